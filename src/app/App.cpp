@@ -1,0 +1,64 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/EventLog.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "scenes/Scenes.h"
+
+namespace {
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+}  // namespace
+
+int App::Run(const CommandLine& cl) {
+    bool headless = cl.headless;
+    if (!headless && !HasDisplay()) {
+        std::fprintf(stderr, "beatbounce: no display found, running headless\n");
+        headless = true;
+    }
+    if (!cl.dataDir.empty()) Files::SetDataDir(cl.dataDir);
+    if (!Files::EnsureDir(Files::DataDir())) {
+        std::fprintf(stderr, "beatbounce: cannot create the data folder %s\n", Files::DataDir().c_str());
+        return 1;
+    }
+    Log::SetFile(Files::DataPath("log.txt"));
+    if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
+
+    if (headless)
+        Clock::UseVirtual(cl.fps);
+    else
+        Clock::UseReal();
+    if (cl.seed) Random::Seed(*cl.seed);
+    Engine::InstallSignalHandlers();
+
+    SceneManager::sceneLoaded().Connect([](const std::string& name) {
+        Log::Line("SceneManager.sceneLoaded " + name);
+        EventLog::Write("scene_loaded", {{"scene", name}});
+    });
+    RegisterScenes();
+    SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+
+    Engine::Run(cl.seconds);
+
+    SceneManager::Reset();
+    int frames = static_cast<int>(Time::frameCount);
+    if (headless)
+        std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,
+                     SceneManager::ActiveSceneName().c_str());
+    EventLog::Close();
+    Log::CloseFile();
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+bool ParseInt(std::string_view s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::string tmp(s);
+    out = std::strtoll(tmp.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+bool ParseDouble(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::string tmp(s);
+    out = std::strtod(tmp.c_str(), &end);
+    return end && *end == '\0';
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: beatbounce [options]\n"
+           "  --headless             no window, no sound card; virtual clock\n"
+           "  --fps N                virtual frames per second with --headless (default 60)\n"
+           "  --seconds S            stop after S seconds\n"
+           "  --seed N               seed of the random generator\n"
+           "  --data-dir DIR         data folder (settings, logs, downloads)\n"
+           "  --set KEY=VALUE        override a deployment setting (repeatable)\n"
+           "  --autoplay[=MODE]      the game steers itself\n"
+           "  --screenshot P@S       save a screenshot to P at S seconds (repeatable)\n"
+           "  --record-audio F.wav   write the mixed audio output to a WAV file\n"
+           "  --events F.jsonl       write one JSON line per game event\n"
+           "  --size WxH             window size (default 540x960)\n"
+           "  --scene NAME           start in that scene\n"
+           "  --help                 this text\n";
+}
+
+std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine& out) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        std::string_view val;
+        bool hasInline = false;
+        if (auto eq = a.find('='); a.starts_with("--") && eq != std::string_view::npos) {
+            val = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasInline = true;
+        }
+        auto need = [&](std::string_view& v) -> bool {
+            if (hasInline) {
+                v = val;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--fps") {
+            long long n;
+            if (!need(v) || !ParseInt(v, n) || n < 1 || n > 1000) return "--fps takes a whole number from 1 to 1000";
+            out.fps = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            double s;
+            if (!need(v) || !ParseDouble(v, s) || s < 0) return "--seconds takes a number of seconds";
+            out.seconds = s;
+        } else if (a == "--seed") {
+            long long n;
+            if (!need(v) || !ParseInt(v, n)) return "--seed takes a whole number";
+            out.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--data-dir") {
+            if (!need(v) || v.empty()) return "--data-dir takes a folder";
+            out.dataDir = v;
+        } else if (a == "--set") {
+            if (!need(v)) return "--set takes KEY=VALUE";
+            auto eq = v.find('=');
+            if (eq == std::string_view::npos || eq == 0) return "--set takes KEY=VALUE, got '" + std::string(v) + "'";
+            out.sets.emplace_back(std::string(v.substr(0, eq)), std::string(v.substr(eq + 1)));
+        } else if (a == "--autoplay") {
+            out.autoplay = hasInline ? std::string(val) : "perfect";
+        } else if (a == "--screenshot") {
+            if (!need(v)) return "--screenshot takes PATH@SECONDS";
+            auto at = v.rfind('@');
+            double s;
+            if (at == std::string_view::npos || at == 0 || !ParseDouble(v.substr(at + 1), s))
+                return "--screenshot takes PATH@SECONDS, got '" + std::string(v) + "'";
+            out.screenshots.emplace_back(std::string(v.substr(0, at)), s);
+        } else if (a == "--record-audio") {
+            if (!need(v) || v.empty()) return "--record-audio takes a WAV file name";
+            out.recordAudio = v;
+        } else if (a == "--events") {
+            if (!need(v) || v.empty()) return "--events takes a file name";
+            out.eventsFile = v;
+        } else if (a == "--size") {
+            if (!need(v)) return "--size takes WxH";
+            auto x = v.find('x');
+            long long w, h;
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+                w < 100 || h < 100 || w > 8192 || h > 8192)
+                return "--size takes WxH, for example 540x960";
+            out.width = static_cast<int>(w);
+            out.height = static_cast<int>(h);
+        } else if (a == "--scene") {
+            if (!need(v) || v.empty()) return "--scene takes a scene name";
+            out.scene = v;
+        } else {
+            return "unknown option '" + std::string(argv[i]) + "' (see --help)";
+        }
+    }
+    return std::nullopt;
+}

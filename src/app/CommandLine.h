@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The options of the beatbounce binary.
+struct CommandLine {
+    bool headless = false;
+    int fps = 60;
+    double seconds = 0;  // 0: until quit
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE, in order
+    std::string autoplay;                                    // empty: off
+    std::vector<std::pair<std::string, double>> screenshots;  // PATH@SECONDS
+    std::string recordAudio;
+    std::string eventsFile;
+    int width = 540, height = 960;
+    std::string scene;  // --scene NAME: start there instead of the loading scene (developer use)
+    bool help = false;
+
+    // Parses argv; on a malformed option returns the message to print.
+    static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);
+    static const char* Usage();
+};

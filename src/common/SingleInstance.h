@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+
+// Base of the long-lived services reached through a static `instance`: the first copy wins and
+// lives across scene loads, a later copy removes its object at once.
+template <typename T>
+class SingleInstance : public Component {
+public:
+    static inline T* instance = nullptr;
+
+    ~SingleInstance() override {
+        if (instance == static_cast<T*>(this)) instance = nullptr;
+    }
+
+protected:
+    // Call first in Awake. False: another copy exists and this one is on its way out.
+    bool ClaimInstance(bool keepAlive = true) {
+        T* self = static_cast<T*>(this);
+        if (instance && instance != self) {
+            SceneObject::Destroy(gameObject());
+            return false;
+        }
+        instance = self;
+        if (keepAlive) SceneManager::KeepAlive(gameObject());
+        return true;
+    }
+    bool IsInstance() const { return instance == static_cast<const T*>(this); }
+};

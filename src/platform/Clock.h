@@ -1,0 +1,15 @@
+#pragma once
+
+// The engine's clock: the real clock (a window) or a fixed-step virtual clock (headless, repeatable).
+class Clock {
+public:
+    static void UseReal();
+    static void UseVirtual(int fps);
+    static bool IsVirtual();
+    static int VirtualFps();
+    // Seconds since the clock was chosen.
+    static double Now();
+    // Ends the frame: the virtual clock steps one frame, the real clock sleeps to the target rate.
+    // Returns the new Now().
+    static double AdvanceFrame(int targetFrameRate);
+};

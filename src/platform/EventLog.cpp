@@ -1,0 +1,35 @@
+#include "platform/EventLog.h"
+
+#include <cstdio>
+
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace {
+FILE* g_file = nullptr;
+}
+
+bool EventLog::Open(const std::string& path) {
+    Close();
+    g_file = fopen(path.c_str(), "w");
+    if (!g_file) Log::Line("EventLog.Open ex:cannot write " + path);
+    return g_file != nullptr;
+}
+
+void EventLog::Close() {
+    if (g_file) fclose(g_file);
+    g_file = nullptr;
+}
+
+bool EventLog::IsOpen() { return g_file != nullptr; }
+
+void EventLog::Write(const std::string& event, nlohmann::json fields) {
+    if (!g_file) return;
+    if (!fields.is_object()) fields = nlohmann::json::object();
+    fields["event"] = event;
+    fields["t"] = Time::time;
+    std::string line = fields.dump();
+    line.push_back('\n');
+    fwrite(line.data(), 1, line.size(), g_file);
+    fflush(g_file);  // a killed run still leaves every event written so far
+}

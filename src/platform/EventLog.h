@@ -1,0 +1,12 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+// The --events file: one JSON object per game event, with "event" and "t" (game seconds).
+class EventLog {
+public:
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool IsOpen();
+    static void Write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The game's folders and whole-file writes (temporary file, then rename, so a crash never leaves
+// half a file).
+class Files {
+public:
+    // Data folder: --data-dir, else $XDG_DATA_HOME/beatbounce, else ~/.local/share/beatbounce.
+    static void SetDataDir(const std::string& dir);
+    static const std::string& DataDir();
+    // Packaged assets (read-only); the package address is file:// + this.
+    static void SetAssetsDir(const std::string& dir);
+    static const std::string& AssetsDir();
+    static std::string PackageUrl();
+    // Cache folder: DataDir()/cache.
+    static std::string CacheDir();
+
+    static std::string DataPath(std::string_view name);
+    static std::string AssetPath(std::string_view name);
+
+    static std::optional<std::string> ReadAll(const std::string& path);
+    // Writes the whole file or nothing; false with a log line on failure (full disk, no permission).
+    static bool WriteWhole(const std::string& path, std::string_view bytes);
+    static bool Exists(const std::string& path);
+    static bool EnsureDir(const std::string& dir);
+
+    // Default data folder for this user.
+    static std::string DefaultDataDir();
+    // Assets next to the binary, else the source tree's.
+    static std::string DefaultAssetsDir();
+};

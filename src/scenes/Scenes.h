@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the builders of every scene and popup template.
+void RegisterScenes();
