@@ -16,6 +16,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
+#include "platform/WebRequests.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -59,6 +60,7 @@ int App::Run(const CommandLine& cl) {
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+        WebRequests::Init();
     }
     // --- end platform services ---
 
@@ -80,6 +82,7 @@ int App::Run(const CommandLine& cl) {
 
     SceneManager::Reset();
     // --- platform services shutdown ---
+    WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
     // --- end platform services shutdown ---
