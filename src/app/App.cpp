@@ -9,7 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -43,6 +45,9 @@ int App::Run(const CommandLine& cl) {
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);
     Engine::InstallSignalHandlers();
+    Input::Install();
+    Input::SetScreenSize(cl.width, cl.height);
+    Physics::Install();
 
     SceneManager::sceneLoaded().Connect([](const std::string& name) {
         Log::Line("SceneManager.sceneLoaded " + name);
