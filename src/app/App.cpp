@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
@@ -44,6 +45,15 @@ int App::Run(const CommandLine& cl) {
     if (cl.seed) Random::Seed(*cl.seed);
     Engine::InstallSignalHandlers();
 
+    // --- audio: the sound card, or the virtual device (headless, or no card) ---
+    {
+        AudioOutput::Options audio;
+        audio.headless = headless;
+        audio.recordPath = cl.recordAudio;
+        AudioOutput::Init(audio);
+    }
+    // --- end audio ---
+
     SceneManager::sceneLoaded().Connect([](const std::string& name) {
         Log::Line("SceneManager.sceneLoaded " + name);
         EventLog::Write("scene_loaded", {{"scene", name}});
@@ -54,6 +64,9 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     SceneManager::Reset();
+    // --- audio shutdown (finishes the --record-audio file) ---
+    AudioOutput::Shutdown();
+    // --- end audio shutdown ---
     int frames = static_cast<int>(Time::frameCount);
     if (headless)
         std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,
