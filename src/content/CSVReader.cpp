@@ -103,3 +103,11 @@ CsvGrid CSVReader::SplitCsvGrid(std::string_view csvText, bool useCommas) {
         for (std::size_t x = 0; x < rows[y].size(); ++x) grid[x][y] = Unquote(rows[y][x]);
     return grid;
 }
+
+std::string CSVReader::Trim(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && space(text[b])) ++b;
+    while (e > b && space(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}

@@ -20,6 +20,9 @@ public:
     // quotes in the cells become single ones.
     static CsvGrid SplitCsvGrid(std::string_view csvText, bool useCommas);
 
+    // Without leading and trailing white space (blanks, tabs, CR, LF).
+    static std::string Trim(std::string_view text);
+
     static std::size_t Width(const CsvGrid& grid) { return grid.size(); }
     static std::size_t Height(const CsvGrid& grid) { return grid.empty() ? 0 : grid[0].size(); }
 };
