@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/AnalyticsService.h"
+#include "platform/AudioOutput.h"
 #include "platform/Clock.h"
+#include "platform/DeploySettings.h"
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
@@ -14,6 +17,7 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/SettingsStore.h"
 #include "platform/Time.h"
 #include "scenes/Scenes.h"
 
@@ -39,6 +43,28 @@ int App::Run(const CommandLine& cl) {
     Log::SetFile(Files::DataPath("log.txt"));
     if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
 
+    // --- platform services: deployment settings, settings store, analytics ---
+    {
+        std::string deployPath = Files::AssetPath("deploy.json");
+        std::string error;
+        DeploySettings::Clear();
+        if (!Files::Exists(deployPath)) {
+            Log::Line("DeploySettings.Load no " + deployPath + ", deployment defaults in use");
+        } else if (!DeploySettings::Load(deployPath, error)) {
+            Log::Line("DeploySettings.Load ex:" + error);  // also on stderr
+            return 2;
+        }
+        for (const auto& [key, value] : cl.sets) {
+            if (!DeploySettings::Set(key, value, error)) {
+                Log::Line("DeploySettings.Set ex:" + error);
+                return 2;
+            }
+        }
+        SettingsStore::Open(Files::DataPath("prefs.db"));
+        AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+    }
+    // --- end platform services ---
+
     if (headless)
         Clock::UseVirtual(cl.fps);
     else
@@ -48,6 +74,15 @@ int App::Run(const CommandLine& cl) {
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
     Physics::Install();
+
+    // --- audio: the sound card, or the virtual device (headless, or no card) ---
+    {
+        AudioOutput::Options audio;
+        audio.headless = headless;
+        audio.recordPath = cl.recordAudio;
+        AudioOutput::Init(audio);
+    }
+    // --- end audio ---
 
     SceneManager::sceneLoaded().Connect([](const std::string& name) {
         Log::Line("SceneManager.sceneLoaded " + name);
@@ -59,6 +94,13 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     SceneManager::Reset();
+    // --- audio shutdown (finishes the --record-audio file) ---
+    AudioOutput::Shutdown();
+    // --- end audio shutdown ---
+    // --- platform services shutdown ---
+    AnalyticsService::Close();
+    SettingsStore::Close();
+    // --- end platform services shutdown ---
     int frames = static_cast<int>(Time::frameCount);
     if (headless)
         std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,
