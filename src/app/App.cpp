@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/RemoteSettings.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
@@ -64,6 +65,7 @@ int App::Run(const CommandLine& cl) {
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
+        RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }
     // --- end platform services ---
 
@@ -100,6 +102,7 @@ int App::Run(const CommandLine& cl) {
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    RemoteSettings::Reset();
     WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
