@@ -12,11 +12,14 @@
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
+#include "platform/WebRequests.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -60,6 +63,7 @@ int App::Run(const CommandLine& cl) {
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+        WebRequests::Init();
     }
     // --- end platform services ---
 
@@ -69,6 +73,9 @@ int App::Run(const CommandLine& cl) {
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);
     Engine::InstallSignalHandlers();
+    Input::Install();
+    Input::SetScreenSize(cl.width, cl.height);
+    Physics::Install();
 
     // --- audio: the sound card, or the virtual device (headless, or no card) ---
     {
@@ -93,6 +100,7 @@ int App::Run(const CommandLine& cl) {
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
     // --- end platform services shutdown ---
