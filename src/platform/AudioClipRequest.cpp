@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Mp3Decoder.h"
 #include "platform/WavFile.h"
+#include "platform/WebRequest.h"
 
 namespace {
 std::string NameOf(const std::string& path) {
@@ -36,6 +37,20 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, 
                 }
             },
             [req, out] { req->Finish(out->clip, out->error); });
+        return req;
+    }
+    if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
+        // Download on the web pump, then decode on the worker.
+        WebRequest::Get(url)->OnComplete([req](WebRequest& web) {
+            if (!web.ok()) {
+                req->Finish(nullptr, web.error().empty() ? "download failed" : web.error());
+                return;
+            }
+            std::string name = web.url();
+            auto q = name.find_first_of("?#");
+            if (q != std::string::npos) name.resize(q);
+            req->StartDecode(std::make_shared<std::string>(web.text()), NameOf(name));
+        });
         return req;
     }
     // Other schemes are answered in a later frame too, like any other failure.

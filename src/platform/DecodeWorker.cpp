@@ -30,6 +30,21 @@ bool g_stop = false;
 std::thread g_thread;
 Engine::PumpId g_pump = 0;
 
+void StopThread() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_stop = true;
+        g_queue.clear();
+    }
+    g_wake.notify_all();
+    if (g_thread.joinable()) g_thread.join();
+}
+
+// A process that ends without Shutdown still joins the thread (after a running job).
+struct JoinAtExit {
+    ~JoinAtExit() { StopThread(); }
+} g_joinAtExit;
+
 void WorkerLoop() {
     for (;;) {
         std::shared_ptr<Entry> e;
@@ -95,13 +110,7 @@ void DecodeWorker::Submit(Job job, Done done) {
 std::size_t DecodeWorker::Pending() { return g_pending.size(); }
 
 void DecodeWorker::Shutdown() {
-    {
-        std::lock_guard lock(g_mutex);
-        g_stop = true;
-        g_queue.clear();
-    }
-    g_wake.notify_all();
-    if (g_thread.joinable()) g_thread.join();
+    StopThread();
     g_pending.clear();
     if (g_pump) {
         Engine::RemovePump(g_pump);

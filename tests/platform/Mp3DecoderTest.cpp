@@ -11,8 +11,11 @@
 #include "platform/DecodeWorker.h"
 #include "platform/Files.h"
 #include "platform/WavFile.h"
+#include "platform/WebRequests.h"
+#include "support/FixtureServer.h"
 #include "support/AudioTestBase.h"
 #include "support/Programs.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -65,14 +68,14 @@ protected:
     static inline AudioClipPtr source;
 
     static void SetUpTestSuite() {
-        dir = std::make_unique<TempDir>("mp3");
+        dir = std::make_unique<TempDir>();
         source = Source();
-        ASSERT_TRUE(WavFile::Save(*dir / "src.wav", *source));
+        ASSERT_TRUE(WavFile::Save(dir->File("src.wav"), *source));
         // A 300 KB "picture" for the ID3v2 tag: JPEG magic, then noise.
         std::string pic = "\xFF\xD8\xFF\xE0";
         std::mt19937 rng(3);
         for (int i = 0; i < 300 * 1024; ++i) pic.push_back(static_cast<char>(rng()));
-        ASSERT_TRUE(Files::WriteWhole(*dir / "pic.jpg", pic));
+        ASSERT_TRUE(Files::WriteWhole(dir->File("pic.jpg"), pic));
     }
     static void TearDownTestSuite() { dir.reset(); }
 };
@@ -88,9 +91,9 @@ class Mp3Encoded : public Mp3Files, public ::testing::WithParamInterface<EncodeC
 
 TEST_P(Mp3Encoded, DecodesGaplessToTheSourceLengthAndTiming) {
     const auto& c = GetParam();
-    std::string out = *dir / (c.name + ".mp3");
+    std::string out = dir->File((c.name + ".mp3"));
     std::vector<std::string> args;
-    for (auto a : c.args) args.push_back(a == "IN" ? *dir / "src.wav" : a == "OUT" ? out : a == "PIC" ? *dir / "pic.jpg" : a);
+    for (auto a : c.args) args.push_back(a == "IN" ? dir->File("src.wav") : a == "OUT" ? out : a == "PIC" ? dir->File("pic.jpg") : a);
     ASSERT_TRUE(RunProgram(args)) << args[0] << " failed for " << c.name;
 
     std::string err;
@@ -130,20 +133,20 @@ class Mp3BadInput : public AudioTestBase {
 protected:
     static inline std::unique_ptr<TempDir> dir;
     static void SetUpTestSuite() {
-        dir = std::make_unique<TempDir>("mp3bad");
+        dir = std::make_unique<TempDir>();
         std::mt19937 rng(11);
         std::string noise;
         for (int i = 0; i < 200000; ++i) noise.push_back(static_cast<char>(rng()));
-        Files::WriteWhole(*dir / "random.mp3", noise);
-        Files::WriteWhole(*dir / "empty.mp3", "");
-        Files::WriteWhole(*dir / "text.mp3", "<html><body>404 Not Found</body></html>\n");
-        WavFile::Save(*dir / "wave.mp3", *Source());
-        WavFile::Save(*dir / "src.wav", *Source());
-        RunProgram({"lame", "--quiet", "-b", "128", *dir / "src.wav", *dir / "full.mp3"});
-        auto full = Files::ReadAll(*dir / "full.mp3").value_or("");
-        Files::WriteWhole(*dir / "cut.mp3", full.substr(0, full.size() / 2));
+        Files::WriteWhole(dir->File("random.mp3"), noise);
+        Files::WriteWhole(dir->File("empty.mp3"), "");
+        Files::WriteWhole(dir->File("text.mp3"), "<html><body>404 Not Found</body></html>\n");
+        WavFile::Save(dir->File("wave.mp3"), *Source());
+        WavFile::Save(dir->File("src.wav"), *Source());
+        RunProgram({"lame", "--quiet", "-b", "128", dir->File("src.wav"), dir->File("full.mp3")});
+        auto full = Files::ReadAll(dir->File("full.mp3")).value_or("");
+        Files::WriteWhole(dir->File("cut.mp3"), full.substr(0, full.size() / 2));
         // An ID3v2 header that claims more than the file holds.
-        Files::WriteWhole(*dir / "badtag.mp3", std::string("ID3\x04\x00\x00\x7F\x7F\x7F\x7F", 10) + noise.substr(0, 5000));
+        Files::WriteWhole(dir->File("badtag.mp3"), std::string("ID3\x04\x00\x00\x7F\x7F\x7F\x7F", 10) + noise.substr(0, 5000));
     }
     static void TearDownTestSuite() { dir.reset(); }
 };
@@ -151,7 +154,7 @@ protected:
 TEST_F(Mp3BadInput, EachFailsCleanlyWithOneLogLine) {
     for (std::string name : {"random.mp3", "empty.mp3", "text.mp3", "wave.mp3", "cut.mp3", "badtag.mp3", "missing.mp3"}) {
         Log::StartCapture();
-        auto req = AudioClipRequest::Get("file://" + *dir / name);
+        auto req = AudioClipRequest::Get("file://" + dir->File(name));
         EXPECT_FALSE(req->isDone()) << "completion comes in a later frame";
         ASSERT_TRUE(Engine::RunUntil([&] { return req->isDone(); }, 10)) << name;
         EXPECT_FALSE(req->ok()) << name;
@@ -163,13 +166,13 @@ TEST_F(Mp3BadInput, EachFailsCleanlyWithOneLogLine) {
         EXPECT_NE(log.find(" ex:"), std::string::npos) << log;
     }
     // The good file still decodes after all that.
-    auto good = AudioClipRequest::Get("file://" + *dir / "full.mp3");
+    auto good = AudioClipRequest::Get("file://" + dir->File("full.mp3"));
     ASSERT_TRUE(Engine::RunUntil([&] { return good->isDone(); }, 10));
     EXPECT_TRUE(good->ok()) << good->error();
 }
 
 TEST_F(Mp3BadInput, CompletesOnTheMainThreadInTheNextFrameOnTheVirtualClock) {
-    auto req = AudioClipRequest::Get("file://" + *dir / "full.mp3");
+    auto req = AudioClipRequest::Get("file://" + dir->File("full.mp3"));
     int calls = 0;
     std::int64_t frame = -1;
     req->OnComplete([&](AudioClipRequest& r) {
@@ -186,6 +189,29 @@ TEST_F(Mp3BadInput, CompletesOnTheMainThreadInTheNextFrameOnTheVirtualClock) {
     req->OnComplete([&](AudioClipRequest&) { ++late; });  // already done: at once
     EXPECT_EQ(late, 1);
     EXPECT_EQ(DecodeWorker::Pending(), 0u);
+}
+
+TEST_F(Mp3BadInput, HttpAddressesAreDownloadedThenDecoded) {
+    WebRequests::Init();
+    FixtureServer server;
+    server.Text("/Preview/song.mp3", Files::ReadAll(dir->File("full.mp3")).value_or(""), 200, "audio/mpeg");
+    server.Text("/Preview/gone.mp3", "not here", 404);
+    Log::StartCapture();
+    auto good = AudioClipRequest::Get(server.Url("/Preview/song.mp3"));
+    auto gone = AudioClipRequest::Get(server.Url("/Preview/gone.mp3"));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(good->isDone() && gone->isDone()) && std::chrono::steady_clock::now() < until) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(10);
+    }
+    ASSERT_TRUE(good->ok()) << good->error();
+    EXPECT_EQ(good->clip()->name(), "song.mp3");
+    EXPECT_NEAR(good->clip()->length(), 3.0, 0.03);
+    EXPECT_FALSE(gone->ok());
+    std::string log = Log::Captured();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("gone.mp3 ex:"), std::string::npos) << log;
+    WebRequests::Reset();
 }
 
 }  // namespace
