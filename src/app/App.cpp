@@ -14,6 +14,7 @@
 #include "platform/EventLog.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -76,6 +77,7 @@ int App::Run(const CommandLine& cl) {
     Engine::InstallSignalHandlers();
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
+    UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     Physics::Install();
 
     // --- audio: the sound card, or the virtual device (headless, or no card) ---

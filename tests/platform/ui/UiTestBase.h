@@ -1,38 +1,50 @@
 #pragma once
+#include "platform/Input.h"
 #include "platform/SceneObject.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/UiSystem.h"
 #include "support/EngineTestBase.h"
 
-// A 540 x 960 screen (scale 0.75: the canvas is exactly 720 x 1280) and a pointer to drive.
+// A 540 x 960 screen (scale 0.75: the canvas is exactly 720 x 1280) and a pointer driven through
+// the real input path (injected events, the Input pump, the UI's routing step).
 class UiTestBase : public EngineTestBase {
 protected:
     void SetUp() override {
         EngineTestBase::SetUp();
+        Input::Install();
+        UiSystem::Install();
+        Input::Reset();
+        Input::SetScreenSize(540, 960);
         UiCanvas::SetScreenSize(540, 960);
         UiInput::Reset();
         canvas = UiFactory::Canvas("Canvas");
         root = canvas->gameObject();
     }
     void TearDown() override {
+        Input::Reset();
         UiInput::Reset();
         EngineTestBase::TearDown();
     }
 
     // One frame with the pointer at a canvas point.
-    void Frame(Vector2 at, bool began, bool held, bool released) {
-        UiPointer p;
-        p.position = canvas->CanvasToScreen(at);
-        p.began = began;
-        p.held = held;
-        p.released = released;
-        UiInput::Process(p);
+    void Down(Vector2 at) {
+        Vector2 px = canvas->CanvasToScreen(at);
+        Input::InjectPress(px.x, px.y);
         Engine::RunFrame();
     }
-    void Down(Vector2 at) { Frame(at, true, true, false); }
-    void Hold(Vector2 at) { Frame(at, false, true, false); }
-    void Up(Vector2 at) { Frame(at, false, false, true); }
+    void Hold(Vector2 at) {
+        Vector2 px = canvas->CanvasToScreen(at);
+        Input::InjectMove(px.x, px.y);
+        Engine::RunFrame();
+    }
+    void Up(Vector2 at) {
+        Vector2 px = canvas->CanvasToScreen(at);
+        Input::InjectMove(px.x, px.y);
+        Input::InjectRelease();
+        Engine::RunFrame();
+    }
     void Tap(Vector2 at) {
         Down(at);
         Up(at);
