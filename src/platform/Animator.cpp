@@ -95,4 +95,9 @@ void Animator::OnEnable() {
     if (!defaultState.empty()) Play(defaultState);
 }
 
+void Animator::Start() {
+    // A default state set after the component was enabled still plays.
+    if (current_ < 0 && !defaultState.empty()) Play(defaultState);
+}
+
 void Animator::Update() { Step(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); }

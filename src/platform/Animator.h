@@ -34,6 +34,7 @@ public:
     void Step(float dt);
 
     void OnEnable() override;
+    void Start() override;
     void Update() override;
 
 private:

@@ -82,14 +82,11 @@ void ParticleSystem::Simulate(float dt) {
         ++i;
     }
     if (emitting_ && emission.enabled && gameObject()) {
+        if (burstFired_.size() != emission.bursts.size()) burstFired_.assign(emission.bursts.size(), false);
+        float duration = std::max(main.duration, 1e-3f);
         float prev = cycleTime_;
         cycleTime_ += dt;
-        if (burstFired_.size() != emission.bursts.size()) burstFired_.assign(emission.bursts.size(), false);
-        for (std::size_t b = 0; b < emission.bursts.size(); ++b)
-            if (!burstFired_[b] && emission.bursts[b].time < cycleTime_ + 1e-6f && emission.bursts[b].time >= prev - 1e-6f) {
-                burstFired_[b] = true;
-                Emit(emission.bursts[b].count);
-            }
+        FireBursts(prev, std::min(cycleTime_, duration));
         timeCarry_ += emission.rateOverTime * dt;
         Vector3 pos = transform().position();
         if (hasLastPosition_ && emission.rateOverDistance > 0)
@@ -100,16 +97,28 @@ void ParticleSystem::Simulate(float dt) {
         timeCarry_ -= std::floor(timeCarry_);
         distanceCarry_ -= std::floor(distanceCarry_);
         if (n > 0) Emit(n);
-        if (cycleTime_ >= main.duration) {
+        if (cycleTime_ >= duration) {
             if (main.loop) {
-                cycleTime_ = std::fmod(cycleTime_, std::max(main.duration, 1e-3f));
+                // The next cycle starts within this step: its early bursts fire now.
+                cycleTime_ = std::fmod(cycleTime_, duration);
                 burstFired_.assign(emission.bursts.size(), false);
+                FireBursts(0, cycleTime_);
             } else {
                 emitting_ = false;
             }
         }
     }
     if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::FireBursts(float from, float to) {
+    for (std::size_t b = 0; b < emission.bursts.size(); ++b) {
+        float t = emission.bursts[b].time;
+        if (!burstFired_[b] && t >= from - 1e-6f && t < to + 1e-6f) {
+            burstFired_[b] = true;
+            Emit(emission.bursts[b].count);
+        }
+    }
 }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime); }

@@ -93,6 +93,7 @@ public:
 
 private:
     float Uniform();
+    void FireBursts(float from, float to);
     Vector3 InsideUnitSphere();
 
     std::mt19937 rng_;

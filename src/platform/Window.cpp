@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/RenderSystem.h"
 #include "platform/SdlPtr.h"
@@ -16,7 +15,6 @@ struct State {
     SdlWindowPtr window;
     SdlSurfacePtr surface;  // Software: the picture drawn into
     SdlRendererPtr renderer;
-    Signal<const SDL_Event&> events;
 };
 State& S() {
     static State s;
@@ -45,7 +43,7 @@ void QuitVideo() {
 bool OpenWindowed(const Window::Options& o, bool offscreen) {
     State& s = S();
     if (!InitVideo(offscreen ? "offscreen" : nullptr)) return false;
-    Uint32 flags = offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE);
     s.window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                     o.height, flags));
     if (!s.window) {
@@ -182,31 +180,10 @@ void Window::Present() {
     if (S().renderer) SDL_RenderPresent(S().renderer.get());
 }
 
-void Window::PollEvents() {
-    if (!S().videoInit) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (!HandleEvent(e)) S().events.Emit(e);
-    }
-}
-
 bool Window::HandleEvent(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_QUIT:
-            Engine::Quit();
-            return true;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Quit();
-            return e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                SetFullscreen(!S().fullscreen);
-                return true;
-            }
-            return false;
-        default:
-            return false;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) SetFullscreen(!S().fullscreen);
+        return true;
     }
+    return false;
 }
-
-Signal<const SDL_Event&>& Window::events() { return S().events; }

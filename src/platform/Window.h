@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/Signal.h"
 
 // The game's window and its drawing backend.
 //
@@ -15,9 +14,8 @@
 //                when the offscreen driver or GL is missing
 //   None         pure simulation: nothing is drawn, no SDL video at all
 //
-// Events: PollEvents() reads every pending SDL event, handles the window's own (close → quit,
-// F11 → full screen) and raises `events` for the rest of the engine (pointer, keys). A module that
-// polls SDL itself instead must pass each event to HandleEvent().
+// Events: the Input pump reads SDL's events and passes each to HandleEvent() first, which takes
+// the window's own (F11: full screen); closing the window arrives as SDL_QUIT (Input quits).
 class Window {
 public:
     enum class Backend { None, Software, Offscreen, Accelerated };
@@ -54,8 +52,6 @@ public:
     // Shows the frame drawn (no-op for the memory surface).
     static void Present();
 
-    static void PollEvents();
-    // True when the event was the window's own.
+    // True when the event was the window's own and nobody else should see it.
     static bool HandleEvent(const SDL_Event& e);
-    static Signal<const SDL_Event&>& events();
 };
