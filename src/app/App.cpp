@@ -7,6 +7,7 @@
 
 #include "platform/AnalyticsService.h"
 #include "platform/AudioOutput.h"
+#include "platform/DecodeWorker.h"
 #include "platform/Clock.h"
 #include "platform/DeploySettings.h"
 #include "platform/Engine.h"
@@ -156,6 +157,7 @@ int App::Run(const CommandLine& cl) {
     SceneManager::Reset();
     CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
+    DecodeWorker::Shutdown();
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
