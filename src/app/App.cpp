@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/RemoteSettings.h"
 #include "platform/RenderSystem.h"
 #include "platform/Window.h"
 #include "platform/SceneManager.h"
@@ -114,6 +115,7 @@ int App::Run(const CommandLine& cl) {
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
+        RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }
     // --- end platform services ---
 
@@ -131,6 +133,7 @@ int App::Run(const CommandLine& cl) {
     // --- window and drawing (Window.h says which backend is used when) ---
     if (!OpenWindow(cl, headless)) {
         AudioOutput::Shutdown();
+        RemoteSettings::Reset();
         WebRequests::Reset();
         AnalyticsService::Close();
         SettingsStore::Close();
@@ -165,6 +168,7 @@ int App::Run(const CommandLine& cl) {
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    RemoteSettings::Reset();
     WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
