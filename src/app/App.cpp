@@ -14,9 +14,11 @@
 #include "platform/EventLog.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/RemoteSettings.h"
 #include "platform/RenderSystem.h"
 #include "platform/Window.h"
 #include "platform/SceneManager.h"
@@ -64,6 +66,7 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
     if (Window::backend() == Window::Backend::Accelerated) Time::targetFrameRate = Window::RefreshRate();
     Input::SetScreenSize(Window::width(), Window::height());
     RenderSystem::Install();
+    UiSystem::InstallOverlay();  // the UI draws over the world
     for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
     return true;
 }
@@ -71,6 +74,7 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
 void CloseWindow() {
     for (const auto& path : RenderSystem::PendingScreenshots())
         std::fprintf(stderr, "beatbounce: screenshot %s not taken (the run ended before its time)\n", path.c_str());
+    UiSystem::Shutdown();
     RenderSystem::Reset();
     Window::Close();
 }
@@ -111,6 +115,7 @@ int App::Run(const CommandLine& cl) {
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
+        RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }
     // --- end platform services ---
 
@@ -122,11 +127,13 @@ int App::Run(const CommandLine& cl) {
     Engine::InstallSignalHandlers();
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
+    UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     Physics::Install();
 
     // --- window and drawing (Window.h says which backend is used when) ---
     if (!OpenWindow(cl, headless)) {
         AudioOutput::Shutdown();
+        RemoteSettings::Reset();
         WebRequests::Reset();
         AnalyticsService::Close();
         SettingsStore::Close();
@@ -161,6 +168,7 @@ int App::Run(const CommandLine& cl) {
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    RemoteSettings::Reset();
     WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
