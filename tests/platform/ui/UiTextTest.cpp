@@ -39,12 +39,14 @@ TEST_F(UiTextLayoutTest, BreaksLines) {
     };
     for (const auto& c : cases) {
         UiTextLayout l = Lay(c.text, c.wrap);
-        if (c.lines)
+        if (c.lines) {
             EXPECT_EQ(l.lines().size(), c.lines) << c.text;
-        else
+        } else {
             EXPECT_GT(l.lines().size(), 2u) << c.text;
-        if (c.wrap > 0)
+        }
+        if (c.wrap > 0) {
             for (auto& line : l.lines()) EXPECT_LE(line.width, c.wrap) << c.text;
+        }
     }
     // Spaces at a soft break are not drawn at the end of the line.
     UiTextLayout l = Lay("aaaa bbbb", UiTextLayout::Measure("aaaa b", 30, false));

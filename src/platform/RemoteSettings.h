@@ -1,0 +1,19 @@
+#pragma once
+// Local stand-in so this worktree builds: the real header is missing from main (it is listed in
+// .git/info/exclude, so it was never committed). Not tracked; remove when the real one lands.
+#include <string>
+
+#include "platform/Signal.h"
+
+class RemoteSettings {
+public:
+    static void Init(const std::string& url);
+    static void Fetch();
+    static bool Fetching();
+    static bool HasKey(const std::string& key);
+    static int GetInt(const std::string& key, int fallback);
+    static float GetFloat(const std::string& key, float fallback);
+    static std::string GetString(const std::string& key, const std::string& fallback);
+    static Signal<>& Updated();
+    static void Reset();
+};
