@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ContentServer.h"
+#include "DemoContent.h"
 #include "Mp3Encoder.h"
 #include "SfxGenerator.h"
 #include "SongGenerator.h"
@@ -139,6 +141,8 @@ const std::map<std::string, std::pair<std::function<int(const Args&)>, const cha
         {"songgen", {SongGen, "synthesize a song (and a preview cut) to mp3"}},
         {"decode", {Decode, "decode an mp3 with the game's decoder into a WAV"}},
         {"sfx", {Sfx, "write the ten effect sounds into a folder"}},
+        {"serve", {RunServeCommand, "serve a content folder on 127.0.0.1 (a plain static web server)"}},
+        {"content", {RunContentCommand, "build the demo content folder for the content server"}},
     };
     return commands;
 }
