@@ -2,7 +2,8 @@
 
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "scenes/LoadingScene.h"
 
 void RegisterScenes() {
-    SceneManager::Register("Loading", [] { SceneObject::Create("Loading"); });
+    SceneManager::Register("Loading", BuildLoadingScene);
 }
