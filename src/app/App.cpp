@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/AnalyticsService.h"
 #include "platform/Clock.h"
+#include "platform/DeploySettings.h"
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
+#include "platform/SettingsStore.h"
 #include "platform/Time.h"
 #include "scenes/Scenes.h"
 
@@ -37,6 +40,28 @@ int App::Run(const CommandLine& cl) {
     Log::SetFile(Files::DataPath("log.txt"));
     if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
 
+    // --- platform services: deployment settings, settings store, analytics ---
+    {
+        std::string deployPath = Files::AssetPath("deploy.json");
+        std::string error;
+        DeploySettings::Clear();
+        if (!Files::Exists(deployPath)) {
+            Log::Line("DeploySettings.Load no " + deployPath + ", deployment defaults in use");
+        } else if (!DeploySettings::Load(deployPath, error)) {
+            Log::Line("DeploySettings.Load ex:" + error);  // also on stderr
+            return 2;
+        }
+        for (const auto& [key, value] : cl.sets) {
+            if (!DeploySettings::Set(key, value, error)) {
+                Log::Line("DeploySettings.Set ex:" + error);
+                return 2;
+            }
+        }
+        SettingsStore::Open(Files::DataPath("prefs.db"));
+        AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+    }
+    // --- end platform services ---
+
     if (headless)
         Clock::UseVirtual(cl.fps);
     else
@@ -54,6 +79,10 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     SceneManager::Reset();
+    // --- platform services shutdown ---
+    AnalyticsService::Close();
+    SettingsStore::Close();
+    // --- end platform services shutdown ---
     int frames = static_cast<int>(Time::frameCount);
     if (headless)
         std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,

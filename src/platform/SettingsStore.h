@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+// The persistent key-value store: prefs.db (SQLite, WAL), table prefs(key TEXT PRIMARY KEY, kind INTEGER,
+// value) with kind 0 int, 1 float, 2 text. Every write is its own committed transaction, so a crash right
+// after a Set keeps the value. A typed read of a key stored with another kind gives the default.
+// Until Open succeeds (and after Close) the store is an in-memory database, so tests and tools work
+// without a data folder. Main thread only.
+class SettingsStore {
+public:
+    // Opens (creating it if needed) the store at path. A file that is not a usable database, or a
+    // directory in the way, is moved aside to "<path>.corrupt-<unix time>" with a log line and a fresh
+    // store is created. If no file store can be had (locked, read-only folder ...) the store stays in
+    // memory for this run with a log line, the file is left untouched, and the result is false.
+    static bool Open(const std::string& path);
+    // Saves and closes the file; later calls use a fresh in-memory store.
+    static void Close();
+    // True while a file store is open.
+    static bool IsOpen();
+
+    static int GetInt(const std::string& key, int def = 0);
+    static float GetFloat(const std::string& key, float def = 0);
+    static std::string GetString(const std::string& key, const std::string& def = "");
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes are already committed; this folds the write-ahead log into the database file and syncs
+    // it, so the values also survive a power loss from here on (the game calls it on pause and quit).
+    static void Save();
+};
