@@ -3,11 +3,23 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/Clock.h"
+
+namespace {
+const DateTimeText::TimePoint g_processStart = std::chrono::system_clock::now();
+}
+
+DateTimeText::TimePoint DateTimeText::Now() {
+    if (!Clock::IsVirtual()) return std::chrono::system_clock::now();
+    return g_processStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                std::chrono::duration<double>(Clock::Now()));
+}
+
 std::string DateTimeText::Format(TimePoint t) {
     std::time_t secs = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};
     localtime_r(&secs, &tm);
-    char buf[32];
+    char buf[80];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;

@@ -10,6 +10,10 @@ class DateTimeText {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
+    // The date-time of now: the wall clock, or under the virtual clock the wall time at start plus
+    // the virtual seconds, so headless runs measure the time they simulate.
+    static TimePoint Now();
+
     static std::string Format(TimePoint t);
     // Nothing when the text is not of that form or names no valid time.
     static std::optional<TimePoint> Parse(std::string_view text);

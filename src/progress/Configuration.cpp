@@ -11,6 +11,8 @@
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
 
+Configuration::DateTime Configuration::Now() { return DateTimeText::Now(); }
+
 void Configuration::Awake() {
     if (!ClaimInstance()) return;
     Time::targetFrameRate = 60;

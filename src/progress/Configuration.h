@@ -86,7 +86,7 @@ public:
     // Reports the end of the previous session and the start of a new one.
     void IncreaseSession();
 
-    static DateTime Now() { return std::chrono::system_clock::now(); }
+    static DateTime Now();
 
 private:
     void RecordSession();

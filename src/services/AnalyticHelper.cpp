@@ -157,4 +157,4 @@ std::string AnalyticHelper::DeviceCountry() {
     return std::string(u.sysname) + " " + u.machine;
 }
 
-std::string AnalyticHelper::NowText() { return DateTimeText::Format(std::chrono::system_clock::now()); }
+std::string AnalyticHelper::NowText() { return DateTimeText::Format(DateTimeText::Now()); }
