@@ -6,12 +6,15 @@
 #include <string>
 
 #include "platform/AnalyticsService.h"
+#include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/DeploySettings.h"
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
@@ -68,6 +71,18 @@ int App::Run(const CommandLine& cl) {
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);
     Engine::InstallSignalHandlers();
+    Input::Install();
+    Input::SetScreenSize(cl.width, cl.height);
+    Physics::Install();
+
+    // --- audio: the sound card, or the virtual device (headless, or no card) ---
+    {
+        AudioOutput::Options audio;
+        audio.headless = headless;
+        audio.recordPath = cl.recordAudio;
+        AudioOutput::Init(audio);
+    }
+    // --- end audio ---
 
     SceneManager::sceneLoaded().Connect([](const std::string& name) {
         Log::Line("SceneManager.sceneLoaded " + name);
@@ -79,6 +94,9 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     SceneManager::Reset();
+    // --- audio shutdown (finishes the --record-audio file) ---
+    AudioOutput::Shutdown();
+    // --- end audio shutdown ---
     // --- platform services shutdown ---
     AnalyticsService::Close();
     SettingsStore::Close();

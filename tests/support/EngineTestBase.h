@@ -4,7 +4,9 @@
 #include "common/KeepAliveRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/TimedTask.h"
@@ -24,5 +26,7 @@ protected:
         Engine::Reset();
         Time::Reset();
         Clock::UseVirtual(fps);
+        Physics::Reset();
+        Input::Reset();
     }
 };

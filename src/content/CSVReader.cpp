@@ -1,0 +1,113 @@
+#include "content/CSVReader.h"
+
+namespace {
+bool IsBreak(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+// Length of a quoted field starting at p (a quote), closing quote included, or 0 when the
+// quoted alternative does not match. Mirrors the backtracking of "([^"]|"")+": the units are
+// fixed by the text, and the last unit boundary holding a quote closes the field.
+std::size_t MatchQuoted(std::string_view s, std::size_t p) {
+    std::size_t q = p + 1;
+    std::size_t close = 0;
+    bool anyUnit = false;
+    for (;;) {
+        if (anyUnit && q < s.size() && s[q] == '"') close = q;  // a boundary where a quote could close
+        if (q >= s.size()) break;
+        if (s[q] != '"') {
+            ++q;
+        } else if (q + 1 < s.size() && s[q + 1] == '"') {
+            q += 2;
+        } else {
+            break;
+        }
+        anyUnit = true;
+    }
+    return close ? close - p + 1 : 0;
+}
+
+std::string Unquote(std::string_view cell) {
+    std::string out;
+    out.reserve(cell.size());
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        out += cell[i];
+        if (cell[i] == '"' && i + 1 < cell.size() && cell[i + 1] == '"') ++i;
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> CSVReader::SplitCsvLine(std::string_view line, bool useCommas) {
+    std::vector<std::string> fields;
+    if (!useCommas) {
+        std::string piece;
+        for (char c : line) {
+            if (c == ' ' || c == '\t' || c == ',') {
+                if (!piece.empty()) fields.push_back(std::move(piece));
+                piece.clear();
+            } else {
+                piece += c;
+            }
+        }
+        if (!piece.empty()) fields.push_back(std::move(piece));
+        return fields;
+    }
+
+    std::size_t p = 0;
+    const std::size_t n = line.size();
+    while (p < n) {
+        char c = line[p];
+        if (IsBreak(c)) {
+            // Empty field; a comma is consumed with it, a CR or LF is stepped over.
+            fields.emplace_back();
+            ++p;
+            continue;
+        }
+        std::size_t len = c == '"' ? MatchQuoted(line, p) : 0;
+        if (len) {
+            fields.emplace_back(line.substr(p + 1, len - 2));
+            p += len;
+        } else {
+            std::size_t e = p;
+            while (e < n && !IsBreak(line[e])) ++e;
+            fields.emplace_back(line.substr(p, e - p));
+            p = e;
+        }
+        if (p < n && line[p] == ',') ++p;
+    }
+    return fields;
+}
+
+CsvGrid CSVReader::SplitCsvGrid(std::string_view csvText, bool useCommas) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nl = csvText.find('\n', start);
+        if (nl == std::string_view::npos) {
+            lines.push_back(csvText.substr(start));
+            break;
+        }
+        lines.push_back(csvText.substr(start, nl - start));
+        start = nl + 1;
+    }
+
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(lines.size());
+    std::size_t width = 0;
+    for (auto l : lines) {
+        rows.push_back(SplitCsvLine(l, useCommas));
+        if (!l.empty()) width = std::max(width, rows.back().size());
+    }
+
+    CsvGrid grid(width + 1, std::vector<std::optional<std::string>>(lines.size() + 1));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x) grid[x][y] = Unquote(rows[y][x]);
+    return grid;
+}
+
+std::string CSVReader::Trim(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && space(text[b])) ++b;
+    while (e > b && space(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}

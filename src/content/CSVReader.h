@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Columns of cells, indexed grid[x][y]; a cell is absent where a line has no field.
+using CsvGrid = std::vector<std::vector<std::optional<std::string>>>;
+
+// The comma-separated reader behind the song table and the language table.
+class CSVReader {
+public:
+    // Fields of one line. With useCommas the fields are matched one after another as by the
+    // pattern ((?=[,\r\n]+)|"([^"]|"")+"|[^,\r\n]+),? : an empty field in front of a comma, CR
+    // or LF; a quoted field (value between the outer quotes, doubled quotes kept doubled); or
+    // the longest run without comma, CR or LF. Without useCommas: split at blanks, tabs and
+    // commas, empty pieces dropped.
+    static std::vector<std::string> SplitCsvLine(std::string_view line, bool useCommas);
+    // One column more and one row more than the text needs, the spare ones absent; doubled
+    // quotes in the cells become single ones.
+    static CsvGrid SplitCsvGrid(std::string_view csvText, bool useCommas);
+
+    // Without leading and trailing white space (blanks, tabs, CR, LF).
+    static std::string Trim(std::string_view text);
+
+    static std::size_t Width(const CsvGrid& grid) { return grid.size(); }
+    static std::size_t Height(const CsvGrid& grid) { return grid.empty() ? 0 : grid[0].size(); }
+};
