@@ -10,11 +10,21 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "support/JsonServer.h"
+#include "support/FixtureServer.h"
 #include "support/TempDir.h"
 #include "support/TuningDefaults.h"
 
 namespace {
+
+// An address where nothing listens: a port the system handed out and took back.
+std::string DeadUrl() {
+    int port;
+    {
+        httplib::Server s;
+        port = s.bind_to_any_port("127.0.0.1");
+    }
+    return "http://127.0.0.1:" + std::to_string(port) + "/remote.json";
+}
 
 int RunGame(const std::string& dataDir, const std::string& remoteUrl) {
     std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
@@ -103,8 +113,9 @@ TEST(StartupTuningTest, DeadRemoteServiceLeavesEveryDefaultStoredAndASessionStar
 TEST(StartupTuningTest, RemoteValuesAreStoredAndKeptOnTheNextOfflineStart) {
     TempDir dir;
     {
-        JsonServer server(R"({"ContinueMax": "3", "Distance_MinMax2": "3:7"})");
-        ASSERT_EQ(RunGame(dir.path(), server.Url()), 0);
+        FixtureServer server;
+        server.Text("/remote.json", R"({"ContinueMax": "3", "Distance_MinMax2": "3:7"})", 200, "application/json");
+        ASSERT_EQ(RunGame(dir.path(), server.Url("/remote.json")), 0);
     }
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "served" : "server gone");
