@@ -19,6 +19,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
+#include "platform/WebRequests.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -62,6 +63,7 @@ int App::Run(const CommandLine& cl) {
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+        WebRequests::Init();
     }
     // --- end platform services ---
 
@@ -98,6 +100,7 @@ int App::Run(const CommandLine& cl) {
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
     // --- end platform services shutdown ---
