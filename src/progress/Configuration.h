@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/SingleInstance.h"
+#include "platform/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
 // State of the free-gifts offer.
@@ -30,6 +31,8 @@ public:
     bool isTutorial = false;
     FreeGifts showFreeGifts = FreeGifts::WAIT;
     int diamondsVideoBonus = 0;
+    // Shared easing of the effects: a smooth 0 to 1 over 0 to 1.
+    AnimationCurve defaultCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     LOCATION_NAME current_location = LOCATION_NAME::POPUP_CLOSE;
     LOCATION_NAME current_popup = LOCATION_NAME::POPUP_CLOSE;
     int sessionID = 0;
