@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/RemoteSettings.h"
 #include "platform/SceneObject.h"
+#include "platform/WebRequests.h"
+#include "support/FixtureServer.h"
 #include "support/ServicesTestBase.h"
 #include "support/TuningDefaults.h"
 
@@ -49,6 +52,28 @@ TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAfterThreeSecond
     EXPECT_EQ(RemoteVariables::Distance_MinMax1, (RemoteVariables::Float2{1, 3}));
     EXPECT_EQ(RemoteVariables::Distance_MinMax4, (RemoteVariables::Float2{3, 6}));
     EXPECT_TRUE(RemoteVariables::allowBanner);
+}
+
+TEST_F(RemoteVariablesTest, RemoteValuesArrivingAfterTheFallbackReplaceTheDefaultsAtOnce) {
+    FixtureServer server;
+    server.Text("/remote.json", R"({"ContinueMax": "3", "Distance_MinMax2": "3:7", "DefaultThemeNew": "1"})", 200,
+                "application/json");
+    StartRegistry();
+    RunSeconds(3.1);
+    ASSERT_EQ(RemoteVariables::MaxContinue, 1);
+
+    RemoteSettings::Init(server.Url("/remote.json"));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RemoteVariables::MaxContinue == 1 && std::chrono::steady_clock::now() < limit) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(20);
+    }
+    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+    EXPECT_EQ(SettingsStore::GetInt("ContinueMax", -1), 3);
+    EXPECT_EQ(RemoteVariables::Distance_MinMax2, (RemoteVariables::Float2{3, 7}));
+    EXPECT_EQ(RemoteVariables::DefaultTheme, 0);
+    EXPECT_EQ(SettingsStore::GetInt("DefaultThemeNew", -1), 1);
+    EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);  // absent from the document: stored, else built in
 }
 
 TEST_F(RemoteVariablesTest, FallbackWaitsOnRealTimeNotOnAPausedGame) {
