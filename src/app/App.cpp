@@ -7,15 +7,20 @@
 
 #include "platform/AnalyticsService.h"
 #include "platform/AudioOutput.h"
+#include "platform/DecodeWorker.h"
 #include "platform/Clock.h"
 #include "platform/DeploySettings.h"
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/RemoteSettings.h"
+#include "platform/RenderSystem.h"
+#include "platform/Window.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
@@ -28,6 +33,52 @@ bool HasDisplay() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w);
 }
+
+// --- window and drawing ---
+// A window when there is a display; headless, the offscreen driver only when pictures are wanted
+// (screenshots), else nothing is drawn at all. --renderer picks one by name.
+Window::Backend ChooseBackend(const CommandLine& cl, bool headless) {
+    Window::Backend b = Window::Backend::None;
+    if (!cl.renderer.empty() && Window::ParseBackend(cl.renderer, b)) return b;
+    if (!headless) return Window::Backend::Accelerated;
+    return cl.screenshots.empty() ? Window::Backend::None : Window::Backend::Offscreen;
+}
+
+// Opens the window and the Draw pump; false when the run cannot go on.
+bool OpenWindow(const CommandLine& cl, bool headless) {
+    Window::Backend backend = ChooseBackend(cl, headless);
+    if (backend == Window::Backend::None) {
+        if (!cl.screenshots.empty()) {
+            std::fprintf(stderr, "beatbounce: --screenshot needs a renderer (not --renderer none)\n");
+            return false;
+        }
+        return true;
+    }
+    Window::Options wo;
+    wo.backend = backend;
+    wo.width = cl.width;
+    wo.height = cl.height;
+    if (!Window::Open(wo)) {
+        std::fprintf(stderr, "beatbounce: cannot open a %s renderer%s\n", Window::BackendName(backend),
+                     cl.screenshots.empty() ? ", running without drawing" : "");
+        return cl.screenshots.empty();
+    }
+    if (Window::backend() == Window::Backend::Accelerated) Time::targetFrameRate = Window::RefreshRate();
+    Input::SetScreenSize(Window::width(), Window::height());
+    RenderSystem::Install();
+    UiSystem::InstallOverlay();  // the UI draws over the world
+    for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
+    return true;
+}
+
+void CloseWindow() {
+    for (const auto& path : RenderSystem::PendingScreenshots())
+        std::fprintf(stderr, "beatbounce: screenshot %s not taken (the run ended before its time)\n", path.c_str());
+    UiSystem::Shutdown();
+    RenderSystem::Reset();
+    Window::Close();
+}
+// --- end window and drawing ---
 }  // namespace
 
 int App::Run(const CommandLine& cl) {
@@ -64,6 +115,7 @@ int App::Run(const CommandLine& cl) {
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
+        RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }
     // --- end platform services ---
 
@@ -75,7 +127,21 @@ int App::Run(const CommandLine& cl) {
     Engine::InstallSignalHandlers();
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
+    UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     Physics::Install();
+
+    // --- window and drawing (Window.h says which backend is used when) ---
+    if (!OpenWindow(cl, headless)) {
+        AudioOutput::Shutdown();
+        RemoteSettings::Reset();
+        WebRequests::Reset();
+        AnalyticsService::Close();
+        SettingsStore::Close();
+        EventLog::Close();
+        Log::CloseFile();
+        return 1;
+    }
+    // --- end window and drawing ---
 
     // --- audio: the sound card, or the virtual device (headless, or no card) ---
     {
@@ -96,10 +162,13 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     SceneManager::Reset();
+    CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
+    DecodeWorker::Shutdown();
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    RemoteSettings::Reset();
     WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();

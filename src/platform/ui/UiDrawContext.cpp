@@ -1,0 +1,130 @@
+#include "platform/ui/UiDrawContext.h"
+
+#include <cmath>
+
+#include "platform/RenderSystem.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiSprite.h"
+#include "platform/ui/UiText.h"
+
+namespace {
+// Edges on whole pixels: the nine patches of a sliced picture meet without seams.
+SDL_FRect Snap(const SDL_FRect& f) {
+    float x0 = std::round(f.x), y0 = std::round(f.y);
+    float x1 = std::round(f.x + f.w), y1 = std::round(f.y + f.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Pictures not drawn for this many frames are let go (closed popups, old scenes).
+constexpr std::int64_t kKeepFrames = 120;
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); }
+}  // namespace
+
+UiDrawContext::~UiDrawContext() {
+    for (auto& [t, e] : texts_)
+        if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
+}
+
+SDL_FRect UiDrawContext::ToPixels(const UiRect& r) const {
+    return {r.x * ppu_ + screenW_ * 0.5f, screenH_ * 0.5f - (r.y + r.h) * ppu_, r.w * ppu_, r.h * ppu_};
+}
+
+void UiDrawContext::DrawAll(SDL_Renderer* renderer, int w, int h) {
+    renderer_ = renderer;
+    if (!renderer_) return;
+    if (w > 0 && h > 0) UiCanvas::SetScreenSize(w, h);
+    ++frame_;
+    for (UiCanvas* c : UiCanvas::All()) Draw(*c);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % 60 == 0) Prune();
+}
+
+void UiDrawContext::Draw(const UiCanvas& canvas) {
+    ppu_ = canvas.scaleFactor();
+    screenW_ = UiCanvas::ScreenWidth();
+    screenH_ = UiCanvas::ScreenHeight();
+    bool clipOn = false;
+    UiRect clip;
+    canvas.Walk([&](const UiNode& n) {
+        if (n.alpha <= 0) return false;  // a hidden group hides everything below it
+        for (auto& c : n.object->components()) {
+            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            if (!g || !g->enabled() || g->destroyed()) continue;
+            if (n.clipped != clipOn || (n.clipped && !(n.clip == clip))) {
+                clipOn = n.clipped;
+                clip = n.clip;
+                if (clipOn) {
+                    SDL_FRect f = ToPixels(clip);
+                    SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
+                               static_cast<int>(std::ceil(f.x + f.w) - std::floor(f.x)),
+                               static_cast<int>(std::ceil(f.y + f.h) - std::floor(f.y))};
+                    SDL_RenderSetClipRect(renderer_, &r);
+                } else {
+                    SDL_RenderSetClipRect(renderer_, nullptr);
+                }
+            }
+            if (clipOn && (clip.w <= 0 || clip.h <= 0)) continue;
+            g->Draw(*this, n);
+        }
+        return true;
+    });
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void UiDrawContext::FillRect(const UiRect& r, const Color& c) {
+    if (c.a <= 0) return;
+    SDL_FRect f = Snap(ToPixels(r));
+    if (f.w <= 0 || f.h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+    SDL_RenderFillRectF(renderer_, &f);
+}
+
+SDL_Texture* UiDrawContext::TextureOf(const UiSprite& sprite) {
+    if (!sprite.picture()) return nullptr;
+    SDL_Texture* t = RenderSystem::TextureFor(*sprite.picture());
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+void UiDrawContext::DrawSprite(const UiSprite& sprite, const SDL_Rect& src, const UiRect& dst, const Color& c) {
+    if (c.a <= 0 || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    SDL_Texture* t = TextureOf(sprite);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
+    SDL_SetTextureAlphaMod(t, To8(c.a));
+    SDL_FRect f = Snap(ToPixels(dst));
+    if (f.w <= 0 || f.h <= 0) return;
+    SDL_RenderCopyF(renderer_, t, &src, &f);
+}
+
+UiDrawContext::TextPicture UiDrawContext::TextOf(const UiText& text, const TextStyle& style,
+                                                  const std::function<SDL_Surface*()>& rasterise) {
+    TextEntry& e = texts_[&text];
+    e.lastFrame = frame_;
+    if (!e.made || !(e.style == style) || e.text != text.text) {
+        if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
+        e.text = text.text;
+        e.style = style;
+        e.made = true;
+        ++rasterisations_;
+        SDL_Surface* s = rasterise();
+        e.picture = Picture::FromSurface(s);
+        if (s) SDL_FreeSurface(s);
+    }
+    if (!e.picture) return {};
+    SDL_Texture* t = RenderSystem::TextureFor(*e.picture);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return {t, e.picture->width(), e.picture->height()};
+}
+
+void UiDrawContext::Prune() {
+    std::erase_if(texts_, [&](auto& kv) {
+        if (frame_ - kv.second.lastFrame <= kKeepFrames) return false;
+        if (kv.second.picture) RenderSystem::ForgetPicture(kv.second.picture->id());
+        return true;
+    });
+}
