@@ -10,6 +10,7 @@
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
 #include "support/ServicesTestBase.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ TEST_F(ConfigurationTest, FreshInstall) {
 }
 
 TEST_F(ConfigurationTest, SwitchesAndFlagsPersist) {
+    TempDir dir;
+    ASSERT_TRUE(SettingsStore::Open(dir.File("prefs.db")));
     Configuration* c = StartConfig();
     c->SetMusicOff();
     c->SetSound(false);
@@ -61,6 +64,7 @@ TEST_F(ConfigurationTest, SwitchesAndFlagsPersist) {
     EXPECT_EQ(SettingsStore::GetInt("TutorialAd", -1), 1);
     // The next process reads them back.
     ResetEngine(60);
+    ASSERT_TRUE(SettingsStore::Open(dir.File("prefs.db")));
     c = StartConfig();
     EXPECT_FALSE(c->musicIsOn);
     EXPECT_FALSE(c->soundIsOn);
@@ -120,6 +124,8 @@ TEST_F(ConfigurationTest, ReturnAfterMoreThanThirtyWholeMinutesStartsANewSession
 }
 
 TEST_F(ConfigurationTest, SessionRecordOfTheLastRunIsReportedAtTheNextStart) {
+    TempDir dir;
+    ASSERT_TRUE(SettingsStore::Open(dir.File("prefs.db")));
     Configuration* c = StartConfig();
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"session", "session_1"}));  // nothing to end yet
     c->playDuration = 3;
@@ -128,7 +134,7 @@ TEST_F(ConfigurationTest, SessionRecordOfTheLastRunIsReportedAtTheNextStart) {
     Engine::RunFrame();  // quit: the record is written
     EXPECT_NEAR(SettingsStore::GetFloat("Session_Duration", -1), 2.0, 0.05);
     ResetEngine(60);
-    AnalyticsService::ClearRecent();
+    ASSERT_TRUE(SettingsStore::Open(dir.File("prefs.db")));
     StartConfig();
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"session", "session", "session_2"}));
     EXPECT_EQ(AnalyticsService::Recent()[0]["params"]["play"], "3");
