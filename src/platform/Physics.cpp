@@ -44,6 +44,8 @@ struct Event {
 };
 
 bool g_installed = false;
+bool g_inStep = false;
+double g_frameEnd = 0;  // game time of the frame whose steps are running
 std::vector<Collider*> g_colliders;  // registration order: contacts are reported in this order
 std::unordered_set<const Collider*> g_live;
 std::vector<Rigidbody*> g_bodies;
@@ -164,10 +166,19 @@ void RemoveContactsOf(const Collider* c) {
 void Physics::Install() {
     if (g_installed) return;
     g_installed = true;
+    // Input pumps run before the steps, when Time::time still holds the previous frame's time.
+    Engine::AddPump(Engine::Phase::Input, [] { g_frameEnd = Time::time + Time::deltaTime; });
     Engine::AddPump(Engine::Phase::Physics, [] { Step(); });
 }
 
+double Physics::StepLag() { return g_inStep ? std::max(0.0, g_frameEnd - Time::time) : 0.0; }
+bool Physics::InStep() { return g_inStep; }
+
 void Physics::Step() {
+    g_inStep = true;
+    struct Leave {
+        ~Leave() { g_inStep = false; }
+    } leave;
     Integrate();
 
     g_active.clear();
@@ -215,6 +226,7 @@ void Physics::Reset() {
     g_contacts.clear();
     g_contactSet.clear();
     gravity = kDefaultGravity;
+    g_frameEnd = 0;
 }
 
 void Physics::Register(Collider* c) {
