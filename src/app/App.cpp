@@ -7,6 +7,7 @@
 
 #include "platform/AnalyticsService.h"
 #include "platform/AudioOutput.h"
+#include "platform/DecodeWorker.h"
 #include "platform/Clock.h"
 #include "platform/DeploySettings.h"
 #include "platform/Engine.h"
@@ -16,9 +17,12 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/RenderSystem.h"
+#include "platform/Window.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/Time.h"
+#include "platform/WebRequests.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -27,6 +31,50 @@ bool HasDisplay() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w);
 }
+
+// --- window and drawing ---
+// A window when there is a display; headless, the offscreen driver only when pictures are wanted
+// (screenshots), else nothing is drawn at all. --renderer picks one by name.
+Window::Backend ChooseBackend(const CommandLine& cl, bool headless) {
+    Window::Backend b = Window::Backend::None;
+    if (!cl.renderer.empty() && Window::ParseBackend(cl.renderer, b)) return b;
+    if (!headless) return Window::Backend::Accelerated;
+    return cl.screenshots.empty() ? Window::Backend::None : Window::Backend::Offscreen;
+}
+
+// Opens the window and the Draw pump; false when the run cannot go on.
+bool OpenWindow(const CommandLine& cl, bool headless) {
+    Window::Backend backend = ChooseBackend(cl, headless);
+    if (backend == Window::Backend::None) {
+        if (!cl.screenshots.empty()) {
+            std::fprintf(stderr, "beatbounce: --screenshot needs a renderer (not --renderer none)\n");
+            return false;
+        }
+        return true;
+    }
+    Window::Options wo;
+    wo.backend = backend;
+    wo.width = cl.width;
+    wo.height = cl.height;
+    if (!Window::Open(wo)) {
+        std::fprintf(stderr, "beatbounce: cannot open a %s renderer%s\n", Window::BackendName(backend),
+                     cl.screenshots.empty() ? ", running without drawing" : "");
+        return cl.screenshots.empty();
+    }
+    if (Window::backend() == Window::Backend::Accelerated) Time::targetFrameRate = Window::RefreshRate();
+    Input::SetScreenSize(Window::width(), Window::height());
+    RenderSystem::Install();
+    for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
+    return true;
+}
+
+void CloseWindow() {
+    for (const auto& path : RenderSystem::PendingScreenshots())
+        std::fprintf(stderr, "beatbounce: screenshot %s not taken (the run ended before its time)\n", path.c_str());
+    RenderSystem::Reset();
+    Window::Close();
+}
+// --- end window and drawing ---
 }  // namespace
 
 int App::Run(const CommandLine& cl) {
@@ -62,6 +110,7 @@ int App::Run(const CommandLine& cl) {
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+        WebRequests::Init();
     }
     // --- end platform services ---
 
@@ -74,6 +123,18 @@ int App::Run(const CommandLine& cl) {
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
     Physics::Install();
+
+    // --- window and drawing (Window.h says which backend is used when) ---
+    if (!OpenWindow(cl, headless)) {
+        AudioOutput::Shutdown();
+        WebRequests::Reset();
+        AnalyticsService::Close();
+        SettingsStore::Close();
+        EventLog::Close();
+        Log::CloseFile();
+        return 1;
+    }
+    // --- end window and drawing ---
 
     // --- audio: the sound card, or the virtual device (headless, or no card) ---
     {
@@ -94,10 +155,13 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     SceneManager::Reset();
+    CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
+    DecodeWorker::Shutdown();
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
     // --- end platform services shutdown ---

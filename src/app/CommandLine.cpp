@@ -33,6 +33,8 @@ const char* CommandLine::Usage() {
            "  --record-audio F.wav   write the mixed audio output to a WAV file\n"
            "  --events F.jsonl       write one JSON line per game event\n"
            "  --size WxH             window size (default 540x960)\n"
+           "  --renderer NAME        accelerated, offscreen, software or none (default: a window,\n"
+           "                         or offscreen with --headless --screenshot, else none)\n"
            "  --scene NAME           start in that scene\n"
            "  --help                 this text\n";
 }
@@ -105,6 +107,10 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                 return "--size takes WxH, for example 540x960";
             out.width = static_cast<int>(w);
             out.height = static_cast<int>(h);
+        } else if (a == "--renderer") {
+            if (!need(v) || (v != "accelerated" && v != "offscreen" && v != "software" && v != "none"))
+                return "--renderer takes accelerated, offscreen, software or none";
+            out.renderer = v;
         } else if (a == "--scene") {
             if (!need(v) || v.empty()) return "--scene takes a scene name";
             out.scene = v;

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string recordAudio;
     std::string eventsFile;
     int width = 540, height = 960;
+    std::string renderer;  // --renderer NAME: accelerated, offscreen, software or none (empty: chosen)
     std::string scene;  // --scene NAME: start there instead of the loading scene (developer use)
     bool help = false;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Window.h"
 
 bool Input::multiTouchEnabled = true;
 
@@ -40,6 +41,7 @@ void ReadSdl() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (Window::HandleEvent(e)) continue;  // the window's own keys (F11)
         switch (e.type) {
             case SDL_QUIT: Engine::Quit(); break;
             case SDL_WINDOWEVENT:

@@ -2,7 +2,9 @@
 
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "scenes/RenderGallery.h"
 
 void RegisterScenes() {
     SceneManager::Register("Loading", [] { SceneObject::Create("Loading"); });
+    SceneManager::Register("RenderGallery", BuildRenderGallery);
 }

@@ -1,0 +1,52 @@
+#include "platform/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <utility>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/SdlPtr.h"
+
+namespace {
+struct Fonts {
+    std::map<std::pair<int, int>, TtfFontPtr> open;
+    bool failed = false;
+};
+Fonts& F() {
+    static Fonts f;
+    return f;
+}
+}  // namespace
+
+std::string Font::FilePath(Style style) {
+    return Files::AssetPath(style == Style::Bold ? "fonts/NotoSans-Bold.ttf" : "fonts/NotoSans-Regular.ttf");
+}
+
+PicturePtr Font::Render(const std::string& utf8, int pixelSize, Style style) {
+    if (utf8.empty()) return nullptr;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Log::Line(std::string("Font.Render ex:") + TTF_GetError());
+        return nullptr;
+    }
+    auto key = std::make_pair(static_cast<int>(style), pixelSize);
+    auto& slot = F().open[key];
+    if (!slot) {
+        slot.reset(TTF_OpenFont(FilePath(style).c_str(), pixelSize));
+        if (!slot) {
+            if (!F().failed) Log::Line("Font.Render ex:" + FilePath(style) + ": " + TTF_GetError());
+            F().failed = true;
+            F().open.erase(key);
+            return nullptr;
+        }
+    }
+    SdlSurfacePtr s(TTF_RenderUTF8_Blended(slot.get(), utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!s) {
+        Log::Line(std::string("Font.Render ex:") + TTF_GetError());
+        return nullptr;
+    }
+    return Picture::FromSurface(s.get());
+}
+
+void Font::CloseAll() { F().open.clear(); }

@@ -1,0 +1,32 @@
+#include "platform/ScreenImage.h"
+
+#include "platform/RenderContext.h"
+
+void ScreenImage::Collect(RenderQueue& q, const RenderContext& ctx) {
+    Color c{color.r, color.g, color.b, color.a * alpha};
+    if (c.a <= 0.002f) return;
+    float sw = ctx.view.width, sh = ctx.view.height;
+    float x0 = x * sw, y0 = y * sh, x1 = (x + w) * sw, y1 = (y + h) * sh;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (picture && fit == Fit::Cover && x1 > x0 && y1 > y0) {
+        float rectAspect = (x1 - x0) / (y1 - y0);
+        float picAspect = static_cast<float>(picture->width()) / picture->height();
+        if (picAspect > rectAspect) {
+            float keep = rectAspect / picAspect;
+            u0 = (1 - keep) * 0.5f;
+            u1 = 1 - u0;
+        } else {
+            float keep = picAspect / rectAspect;
+            v0 = (1 - keep) * 0.5f;
+            v1 = 1 - v0;
+        }
+    }
+    q.BeginItem(0, picture.get(), blend);
+    q.AddScreenVertex(x0, y0, c, u0, v0);
+    q.AddScreenVertex(x1, y0, c, u1, v0);
+    q.AddScreenVertex(x1, y1, c, u1, v1);
+    q.AddScreenVertex(x0, y1, c, u0, v1);
+    q.AddScreenTriangle(0, 1, 2);
+    q.AddScreenTriangle(0, 2, 3);
+    q.EndItem();
+}

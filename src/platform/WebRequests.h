@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+
+class WebRequest;
+
+// The shared transfer machinery behind WebRequest: the curl multi handle, its limits, and the pump.
+class WebRequests {
+public:
+    static constexpr long kDefaultConnectTimeout = 10;     // seconds
+    static constexpr long kDefaultStallTimeout = 15;       // seconds without a byte
+    static constexpr std::size_t kDefaultBodyCap = 256u << 20;
+    static constexpr long kMaxRedirects = 5;
+
+    // Registers the per-frame pump in the engine's completion phase (once; later calls do nothing).
+    static void Init();
+    // Advances every transfer without blocking and runs the callbacks of those that completed.
+    static void Pump();
+    // Blocks up to ms milliseconds until some transfer has socket activity (tests and tools only;
+    // the game never blocks its frame on the network).
+    static void WaitForActivity(int ms);
+    static std::size_t ActiveCount();
+
+    struct Limits {
+        long connectTimeout, stallTimeout;  // seconds
+        std::size_t bodyCap;
+    };
+    // Limits for requests started from now on.
+    static void SetConnectTimeout(long seconds);
+    static void SetStallTimeout(long seconds);
+    static void SetBodyCap(std::size_t bytes);
+
+    // Aborts every transfer, drops undelivered callbacks and restores the default limits (tests).
+    static void Reset();
+
+private:
+    friend class WebRequest;
+    static Limits CurrentLimits();
+    static void Add(const std::shared_ptr<WebRequest>& req, void* easy);
+    static void Remove(void* easy);
+    static void Deliver(const std::shared_ptr<WebRequest>& req);
+};
