@@ -17,7 +17,7 @@ float BallTimeScale() { return Ball::b && Ball::b->ph ? Ball::b->ph->timeScale :
 
 const AnimationCurve& FlyCurve() {
     if (Configuration::instance) return Configuration::instance->defaultCurve;
-    static const AnimationCurve fallback = Configuration::DefaultCurve();
+    static const AnimationCurve fallback = AnimationCurve::EaseInOut(0, 0, 1, 1);
     return fallback;
 }
 }  // namespace

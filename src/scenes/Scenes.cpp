@@ -3,8 +3,10 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/ThemeScenes.h"
 
 void RegisterScenes() {
     SceneManager::Register("Loading", [] { SceneObject::Create("Loading"); });
     SceneManager::Register("RenderGallery", BuildRenderGallery);
+    RegisterThemeScenes();
 }
