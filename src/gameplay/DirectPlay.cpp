@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/EventLog.h"
 #include "platform/Files.h"
+#include "platform/Lifecycle.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"

@@ -56,8 +56,10 @@ void Physics2::UpdateTimeScale(float s) {
 }
 
 float Physics2::GetTimeScale() const {
-    float mc = Spawner::Intance ? Spawner::Intance->GetMusicTime() : 0;
-    float len = MusicLength();
+    return TimeScaleAt(Spawner::Intance ? Spawner::Intance->GetMusicTime() : 0, MusicLength());
+}
+
+float Physics2::TimeScaleAt(float mc, float len) const {
     if (mc - speedUpTime >= 0 && len > 0)
         return timeScaleRoot + (mc - speedUpTime) / len * (RemoteVariables::UpSpeedMax - 1);
     return timeScaleRoot + (RemoteVariables::UpSpeedMax - 1);

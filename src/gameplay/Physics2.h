@@ -22,6 +22,8 @@ public:
     void SetEndlessMode();
     void UpdateTimeScale(float s);
     float GetTimeScale() const;
+    // The speed-up formula for a given music clock and song length.
+    float TimeScaleAt(float musicClock, float musicLength) const;
     float GetJumpTime() const;
     static float GetGravity(float height, float t) { return -8 * height / (t * t); }
 

@@ -8,6 +8,7 @@
 #include "content/RemoteVariables.h"
 #include "content/SONGTYPE.h"
 #include "gameplay/Ball.h"
+#include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
 #include "gameplay/LineBreak.h"
 #include "gameplay/PlatformJoker.h"
