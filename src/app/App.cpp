@@ -16,9 +16,11 @@
 #include "platform/EventLog.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/RemoteSettings.h"
 #include "platform/RenderSystem.h"
 #include "platform/Window.h"
 #include "platform/SceneManager.h"
@@ -113,6 +115,7 @@ int App::Run(const CommandLine& cl) {
         SettingsStore::Open(Files::DataPath("prefs.db"));
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
+        RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }
     // --- end platform services ---
 
@@ -124,11 +127,13 @@ int App::Run(const CommandLine& cl) {
     Engine::InstallSignalHandlers();
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
+    UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     Physics::Install();
 
     // --- window and drawing (Window.h says which backend is used when) ---
     if (!OpenWindow(cl, headless)) {
         AudioOutput::Shutdown();
+        RemoteSettings::Reset();
         WebRequests::Reset();
         AnalyticsService::Close();
         SettingsStore::Close();
@@ -174,6 +179,7 @@ int App::Run(const CommandLine& cl) {
     AudioOutput::Shutdown();
     // --- end audio shutdown ---
     // --- platform services shutdown ---
+    RemoteSettings::Reset();
     WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();

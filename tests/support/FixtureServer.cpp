@@ -15,7 +15,8 @@ FixtureServer::FixtureServer() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) std::abort();
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // The socket already listens: connections made before the loop runs wait in the backlog.
+    // stop() only reaches a server that is running: wait for the loop to start.
+    while (!server_.is_running()) std::this_thread::yield();
 
     if (pipe(stopPipe_) != 0) std::abort();
     rawFd_ = socket(AF_INET, SOCK_STREAM, 0);

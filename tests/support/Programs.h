@@ -9,20 +9,24 @@
 
 extern char** environ;
 
-// Runs a program with an argument vector (no shell), its output discarded; true on exit code 0.
-inline bool RunProgram(const std::vector<std::string>& args) {
+// Runs a program with an argument vector (no shell), its output discarded (or standard output
+// written to stdoutFile); returns its exit code, -1 when it could not run.
+inline int RunProgramCode(const std::vector<std::string>& args, const std::string& stdoutFile = "") {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, stdoutFile.empty() ? "/dev/null" : stdoutFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
+    if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+inline bool RunProgram(const std::vector<std::string>& args) { return RunProgramCode(args) == 0; }

@@ -16,3 +16,14 @@ inline bool PumpUntilDone(const std::shared_ptr<WebRequest>& req, double limitSe
     WebRequests::Pump();  // deliver callbacks queued by the last step
     return req->isDone();
 }
+
+// Pumps until the condition holds (same waiting as above).
+template <typename Pred>
+bool PumpUntil(Pred&& done, double limitSeconds = 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        WebRequests::Pump();
+        if (!done()) WebRequests::WaitForActivity(50);
+    }
+    return done();
+}

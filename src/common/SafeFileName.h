@@ -1,0 +1,9 @@
+#pragma once
+#include <string_view>
+
+// A name from outside (a catalogue path) that is used as one file name in the data folder and in
+// addresses: no folder parts, no "..", no NUL or control characters, at most 255 bytes.
+class SafeFileName {
+public:
+    static bool IsSafe(std::string_view name);
+};

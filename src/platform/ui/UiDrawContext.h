@@ -1,0 +1,86 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Color.h"
+#include "platform/ui/Vector2.h"
+
+class UiCanvas;
+class UiSprite;
+class UiText;
+
+// Draws the canvases onto one SDL renderer and keeps what it uploaded: one texture per sprite and
+// one rasterised picture per text, made again only when the text or its style changed.
+class UiDrawContext {
+public:
+    explicit UiDrawContext(SDL_Renderer* renderer);
+    ~UiDrawContext();
+    UiDrawContext(const UiDrawContext&) = delete;
+    UiDrawContext& operator=(const UiDrawContext&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+
+    // Draws every enabled canvas, lowest sorting order first, over what is on the target.
+    void DrawAll();
+    void Draw(const UiCanvas& canvas);
+
+    // Helpers for the graphics (valid during Draw).
+    float pixelsPerUnit() const { return ppu_; }
+    // Canvas rectangle (y up) to pixels (y down).
+    SDL_FRect ToPixels(const UiRect& r) const;
+    void FillRect(const UiRect& canvasRect, const Color& c);
+    // Part of a sprite (picture pixels, y down) into a canvas rectangle.
+    void DrawSprite(const UiSprite& sprite, const SDL_Rect& src, const UiRect& dst, const Color& c);
+    SDL_Texture* TextureOf(const UiSprite& sprite);
+
+    struct TextPicture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // pixels
+    };
+    // Everything but the string a text's picture depends on.
+    struct TextStyle {
+        float size = 0, minSize = 0, lineSpacing = 1, ppu = 1;
+        float r = 1, g = 1, b = 1;
+        int wrapWidth = 0, boxWidth = 0, boxHeight = 0, align = 0;
+        bool bold = false, rich = false, bestFit = false;
+        bool operator==(const TextStyle&) const = default;
+    };
+    // The cached picture of a text, rasterised again only when its string or style changed.
+    TextPicture TextOf(const UiText& text, const TextStyle& style, const std::function<SDL_Surface*()>& rasterise);
+
+    // Texts rasterised since the context was made (benchmarks, tests).
+    std::uint64_t textRasterisations() const { return rasterisations_; }
+
+private:
+    struct TexDeleter {
+        void operator()(SDL_Texture* t) const {
+            if (t) SDL_DestroyTexture(t);
+        }
+    };
+    using TexPtr = std::unique_ptr<SDL_Texture, TexDeleter>;
+    struct SpriteTex {
+        TexPtr tex;
+        std::int64_t lastFrame = 0;
+    };
+    struct TextEntry {
+        std::string text;
+        TextStyle style;
+        TexPtr tex;
+        int w = 0, h = 0;
+        std::int64_t lastFrame = 0;
+    };
+    void Prune();
+
+    SDL_Renderer* renderer_;
+    float ppu_ = 1;
+    int screenW_ = 1, screenH_ = 1;
+    std::int64_t frame_ = 0;
+    std::uint64_t rasterisations_ = 0;
+    std::unordered_map<std::uint64_t, SpriteTex> sprites_;
+    std::unordered_map<const UiText*, TextEntry> texts_;
+};

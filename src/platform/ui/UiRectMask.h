@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/Component.h"
+
+// Clips the drawing and the pointer hits of everything below the element to its rectangle
+// (scroll view viewports).
+class UiRectMask : public Component {};

@@ -1,0 +1,151 @@
+#include "platform/ui/UiScrollView.h"
+
+#include <cmath>
+
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+// Expands the content's bounds to the view's size on an axis where it is smaller, so it stays
+// where its pivot puts it.
+void Adjust(float& cMin, float& cSize, float vSize, float pivot) {
+    if (cSize >= vSize) return;
+    float excess = vSize - cSize;
+    cMin -= excess * pivot;
+    cSize = vSize;
+}
+}  // namespace
+
+void UiScrollView::Awake() {
+    if (!viewport) viewport = gameObject()->GetComponent<RectTransform>();
+}
+
+UiRect UiScrollView::ViewBounds() const { return viewport ? viewport->rect() : UiRect{}; }
+
+UiRect UiScrollView::ContentBounds() const {
+    if (!content) return {};
+    Vector2 lp = content->localPosition();
+    UiRect r = content->rect();
+    Vector2 s = content->localScale();
+    return {lp.x + r.x * s.x, lp.y + r.y * s.y, r.w * s.x, r.h * s.y};
+}
+
+Vector2 UiScrollView::ClampOffset(Vector2 delta) const {
+    UiRect v = ViewBounds();
+    UiRect c = ContentBounds();
+    c.x += delta.x;
+    c.y += delta.y;
+    Adjust(c.x, c.w, v.w, content->pivot.x);
+    Adjust(c.y, c.h, v.h, content->pivot.y);
+    Vector2 off;
+    auto axis = [](float vMin, float vSize, float cMin, float cSize) {
+        float minOff = vMin - cMin;
+        float maxOff = (vMin + vSize) - (cMin + cSize);
+        if (minOff < -0.001f) return minOff;
+        if (maxOff > 0.001f) return maxOff;
+        return 0.0f;
+    };
+    if (horizontal) off.x = axis(v.x, v.w, c.x, c.w);
+    if (vertical) off.y = axis(v.y, v.h, c.y, c.h);
+    return off;
+}
+
+void UiScrollView::SetContentPosition(Vector2 p) {
+    if (!horizontal) p.x = content->anchoredPosition.x;
+    if (!vertical) p.y = content->anchoredPosition.y;
+    content->anchoredPosition = p;
+    content->anchoredPosition += ClampOffset({});
+}
+
+float UiScrollView::ViewportScale(bool yAxis) const {
+    RectTransform::Frame f = viewport->ComputeFrame();
+    float s = yAxis ? f.scale.y : f.scale.x;
+    return s != 0 ? s : 1;
+}
+
+void UiScrollView::OnBeginDrag(const UiPointerEvent& e) {
+    if (!content || !viewport) return;
+    dragging_ = true;
+    velocity_ = {};
+    dragStartPointer_ = e.pressPosition;  // from where the finger went down: the content keeps up with it
+    dragStartContent_ = content->anchoredPosition;
+}
+
+void UiScrollView::OnDrag(const UiPointerEvent& e) {
+    if (!dragging_ || !content) return;
+    Vector2 d = e.position - dragStartPointer_;
+    Vector2 local{d.x / ViewportScale(false), d.y / ViewportScale(true)};
+    SetContentPosition(dragStartContent_ + local);
+}
+
+void UiScrollView::OnEndDrag(const UiPointerEvent&) { dragging_ = false; }
+
+void UiScrollView::OnDisable() {
+    dragging_ = false;
+    velocity_ = {};
+}
+
+void UiScrollView::LateUpdate() {
+    if (!content) return;
+    float dt = Time::unscaledDeltaTime;
+    if (!havePrev_) {
+        prevContentPos_ = content->anchoredPosition;
+        havePrev_ = true;
+    }
+    if (dragging_) {
+        // Follow the finger's recent speed; the glide starts from it.
+        if (dt > 0) {
+            Vector2 v = (content->anchoredPosition - prevContentPos_) / dt;
+            float k = std::fmin(1.0f, dt * 10);
+            velocity_ = Vector2::Lerp(velocity_, v, k);
+        }
+    } else if (dt > 0 && (velocity_.x != 0 || velocity_.y != 0)) {
+        if (!inertia) {
+            velocity_ = {};
+        } else {
+            float keep = std::pow(decelerationRate, dt);
+            velocity_ = velocity_ * keep;
+            if (std::fabs(velocity_.x) < 1) velocity_.x = 0;
+            if (std::fabs(velocity_.y) < 1) velocity_.y = 0;
+            Vector2 before = content->anchoredPosition;
+            SetContentPosition(before + velocity_ * dt);
+            Vector2 moved = content->anchoredPosition - before;
+            // Stopped by an edge: the glide ends there.
+            if (std::fabs(moved.x - velocity_.x * dt) > 0.01f) velocity_.x = 0;
+            if (std::fabs(moved.y - velocity_.y * dt) > 0.01f) velocity_.y = 0;
+        }
+    }
+    if (content->anchoredPosition != prevContentPos_) {
+        prevContentPos_ = content->anchoredPosition;
+        onValueChanged.Emit(normalizedPosition());
+    }
+}
+
+Vector2 UiScrollView::normalizedPosition() const {
+    UiRect v = ViewBounds();
+    UiRect c = ContentBounds();
+    auto axis = [](float vMin, float vSize, float cMin, float cSize) {
+        float hidden = cSize - vSize;
+        if (hidden <= 0.001f) return vMin > cMin + 0.001f ? 1.0f : 0.0f;
+        return (vMin - cMin) / hidden;
+    };
+    return {axis(v.x, v.w, c.x, c.w), axis(v.y, v.h, c.y, c.h)};
+}
+
+void UiScrollView::SetNormalizedPosition(Vector2 p) {
+    if (!content) return;
+    UiRect v = ViewBounds();
+    UiRect c = ContentBounds();
+    Vector2 pos = content->anchoredPosition;
+    auto axis = [](float value, float vMin, float vSize, float cMin, float cSize) {
+        float hidden = cSize - vSize;
+        float wantMin = vMin - value * hidden;
+        return wantMin - cMin;
+    };
+    if (horizontal) pos.x += axis(p.x, v.x, v.w, c.x, c.w);
+    if (vertical) pos.y += axis(p.y, v.y, v.h, c.y, c.h);
+    SetContentPosition(pos);
+}
+
+void UiScrollView::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }

@@ -1,0 +1,47 @@
+#include "platform/ui/UiSystem.h"
+
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiDrawContext.h"
+#include "platform/ui/UiFontLibrary.h"
+#include "platform/ui/UiInput.h"
+
+namespace {
+bool g_installed = false;
+std::unique_ptr<UiDrawContext> g_ctx;
+}  // namespace
+
+void UiSystem::Install() {
+    if (g_installed) return;
+    g_installed = true;
+    Engine::AddPump(Engine::Phase::Input, [] { RouteInput(); });
+}
+
+void UiSystem::RouteInput() {
+    // Without a renderer the canvas is the size of the input's screen.
+    if (!g_ctx) UiCanvas::SetScreenSize(Input::ScreenWidth(), Input::ScreenHeight());
+    // Pointer positions are window points; on a dense screen the drawing has more pixels.
+    float kx = Input::ScreenWidth() > 0 ? static_cast<float>(UiCanvas::ScreenWidth()) / Input::ScreenWidth() : 1;
+    float ky = Input::ScreenHeight() > 0 ? static_cast<float>(UiCanvas::ScreenHeight()) / Input::ScreenHeight() : 1;
+    Vector3 p = Input::PointerPosition();
+    UiPointer ptr;
+    ptr.position = {p.x * kx, p.y * ky};
+    ptr.began = Input::PointerDown();
+    ptr.held = Input::PointerHeld();
+    ptr.released = Input::PointerUp();
+    UiInput::Process(ptr);
+}
+
+void UiSystem::Draw(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    if (!g_ctx || g_ctx->renderer() != renderer) g_ctx = std::make_unique<UiDrawContext>(renderer);
+    UiFontLibrary::Init();
+    g_ctx->DrawAll();
+}
+
+UiDrawContext* UiSystem::context() { return g_ctx.get(); }
+
+void UiSystem::Shutdown() { g_ctx.reset(); }

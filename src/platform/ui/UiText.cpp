@@ -1,0 +1,95 @@
+#include "platform/ui/UiText.h"
+
+#include <cmath>
+
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiDrawContext.h"
+#include "platform/ui/UiFontLibrary.h"
+#include "platform/ui/UiTextLayout.h"
+
+namespace {
+int HorizontalAlign(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
+            return 0;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return 2;
+        default:
+            return 1;
+    }
+}
+int VerticalAlign(TextAnchor a) {  // 0 top, 1 middle, 2 bottom
+    return static_cast<int>(a) / 3;
+}
+}  // namespace
+
+void UiText::Draw(UiDrawContext& ctx, const UiNode& node) {
+    if (text.empty() || !UiFontLibrary::Init()) return;
+    Color c = DrawnColor(node.alpha);
+    if (c.a <= 0) return;
+    float ppu = ctx.pixelsPerUnit();
+    UiRect local = node.drawFrame.rect;  // unscaled: a scale animation never re-wraps the text
+
+    UiDrawContext::TextStyle st;
+    st.size = fontSize;
+    st.minSize = minSize;
+    st.lineSpacing = lineSpacing;
+    st.ppu = ppu;
+    st.r = color.r;
+    st.g = color.g;
+    st.b = color.b;
+    st.boxWidth = static_cast<int>(std::lround(local.w * ppu));
+    st.boxHeight = static_cast<int>(std::lround(local.h * ppu));
+    st.wrapWidth = wrap ? st.boxWidth : 0;
+    st.align = HorizontalAlign(alignment);
+    st.bold = bold;
+    st.rich = richText;
+    st.bestFit = bestFit;
+
+    auto pic = ctx.TextOf(*this, st, [&]() -> SDL_Surface* {
+        Color base{color.r, color.g, color.b, 1};  // alpha is applied when drawing, so fades cost nothing
+        float size = fontSize;
+        UiTextLayout layout;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            std::vector<RichRun> runs;
+            if (richText)
+                runs = RichText::Parse(text, base, size, bold);
+            else
+                runs.push_back({text, base, size, bold});
+            // <size> inside a shrunk text shrinks with it.
+            if (size != fontSize)
+                for (auto& r : runs) r.size = r.size * size / fontSize;
+            layout.Build(runs, ppu, st.wrapWidth, lineSpacing);
+            bool fits = layout.height() <= st.boxHeight && (wrap || layout.width() <= st.boxWidth);
+            if (!bestFit || fits || size <= minSize) break;
+            size = std::fmax(minSize, size * 0.9f);
+        }
+        return layout.Render(st.align);
+    });
+    if (!pic.texture) return;
+
+    // Pixel size as drawn (a scale tween stretches the picture, no new rasterisation).
+    const Vector2& s = node.drawFrame.scale;
+    float wUnits = pic.width / ppu * s.x, hUnits = pic.height / ppu * s.y;
+    UiRect box = node.drawFrame.CanvasRect();
+    int h = HorizontalAlign(alignment), v = VerticalAlign(alignment);
+    float x = h == 0 ? box.x : h == 1 ? box.x + (box.w - wUnits) * 0.5f : box.xMax() - wUnits;
+    float y = v == 0 ? box.yMax() - hUnits : v == 1 ? box.y + (box.h - hUnits) * 0.5f : box.y;
+    SDL_FRect px = ctx.ToPixels({x, y, wUnits, hUnits});
+    // Whole pixels: a 1:1 picture on pixel boundaries stays sharp.
+    px.x = std::round(px.x);
+    px.y = std::round(px.y);
+    if (s.x == 1 && s.y == 1) {
+        px.w = static_cast<float>(pic.width);
+        px.h = static_cast<float>(pic.height);
+    }
+    auto to8 = [](float v) { return static_cast<Uint8>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
+    SDL_SetTextureColorMod(pic.texture, to8(stateTint.r), to8(stateTint.g), to8(stateTint.b));
+    SDL_SetTextureAlphaMod(pic.texture, to8(c.a));
+    SDL_RenderCopyF(ctx.renderer(), pic.texture, nullptr, &px);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "platform/ui/UiGraphic.h"
+
+// Where text sits in its rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// A text label. Sizes are canvas units; it is rasterised at the screen's pixel size, so it stays
+// sharp. "\n" breaks lines; with wrap on, long lines break at spaces to fit the width.
+// The drawn picture is cached and made again only when something it depends on changes.
+class UiText : public UiGraphic {
+public:
+    UiText() { raycastTarget = false; }
+
+    std::string text;
+    float fontSize = 36;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+    bool richText = true;
+    float lineSpacing = 1;
+    // Shrinks the text (down to minSize) until it fits its rectangle.
+    bool bestFit = false;
+    float minSize = 10;
+
+    void SetText(std::string t) { text = std::move(t); }
+
+    void Draw(UiDrawContext& ctx, const UiNode& node) override;
+};
