@@ -41,18 +41,13 @@ std::optional<float> Autopilot::NextTargetX() {
     auto* gc = GameController::controller;
     if (!sp || !gc || !gc->ball) return std::nullopt;
     float bz = gc->ball->transform().position().z;
+    // The tile after the one the ball last left: the ball may run a little past a tile's centre
+    // before it comes down on it.
     const Block* next = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (const Block& b : sp->blockList) {
-        if (!b.obj->activeInHierarchy()) continue;
-        float z = b.obj->transform().position().z;
-        // The tile flying in is judged by where it will rest.
-        if (b.pj && b.pj->flyTime > 0) z = b.pj->flyEndPosition.z;
-        if (z > bz + 0.05f && z < best) {
-            best = z;
-            next = &b;
-        }
-    }
+    int want = Ball::b ? Ball::b->landedNumber + 1 : -1;
+    for (const Block& b : sp->blockList)
+        if (b.obj->activeInHierarchy() && b.number == want) next = &b;
+    float best = next ? (next->pj && next->pj->flyTime > 0 ? next->pj->flyEndPosition.z : next->obj->transform().position().z) : 0;
     if (!next) return std::nullopt;
     float x = next->obj->transform().position().x;
     const PlatformJoker* pj = next->pj;

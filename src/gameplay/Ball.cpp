@@ -44,6 +44,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             bool perfect = dx <= RemoteVariables::Block_PerfectSize;
             perfectCount = NextPerfectCount(perfectCount, perfect);
             gc->score += 1;
+            landedNumber = tile.number;
             // The top bar's score display belongs to the UI hub.
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
             EventLog::Write("landing", {{"score", gc->score},

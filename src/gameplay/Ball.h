@@ -13,6 +13,7 @@ public:
     int perfectCount = 0;  // n > 0: the last n landings were Perfect; n < 0: the last -n were not
     SceneObject* brokenEffect = nullptr;
     Transform* cTransform = nullptr;
+    int landedNumber = -1;  // number of the tile the ball last landed or started on
 
     void Reset() { perfectCount = 0; }
 

@@ -6,6 +6,7 @@
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Physics2.h"
+#include "gameplay/PlatformJoker.h"
 #include "gameplay/Spawner.h"
 #include "platform/EventLog.h"
 #include "platform/Input.h"
@@ -118,7 +119,10 @@ void GameController::GameStart() {
                                   {"bpm", sp ? sp->bmp : 0.0f},
                                   {"music", sp ? sp->GetMusicTime() : 0.0f}});
     if (ph) ph->Jump();
-    if (sp && !sp->blockList.empty()) sp->Hit(sp->blockList[0], 0);
+    if (sp && !sp->blockList.empty()) {
+        if (Ball::b) Ball::b->landedNumber = sp->blockList[0].number;
+        sp->Hit(sp->blockList[0], 0);
+    }
     if (streakPs) streakPs->SetActive(true);
     if (replayCount == 0) SettingsStore::SetInt("PlayCount", SettingsStore::GetInt("PlayCount", 0) + 1);
 }
@@ -149,7 +153,14 @@ void GameController::GameStop() {
     bool debug = Configuration::instance && Configuration::instance->isDebug;
     bool results = replayCount >= RemoteVariables::MaxContinue || score <= 10 || debug;
     auto* sp = Spawner::Intance;
-    EventLog::Write("death", {{"score", score},
+    Vector3 bp = ball ? ball->transform().position() : Vector3{};
+    if (sp)
+        for (auto& b : sp->blockList) {
+            Vector3 p = b.obj->transform().position();
+            Log::Line("DBG tile " + b.obj->name() + " n=" + std::to_string(b.number) + " x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) + " z=" + std::to_string(p.z) + " active=" + std::to_string(b.obj->activeSelf()) + " sqx=" + std::to_string(b.sq->transform().localScale.x) + " fly=" + std::to_string(b.pj->flyTime));
+        }
+    EventLog::Write("death", {{"ball", {bp.x, bp.y, bp.z}},
+                              {"score", score},
                               {"diamond", diamond},
                               {"replay", replayCount},
                               {"revive_offer", !results},
