@@ -6,7 +6,6 @@
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Physics2.h"
-#include "gameplay/PlatformJoker.h"
 #include "gameplay/Spawner.h"
 #include "platform/EventLog.h"
 #include "platform/Input.h"
@@ -154,11 +153,6 @@ void GameController::GameStop() {
     bool results = replayCount >= RemoteVariables::MaxContinue || score <= 10 || debug;
     auto* sp = Spawner::Intance;
     Vector3 bp = ball ? ball->transform().position() : Vector3{};
-    if (sp)
-        for (auto& b : sp->blockList) {
-            Vector3 p = b.obj->transform().position();
-            Log::Line("DBG tile " + b.obj->name() + " n=" + std::to_string(b.number) + " x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) + " z=" + std::to_string(p.z) + " active=" + std::to_string(b.obj->activeSelf()) + " sqx=" + std::to_string(b.sq->transform().localScale.x) + " fly=" + std::to_string(b.pj->flyTime));
-        }
     EventLog::Write("death", {{"ball", {bp.x, bp.y, bp.z}},
                               {"score", score},
                               {"diamond", diamond},
