@@ -68,6 +68,7 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
     if (Window::backend() == Window::Backend::Accelerated) Time::targetFrameRate = Window::RefreshRate();
     Input::SetScreenSize(Window::width(), Window::height());
     RenderSystem::Install();
+    UiSystem::InstallOverlay();  // the UI draws over the world
     for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
     return true;
 }
@@ -75,6 +76,7 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
 void CloseWindow() {
     for (const auto& path : RenderSystem::PendingScreenshots())
         std::fprintf(stderr, "beatbounce: screenshot %s not taken (the run ended before its time)\n", path.c_str());
+    UiSystem::Shutdown();
     RenderSystem::Reset();
     Window::Close();
 }

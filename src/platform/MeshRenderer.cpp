@@ -32,6 +32,10 @@ const std::array<Vector3, (kStacks + 1) * (kSlices + 1)>& SphereNormals() {
 // for culling, which uses the outward normal).
 constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
 
+RenderQueue::Blend Opaque(const Color& albedo) {
+    return albedo.a >= 0.999f ? RenderQueue::Blend::Opaque : RenderQueue::Blend::Alpha;
+}
+
 Color Clamp01(Color c) {
     return {std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), std::clamp(c.a, 0.0f, 1.0f)};
 }
@@ -71,7 +75,7 @@ void MeshRenderer::CollectBox(RenderQueue& q, const RenderContext& ctx, const Ma
     float radius = Vector3::Distance(corner[0], corner[7]) * 0.5f;
     if (v.Culled(centre, radius)) return;
     Color albedo{m.color.r, m.color.g, m.color.b, m.color.a * alpha};
-    q.BeginItem(v.Depth(centre) - depthBias, nullptr);
+    q.BeginItem(v.Depth(centre) - depthBias, nullptr, Opaque(albedo));
     for (const auto& f : kFaces) {
         Vector3 fc = (corner[f[0]] + corner[f[1]] + corner[f[2]] + corner[f[3]]) * 0.25f;
         Vector3 n = Vector3::Cross(corner[f[1]] - corner[f[0]], corner[f[3]] - corner[f[0]]).Normalized();
@@ -120,7 +124,7 @@ void MeshRenderer::CollectSphere(RenderQueue& q, const RenderContext& ctx, const
         c.b += spec;
         pts[i] = {v.ToView(world), Clamp01(c)};
     }
-    q.BeginItem(v.Depth(centre) - depthBias, nullptr);
+    q.BeginItem(v.Depth(centre) - depthBias, nullptr, Opaque(albedo));
     for (int i = 0; i < kStacks; ++i)
         for (int j = 0; j < kSlices; ++j) {
             int a = i * (kSlices + 1) + j, b = a + 1, c = a + kSlices + 1, d = c + 1;

@@ -16,7 +16,8 @@ class Picture;
 // their capacity from frame to frame, so a steady scene allocates nothing.
 class RenderQueue {
 public:
-    enum class Blend : std::uint8_t { Alpha, Additive };
+    // Opaque skips blending (cheaper in the software renderer, same picture).
+    enum class Blend : std::uint8_t { Alpha, Additive, Opaque };
 
     struct Vertex {
         Vector3 view;  // view-space position
@@ -35,11 +36,21 @@ public:
     void AddScreenVertex(float x, float y, const Color& c, float u = 0, float v = 0);
     void AddScreenTriangle(int a, int b, int c);  // indices relative to the item's first vertex
     void EndItem();
+    // A screen rectangle filled with a picture's uv part (or a plain colour without picture),
+    // drawn as a copy rather than triangles: much cheaper in the software renderer.
+    void AddRect(float x0, float y0, float x1, float y1, const Picture* picture, float u0, float v0, float u1, float v1,
+                 const Color& c, Blend blend);
 
     // Sorts and draws every item; returns the number of draw calls.
     int Submit(SDL_Renderer* r);
     // Draws the items in the order they were added (screen layers).
     int SubmitInOrder(SDL_Renderer* r);
+
+    // Software renderer support: a queue of screen rectangles only can be composed on the CPU into
+    // one picture (scale: its size relative to the screen), redone only when the signature changes.
+    bool OnlyRects() const;
+    std::uint64_t RectSignature() const;
+    void ComposeRects(Picture& out, const Color& clear, float scale) const;
 
     std::size_t itemCount() const { return items_.size(); }
     std::size_t triangleCount() const { return indices_.size() / 3; }
@@ -52,15 +63,24 @@ private:
         Blend blend;
         int firstIndex, indexCount;
         int firstVertex;
+        int rect = -1;  // index into rects_ for a screen rectangle
+    };
+    struct Rect {
+        SDL_FRect dst;
+        float u0, v0, u1, v1;
+        SDL_Color color;
     };
     int Draw(SDL_Renderer* r, bool sorted);
+    void DrawRect(SDL_Renderer* r, const Rect& rc, const Picture* picture, SDL_BlendMode mode);
     void EmitVertex(const Vertex& v);
 
     RenderView view_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Item> items_;
+    std::vector<Rect> rects_;
     std::vector<std::uint32_t> order_;
     std::vector<int> batch_;
     Item* open_ = nullptr;
+    mutable std::vector<int> colIndex_, colWeight_;
 };

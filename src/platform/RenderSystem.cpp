@@ -44,6 +44,9 @@ struct State {
     int nextOverlay = 0;
     std::vector<Scheduled> screenshots;
     PicturePtr softCircle;
+    std::vector<std::uint8_t> upload;
+    PicturePtr composite;  // software renderer: the background layer, composed
+    std::uint64_t compositeSig = 0;
     ~State() { alive = false; }
     static inline bool alive = true;
 };
@@ -57,9 +60,12 @@ void CollectLayer(Renderer::Pass pass, RenderQueue& q, const RenderContext& ctx)
     layer.clear();
     for (Renderer* r : Renderer::All())
         if (r->pass() == pass && r->gameObject() && r->isActiveAndEnabled()) layer.push_back(r);
-    if (pass != Renderer::Pass::World)
-        std::stable_sort(layer.begin(), layer.end(),
-                         [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+    if (pass != Renderer::Pass::World) {
+        // Insertion sort: stable without the scratch buffer std::stable_sort allocates.
+        for (std::size_t i = 1; i < layer.size(); ++i)
+            for (std::size_t j = i; j > 0 && layer[j - 1]->sortingOrder > layer[j]->sortingOrder; --j)
+                std::swap(layer[j - 1], layer[j]);
+    }
     for (Renderer* r : layer) r->Collect(q, ctx);
 }
 
@@ -129,7 +135,32 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
     CollectLayer(Renderer::Pass::Background, s.background, ctx);
     st.items += static_cast<int>(s.background.itemCount());
     st.triangles += static_cast<int>(s.background.triangleCount());
-    st.drawCalls += s.background.SubmitInOrder(r);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && s.background.itemCount() > 0 && s.background.OnlyRects()) {
+        // The software renderer blends whole-screen pictures slowly (a cross-fade costs more than
+        // the rest of the frame): the layer is composed here once per change, at most 360 pixels
+        // wide, and drawn as one unblended picture.
+        float scale = std::min(1.0f, 360.0f / v.width);
+        int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
+        std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(byte(bg.r)) << 40) ^
+                            (static_cast<std::uint64_t>(byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(byte(bg.b)) << 56);
+        if (!s.composite || s.composite->width() != cw || s.composite->height() != ch) {
+            s.composite = std::make_shared<Picture>(cw, ch);
+            s.compositeSig = ~sig;
+        }
+        if (sig != s.compositeSig) {
+            s.background.ComposeRects(*s.composite, bg, scale);
+            s.compositeSig = sig;
+        }
+        if (SDL_Texture* tex = TextureFor(*s.composite)) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, tex, nullptr, nullptr);
+            st.drawCalls += 1;
+        }
+    } else {
+        st.drawCalls += s.background.SubmitInOrder(r);
+    }
 
     if (cam) {
         s.world.Begin(v);
@@ -183,7 +214,8 @@ SDL_Texture* RenderSystem::TextureFor(const Picture& p) {
     }
     CachedTexture& c = s.textures[p.id()];
     if (!c.texture) {
-        c.texture.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.width(), p.height()));
+        // The frame's own format, so the software renderer's blits need no conversion.
+        c.texture.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width(), p.height()));
         if (!c.texture) {
             Log::Line(std::string("RenderSystem.TextureFor ex:") + SDL_GetError());
             s.textures.erase(p.id());
@@ -193,7 +225,10 @@ SDL_Texture* RenderSystem::TextureFor(const Picture& p) {
         c.version = 0;
     }
     if (c.version != p.version()) {
-        SDL_UpdateTexture(c.texture.get(), nullptr, p.data(), p.pitch());
+        s.upload.resize(static_cast<std::size_t>(p.pitch()) * p.height());
+        SDL_ConvertPixels(p.width(), p.height(), SDL_PIXELFORMAT_RGBA32, p.data(), p.pitch(), SDL_PIXELFORMAT_ARGB8888,
+                          s.upload.data(), p.pitch());
+        SDL_UpdateTexture(c.texture.get(), nullptr, s.upload.data(), p.pitch());
         c.version = p.version();
     }
     return c.texture.get();
@@ -217,6 +252,7 @@ const PicturePtr& RenderSystem::SoftCircle() {
 
 void RenderSystem::Reset() {
     Uninstall();
+    S().composite.reset();
     S().screenshots.clear();
     S().overlays.clear();
     sunDirection = {0.3f, 0.85f, -0.45f};

@@ -21,12 +21,7 @@ void ScreenImage::Collect(RenderQueue& q, const RenderContext& ctx) {
             v1 = 1 - v0;
         }
     }
-    q.BeginItem(0, picture.get(), blend);
-    q.AddScreenVertex(x0, y0, c, u0, v0);
-    q.AddScreenVertex(x1, y0, c, u1, v0);
-    q.AddScreenVertex(x1, y1, c, u1, v1);
-    q.AddScreenVertex(x0, y1, c, u0, v1);
-    q.AddScreenTriangle(0, 1, 2);
-    q.AddScreenTriangle(0, 2, 3);
-    q.EndItem();
+    RenderQueue::Blend b = blend;
+    if (b == RenderQueue::Blend::Alpha && c.a >= 0.999f && opaque) b = RenderQueue::Blend::Opaque;
+    q.AddRect(x0, y0, x1, y1, picture.get(), u0, v0, u1, v1, c, b);
 }

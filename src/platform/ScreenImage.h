@@ -22,6 +22,8 @@ public:
     // Rectangle in fractions of the screen (0,0 top left; 1,1 bottom right).
     float x = 0, y = 0, w = 1, h = 1;
     RenderQueue::Blend blend = RenderQueue::Blend::Alpha;
+    // The picture has no transparent pixels: drawn without blending when fully shown.
+    bool opaque = false;
 
     void Collect(RenderQueue& queue, const RenderContext& ctx) override;
 };

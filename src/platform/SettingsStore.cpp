@@ -85,10 +85,14 @@ std::unique_ptr<Store> TryOpen(const std::string& path, bool onFile, OpenError& 
     }
     sqlite3* db = st->db.get();
     sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, 250);
+    // Exclusive: this process holds the file while it runs (a second copy of the game gets an
+    // in-memory store instead of racing it), and reads skip the per-transaction file locks.
     // NORMAL in WAL mode: each commit is durable against a killed process; Save() adds the sync
     // that covers a power loss, without paying an fsync on every write.
-    if (onFile && !Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", err)) return nullptr;
+    if (onFile &&
+        !Exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", err))
+        return nullptr;
     if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER, value)", err))
         return nullptr;
     if (!Prepare(db, "SELECT kind, value FROM prefs WHERE key = ?1", st->get, err) ||

@@ -49,7 +49,7 @@ void BuildRenderGallery() {
     // Two backgrounds cross-fading by alpha.
     SceneObject* bg = SceneObject::Create("Backgrounds");
     SceneObject* bg0 = SceneObject::Create("Bg0", bg);
-    bg0->AddComponent<ScreenImage>(NightSky());
+    bg0->AddComponent<ScreenImage>(NightSky())->opaque = true;
     SceneObject* bg1 = SceneObject::Create("Bg1", bg);
     auto* dawn = bg1->AddComponent<ScreenImage>(Dawn());
     dawn->sortingOrder = 1;

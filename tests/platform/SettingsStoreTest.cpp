@@ -155,6 +155,39 @@ TEST_F(SettingsStoreTest, UnreachableFolderKeepsSettingsInMemory) {
     EXPECT_EQ(SettingsStore::GetInt("k"), 1);
 }
 
+TEST_F(SettingsStoreTest, StoreHeldByAnotherProcessIsLeftAlone) {
+    ASSERT_TRUE(SettingsStore::Open(path));
+    SettingsStore::SetInt("diamonds", 50);
+    SettingsStore::Close();  // the child must not inherit an open connection
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The first copy of the game, holding the store.
+        Log::SetQuiet(true);
+        char c = SettingsStore::Open(path) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    // A second copy: must neither use nor move aside the held file.
+    EXPECT_FALSE(SettingsStore::Open(path));
+    SettingsStore::SetInt("diamonds", 0);  // lands in memory only
+    EXPECT_EQ(CountAside(), 0);
+    (void)!write(release[1], &c, 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+
+    ASSERT_TRUE(SettingsStore::Open(path));
+    EXPECT_EQ(SettingsStore::GetInt("diamonds"), 50);
+}
+
 TEST_F(SettingsStoreTest, ValueWrittenJustBeforeSigkillSurvives) {
     pid_t child = fork();
     ASSERT_NE(child, -1);

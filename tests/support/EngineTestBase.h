@@ -7,6 +7,11 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/AnalyticsService.h"
+#include "platform/DeploySettings.h"
+#include "platform/RemoteSettings.h"
+#include "platform/SettingsStore.h"
+#include "platform/WebRequests.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/TimedTask.h"
@@ -28,5 +33,11 @@ protected:
         Clock::UseVirtual(fps);
         Physics::Reset();
         Input::Reset();
+        // Services: an empty in-memory settings store, no transfers, no remote or deployment values.
+        RemoteSettings::Reset();
+        WebRequests::Reset();
+        SettingsStore::Close();
+        DeploySettings::Clear();
+        AnalyticsService::ClearRecent();
     }
 };

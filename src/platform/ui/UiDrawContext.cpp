@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/RenderSystem.h"
 #include "platform/SceneObject.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiGraphic.h"
@@ -9,24 +10,32 @@
 #include "platform/ui/UiText.h"
 
 namespace {
+// Edges on whole pixels: the nine patches of a sliced picture meet without seams.
+SDL_FRect Snap(const SDL_FRect& f) {
+    float x0 = std::round(f.x), y0 = std::round(f.y);
+    float x1 = std::round(f.x + f.w), y1 = std::round(f.y + f.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Pictures not drawn for this many frames are let go (closed popups, old scenes).
 constexpr std::int64_t kKeepFrames = 120;
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); }
 }  // namespace
 
-UiDrawContext::UiDrawContext(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-UiDrawContext::~UiDrawContext() = default;
+UiDrawContext::~UiDrawContext() {
+    for (auto& [t, e] : texts_)
+        if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
+}
 
 SDL_FRect UiDrawContext::ToPixels(const UiRect& r) const {
     return {r.x * ppu_ + screenW_ * 0.5f, screenH_ * 0.5f - (r.y + r.h) * ppu_, r.w * ppu_, r.h * ppu_};
 }
 
-void UiDrawContext::DrawAll() {
+void UiDrawContext::DrawAll(SDL_Renderer* renderer, int w, int h) {
+    renderer_ = renderer;
     if (!renderer_) return;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) UiCanvas::SetScreenSize(w, h);
+    if (w > 0 && h > 0) UiCanvas::SetScreenSize(w, h);
     ++frame_;
     for (UiCanvas* c : UiCanvas::All()) Draw(*c);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -67,24 +76,17 @@ void UiDrawContext::Draw(const UiCanvas& canvas) {
 
 void UiDrawContext::FillRect(const UiRect& r, const Color& c) {
     if (c.a <= 0) return;
-    SDL_FRect f = ToPixels(r);
+    SDL_FRect f = Snap(ToPixels(r));
+    if (f.w <= 0 || f.h <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderFillRectF(renderer_, &f);
 }
 
 SDL_Texture* UiDrawContext::TextureOf(const UiSprite& sprite) {
-    auto it = sprites_.find(sprite.id());
-    if (it != sprites_.end()) {
-        it->second.lastFrame = frame_;
-        return it->second.tex.get();
-    }
-    SDL_Texture* t = sprite.surface() ? SDL_CreateTextureFromSurface(renderer_, sprite.surface()) : nullptr;
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    sprites_[sprite.id()] = SpriteTex{TexPtr(t), frame_};
+    if (!sprite.picture()) return nullptr;
+    SDL_Texture* t = RenderSystem::TextureFor(*sprite.picture());
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
@@ -94,7 +96,8 @@ void UiDrawContext::DrawSprite(const UiSprite& sprite, const SDL_Rect& src, cons
     if (!t) return;
     SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
     SDL_SetTextureAlphaMod(t, To8(c.a));
-    SDL_FRect f = ToPixels(dst);
+    SDL_FRect f = Snap(ToPixels(dst));
+    if (f.w <= 0 || f.h <= 0) return;
     SDL_RenderCopyF(renderer_, t, &src, &f);
 }
 
@@ -102,29 +105,26 @@ UiDrawContext::TextPicture UiDrawContext::TextOf(const UiText& text, const TextS
                                                   const std::function<SDL_Surface*()>& rasterise) {
     TextEntry& e = texts_[&text];
     e.lastFrame = frame_;
-    if (e.style == style && e.text == text.text && (e.tex || e.w == -1)) return {e.tex.get(), e.w, e.h};
-    e.text = text.text;
-    e.style = style;
-    e.tex.reset();
-    e.w = -1;  // nothing to draw, until a picture says otherwise
-    e.h = 0;
-    ++rasterisations_;
-    SDL_Surface* s = rasterise();
-    if (s) {
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-        if (t) {
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            e.tex.reset(t);
-            e.w = s->w;
-            e.h = s->h;
-        }
-        SDL_FreeSurface(s);
+    if (!e.made || !(e.style == style) || e.text != text.text) {
+        if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
+        e.text = text.text;
+        e.style = style;
+        e.made = true;
+        ++rasterisations_;
+        SDL_Surface* s = rasterise();
+        e.picture = Picture::FromSurface(s);
+        if (s) SDL_FreeSurface(s);
     }
-    return {e.tex.get(), e.w, e.h};
+    if (!e.picture) return {};
+    SDL_Texture* t = RenderSystem::TextureFor(*e.picture);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return {t, e.picture->width(), e.picture->height()};
 }
 
 void UiDrawContext::Prune() {
-    std::erase_if(sprites_, [&](auto& kv) { return frame_ - kv.second.lastFrame > kKeepFrames; });
-    std::erase_if(texts_, [&](auto& kv) { return frame_ - kv.second.lastFrame > kKeepFrames; });
+    std::erase_if(texts_, [&](auto& kv) {
+        if (frame_ - kv.second.lastFrame <= kKeepFrames) return false;
+        if (kv.second.picture) RenderSystem::ForgetPicture(kv.second.picture->id());
+        return true;
+    });
 }

@@ -8,25 +8,28 @@
 #include <unordered_map>
 
 #include "platform/Color.h"
+#include "platform/Picture.h"
 #include "platform/ui/Vector2.h"
 
 class UiCanvas;
 class UiSprite;
 class UiText;
 
-// Draws the canvases onto one SDL renderer and keeps what it uploaded: one texture per sprite and
-// one rasterised picture per text, made again only when the text or its style changed.
+// Draws the canvases onto the window's renderer, over the world. Keeps one rasterised picture per
+// text, made again only when the text or its style changed; textures come from the render
+// system's cache (so they go with the renderer).
 class UiDrawContext {
 public:
-    explicit UiDrawContext(SDL_Renderer* renderer);
+    UiDrawContext() = default;
     ~UiDrawContext();
     UiDrawContext(const UiDrawContext&) = delete;
     UiDrawContext& operator=(const UiDrawContext&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
 
-    // Draws every enabled canvas, lowest sorting order first, over what is on the target.
-    void DrawAll();
+    // Draws every enabled canvas, lowest sorting order first, over what is on the target of
+    // w x h pixels.
+    void DrawAll(SDL_Renderer* renderer, int w, int h);
     void Draw(const UiCanvas& canvas);
 
     // Helpers for the graphics (valid during Draw).
@@ -57,30 +60,19 @@ public:
     std::uint64_t textRasterisations() const { return rasterisations_; }
 
 private:
-    struct TexDeleter {
-        void operator()(SDL_Texture* t) const {
-            if (t) SDL_DestroyTexture(t);
-        }
-    };
-    using TexPtr = std::unique_ptr<SDL_Texture, TexDeleter>;
-    struct SpriteTex {
-        TexPtr tex;
-        std::int64_t lastFrame = 0;
-    };
     struct TextEntry {
         std::string text;
         TextStyle style;
-        TexPtr tex;
-        int w = 0, h = 0;
+        PicturePtr picture;
+        bool made = false;
         std::int64_t lastFrame = 0;
     };
     void Prune();
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
     float ppu_ = 1;
     int screenW_ = 1, screenH_ = 1;
     std::int64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
-    std::unordered_map<std::uint64_t, SpriteTex> sprites_;
     std::unordered_map<const UiText*, TextEntry> texts_;
 };

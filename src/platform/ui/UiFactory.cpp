@@ -36,8 +36,7 @@ UiImage* UiFactory::Image(SceneObject* parent, const std::string& name, Color co
     auto* img = o->AddComponent<UiImage>();
     img->color = color;
     if (sprite) {
-        const UiBorder& b = sprite->border;
-        if (b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0) img->type = UiImage::Type::Sliced;
+        if (sprite->sliced()) img->type = UiImage::Type::Sliced;
         img->sprite = std::move(sprite);
     }
     return img;

@@ -61,6 +61,18 @@ void UiImage::Draw(UiDrawContext& ctx, const UiNode& node) {
         return;
     }
     int sw = sprite->width(), sh = sprite->height();
+    if (type == Type::Filled && sprite->sliced()) {
+        // A sliced bar fills by growing: the fill keeps its rounded ends.
+        if (fillMethod == FillMethod::Horizontal) {
+            if (fillFromEnd) r.x += r.w * (1 - fill);
+            r.w *= fill;
+        } else {
+            if (fillFromEnd) r.y += r.h * (1 - fill);
+            r.h *= fill;
+        }
+        DrawSliced(ctx, *sprite, r, node.drawFrame.scale, c);
+        return;
+    }
     if (type == Type::Sliced) {
         DrawSliced(ctx, *sprite, r, node.drawFrame.scale, c);
         return;

@@ -10,9 +10,10 @@ public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical };
 
-    std::shared_ptr<UiSprite> sprite;
+    UiSpritePtr sprite;
     Type type = Type::Simple;
-    // Filled pictures show this share of themselves (progress bars).
+    // Filled pictures show this share of themselves (progress bars); a nine-sliced sprite grows
+    // instead of being cut, so its ends stay round.
     float fillAmount = 1;
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillFromEnd = false;  // fill from the right (or top) instead of the left (or bottom)

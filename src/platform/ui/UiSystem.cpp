@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/RenderSystem.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawContext.h"
 #include "platform/ui/UiFontLibrary.h"
@@ -11,6 +12,8 @@
 
 namespace {
 bool g_installed = false;
+bool g_drawn = false;  // the canvas follows the drawing's size once something was drawn
+int g_overlay = 0;
 std::unique_ptr<UiDrawContext> g_ctx;
 }  // namespace
 
@@ -22,7 +25,7 @@ void UiSystem::Install() {
 
 void UiSystem::RouteInput() {
     // Without a renderer the canvas is the size of the input's screen.
-    if (!g_ctx) UiCanvas::SetScreenSize(Input::ScreenWidth(), Input::ScreenHeight());
+    if (!g_drawn) UiCanvas::SetScreenSize(Input::ScreenWidth(), Input::ScreenHeight());
     // Pointer positions are window points; on a dense screen the drawing has more pixels.
     float kx = Input::ScreenWidth() > 0 ? static_cast<float>(UiCanvas::ScreenWidth()) / Input::ScreenWidth() : 1;
     float ky = Input::ScreenHeight() > 0 ? static_cast<float>(UiCanvas::ScreenHeight()) / Input::ScreenHeight() : 1;
@@ -35,13 +38,22 @@ void UiSystem::RouteInput() {
     UiInput::Process(ptr);
 }
 
-void UiSystem::Draw(SDL_Renderer* renderer) {
+void UiSystem::InstallOverlay() {
+    if (g_overlay) RenderSystem::RemoveOverlay(g_overlay);
+    g_overlay = RenderSystem::AddOverlay([](SDL_Renderer* r, int w, int h) { Draw(r, w, h); });
+}
+
+void UiSystem::Draw(SDL_Renderer* renderer, int w, int h) {
     if (!renderer) return;
-    if (!g_ctx || g_ctx->renderer() != renderer) g_ctx = std::make_unique<UiDrawContext>(renderer);
+    if (!g_ctx) g_ctx = std::make_unique<UiDrawContext>();
     UiFontLibrary::Init();
-    g_ctx->DrawAll();
+    g_drawn = true;
+    g_ctx->DrawAll(renderer, w, h);
 }
 
 UiDrawContext* UiSystem::context() { return g_ctx.get(); }
 
-void UiSystem::Shutdown() { g_ctx.reset(); }
+void UiSystem::Shutdown() {
+    g_ctx.reset();
+    g_drawn = false;
+}

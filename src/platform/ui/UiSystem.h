@@ -13,10 +13,12 @@ public:
     // One frame's pointer routing from Input (the pump; exposed for tests).
     static void RouteInput();
 
-    // Draws every canvas onto the renderer, over what is already drawn. The draw context (with
-    // its cached pictures) lives until the renderer changes or Shutdown.
-    static void Draw(SDL_Renderer* renderer);
+    // Draws the canvases after the world in every frame the render system draws (screenshots
+    // too). Call after RenderSystem::Install (again after a RenderSystem::Reset).
+    static void InstallOverlay();
+    // Draws every canvas onto the renderer, over what is already drawn.
+    static void Draw(SDL_Renderer* renderer, int w, int h);
     static UiDrawContext* context();
-    // Frees the UI's textures; call before the renderer goes.
+    // Lets go of the UI's cached text pictures.
     static void Shutdown();
 };

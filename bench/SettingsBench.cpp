@@ -1,0 +1,86 @@
+// Cost of settings-store reads and writes on a real prefs.db (WAL) in a temporary folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+class StoreOnDisk {
+public:
+    StoreOnDisk() {
+        Log::SetQuiet(true);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "beatbounce-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        dir_ = tmpl;
+        SettingsStore::Open(dir_ + "/prefs.db");
+        // A store about the size the game keeps: tuning mirror, player data, counters.
+        for (int i = 0; i < 300; ++i) SettingsStore::SetInt("key" + std::to_string(i), i);
+        SettingsStore::SetInt("PlayCount", 12);
+        SettingsStore::SetFloat("FingerSensitivity", 3.f);
+        SettingsStore::SetString("current_song", "song_001.mp3");
+    }
+    ~StoreOnDisk() {
+        SettingsStore::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_;
+};
+
+void BM_SettingsGetInt(benchmark::State& state) {
+    StoreOnDisk store;
+    const std::string key = "PlayCount";
+    for (auto _ : state) benchmark::DoNotOptimize(SettingsStore::GetInt(key, 0));
+}
+BENCHMARK(BM_SettingsGetInt);
+
+void BM_SettingsGetString(benchmark::State& state) {
+    StoreOnDisk store;
+    const std::string key = "current_song";
+    for (auto _ : state) benchmark::DoNotOptimize(SettingsStore::GetString(key, ""));
+}
+BENCHMARK(BM_SettingsGetString);
+
+void BM_SettingsGetMissing(benchmark::State& state) {
+    StoreOnDisk store;
+    const std::string key = "never_set";
+    for (auto _ : state) benchmark::DoNotOptimize(SettingsStore::GetFloat(key, 1.f));
+}
+BENCHMARK(BM_SettingsGetMissing);
+
+// Each write is its own committed transaction (WAL, synchronous=NORMAL).
+void BM_SettingsSetInt(benchmark::State& state) {
+    StoreOnDisk store;
+    const std::string key = "PlayCount";
+    int v = 0;
+    for (auto _ : state) SettingsStore::SetInt(key, ++v);
+}
+BENCHMARK(BM_SettingsSetInt);
+
+void BM_SettingsSetString(benchmark::State& state) {
+    StoreOnDisk store;
+    const std::string key = "current_song";
+    const std::string a = "song_001.mp3", b = "song_002.mp3";
+    bool flip = false;
+    for (auto _ : state) SettingsStore::SetString(key, (flip = !flip) ? a : b);
+}
+BENCHMARK(BM_SettingsSetString);
+
+// Save folds the log into the database file with an fsync (pause and quit).
+void BM_SettingsSetThenSave(benchmark::State& state) {
+    StoreOnDisk store;
+    int v = 0;
+    for (auto _ : state) {
+        SettingsStore::SetInt("PlayCount", ++v);
+        SettingsStore::Save();
+    }
+}
+BENCHMARK(BM_SettingsSetThenSave)->Unit(benchmark::kMicrosecond);
+}  // namespace
