@@ -14,6 +14,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "platform/Collider.h"
+#include "platform/EventLog.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -208,6 +209,7 @@ void Spawner::spawn(Block& tile) {
             tile.obj->transform().localPosition = {0, y, z};
             moving = false;
             x = 0;
+            EventLog::Write("label", {{"text", tile.text->text}, {"tile", k}});
         } else {
             ClearText(tile);
             tile.obj->transform().localPosition = {x, y, z};

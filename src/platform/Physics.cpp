@@ -104,7 +104,9 @@ Vector3 Separation(const Collider& a, const Collider& b) {
     return boxPush(ca, a.WorldHalfExtents(), cb, b.WorldRadius(), -1);
 }
 
-void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb) {
+// On the first step of a contact the bodies keep their velocity, so that the collision handlers
+// see the approach (a bounce is theirs to make); later steps take out the motion into the surface.
+void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb, bool entering) {
     Vector3 push = Separation(*a, *b);
     float len = push.Magnitude();
     if (len <= 0) return;
@@ -115,7 +117,7 @@ void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb) {
         Transform& t = body->transform();
         t.SetPosition(t.position() + dir * (len * share));
         float into = Vector3::Dot(body->velocity(), dir);
-        if (into < 0) PhysicsAccess::velocity(body) -= dir * into;  // no bounce: the contact handler decides
+        if (into < 0 && !entering) PhysicsAccess::velocity(body) -= dir * into;
     };
     if (da) apply(ra, n);
     if (db) apply(rb, -n);
@@ -203,10 +205,11 @@ void Physics::Step() {
             if (!a->Overlaps(*b)) continue;
             PairKey k = Key(a, b);
             bool trigger = a->isTrigger || b->isTrigger;
-            if (!trigger) Resolve(a, ra, b, rb);
+            bool entering = !g_contactSet.count(k);
+            if (!trigger) Resolve(a, ra, b, rb, entering);
             g_now.push_back(k);
             g_nowSet.insert(k);
-            if (!g_contactSet.count(k))
+            if (entering)
                 g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
         }
     }

@@ -6,6 +6,9 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "gameplay/DeathTrigger.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -164,4 +167,57 @@ TEST_F(HopWindowTest, SpeedUpGrowsWithTheSongPosition) {
     EXPECT_NEAR(ph->TimeScaleAt(140, 200), 1.1f, 1e-5f);
     EXPECT_NEAR(ph->TimeScaleAt(200, 200), 1.16f, 1e-5f);
     EXPECT_NEAR(ph->TimeScaleAt(30, 200), 1.2f, 1e-5f);  // before the start: the full factor
+}
+
+TEST_F(SessionRulesTest, SolidDeathObstacleBouncesTheBallAndEndsTheRunTwoSecondsLater) {
+    auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
+    SceneObject* ball = SceneObject::Create("Ball");
+    ball->SetTag("Ball");
+    Collider::AddSphere(ball, 0.5f, false);
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    ball->transform().localPosition = {0, 0, -2};
+    SceneObject* wall = SceneObject::Create("Wall");
+    Collider::AddBox(wall, {4, 4, 1}, false);
+    wall->AddComponent<DeathTrigger>();
+    gc->game = GameStatus::LIVE;
+    rb->SetVelocity({0, 0, 10});
+    ASSERT_TRUE(Engine::RunUntil([&] { return gc->game == GameStatus::P_DIE; }, 60));
+    EXPECT_LT(rb->velocity().z, 0);  // bounced back
+    Engine::RunFrames(static_cast<int>(1.9 * 60));
+    EXPECT_EQ(gc->game, GameStatus::P_DIE);
+    Engine::RunFrames(12);
+    EXPECT_EQ(gc->game, GameStatus::DIE);
+    EXPECT_TRUE(gc->gameoverShown);  // score 0: straight to the results
+}
+
+TEST_F(SessionRulesTest, TutorialPausesWhenTheFingerLiftsWhileTheBallIsInTheAir) {
+    auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
+    cfg->isTutorial = true;
+    auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
+    auto* sp = SceneObject::Create("Spawner")->AddComponent<Spawner>();
+    sp->block = SceneObject::Create("Block");
+    gc->ball = SceneObject::Create("Ball");
+    gc->ball->transform().localPosition = {0, 0, 0};  // level with the first tile: no pause
+    Input::InjectPress(10, 10);
+    Input::Pump();
+    Input::InjectRelease();
+    Input::Pump();
+    gc->GameInput();
+    EXPECT_EQ(Time::timeScale, 1);
+    gc->ball->transform().localPosition = {0, 2, 0};
+    Input::InjectPress(10, 10);
+    Input::Pump();
+    Input::InjectRelease();
+    Input::Pump();
+    gc->GameInput();
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(gc->pauseShown);
+    // A touch while paused re-anchors the drag.
+    gc->ball->transform().localPosition = {1.5f, 2, 0};
+    Input::InjectPress(200, 10);
+    Input::Pump();
+    gc->GameInput();
+    EXPECT_EQ(gc->pos.x, 200);
+    EXPECT_EQ(gc->centerX, 1.5f);
 }

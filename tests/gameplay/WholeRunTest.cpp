@@ -88,6 +88,15 @@ TEST_P(WholeRunTest, PerfectAutopilotPlaysTheSongIntoEndlessModeOnTheBeat) {
         ++n;
     }
     EXPECT_EQ(perfect, static_cast<int>(landings.size()));
+    // The end-of-song label is reached about when the song ends.
+    auto labels = Named(ev, "label");
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]["text"], "ENDLESS MODE");
+    double runStart = Named(ev, "run_start")[0]["t"].get<double>();
+    for (auto& l : landings) {
+        if (l["tile"] != labels[0]["tile"]) continue;
+        EXPECT_NEAR(l["t"].get<double>() - runStart, kLength - (kStart - 60 / kBpm), 2 * 60 / kBpm);
+    }
     ASSERT_GT(n, 20);
     EXPECT_LE(worst, 1.0 / 240 + 1e-4) << "mean " << sum / n;
     std::printf("[ fps %d ] %zu landings, %d Perfect, sync over %d landings: mean %.3f ms, max %.3f ms\n", GetParam(),
