@@ -175,11 +175,10 @@ void WebRequest::Finish(int code) {
     bool http = scheme && (std::string(scheme) == "HTTP" || std::string(scheme) == "HTTPS" ||
                            std::string(scheme) == "http" || std::string(scheme) == "https");
     if (code != CURLE_OK) {
-        if (!capError_.empty())
-            error_ = capError_;
-        else if (code == CURLE_FILESIZE_EXCEEDED)
-            error_ = CapText(capLimit_);
-        else {
+        if (!capError_.empty() || code == CURLE_FILESIZE_EXCEEDED) {
+            error_ = capError_.empty() ? CapText(capLimit_) : capError_;
+            std::string().swap(body_);  // up to the cap's worth of memory nobody will read
+        } else {
             error_ = curl_easy_strerror(static_cast<CURLcode>(code));
             if (transfer_->errbuf[0]) error_ += std::string(": ") + transfer_->errbuf;
         }

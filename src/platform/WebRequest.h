@@ -28,6 +28,7 @@ public:
     long responseCode() const { return responseCode_; }
     // Empty on success; otherwise why it failed ("HTTP 404", "Couldn't connect to server: ...").
     const std::string& error() const { return error_; }
+    // The body received (also of an error page; empty when the body cap stopped the transfer).
     const std::string& text() const { return body_; }
     std::span<const std::uint8_t> bytes() const {
         return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};

@@ -171,8 +171,12 @@ int Window::RefreshRate() {
 
 void Window::SetFullscreen(bool on) {
     if (!S().window || S().backend != Backend::Accelerated) return;
-    if (SDL_SetWindowFullscreen(S().window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    if (SDL_SetWindowFullscreen(S().window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         S().fullscreen = on;
+        Log::Line(std::string("Window.SetFullscreen ") + (on ? "on" : "off"));
+    } else {
+        Log::Line(std::string("Window.SetFullscreen ex:") + SDL_GetError());
+    }
 }
 bool Window::fullscreen() { return S().fullscreen; }
 

@@ -5,6 +5,7 @@
 
 #include "platform/AudioClip.h"
 #include "platform/AudioOutput.h"
+#include "platform/DecodeWorker.h"
 #include "support/EngineTestBase.h"
 
 // Engine reset plus the virtual audio device, fresh for every test.
@@ -19,6 +20,7 @@ protected:
         AudioOutput::Init(o);
     }
     void TearDown() override {
+        DecodeWorker::Shutdown();  // no completion of this test reaches the next one
         AudioOutput::Shutdown();
         EngineTestBase::TearDown();
     }

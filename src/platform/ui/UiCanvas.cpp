@@ -12,29 +12,6 @@ int g_screenH = 960;
 std::vector<UiCanvas*> g_canvases;
 std::uint64_t g_nextOrder = 0;
 
-void WalkNode(SceneObject* obj, const UiNode& parent, const std::function<bool(const UiNode&)>& visit) {
-    if (!obj->activeSelf()) return;
-    auto* rt = obj->GetComponent<RectTransform>();
-    UiNode node = parent;
-    node.object = obj;
-    node.rect = rt;
-    if (rt) {
-        node.frame = rt->ChildFrame(parent.frame);
-        node.drawFrame = rt->ChildFrame(parent.drawFrame, true);
-    }
-    if (auto* g = obj->GetComponent<UiCanvasGroup>(); g && g->enabled()) {
-        node.alpha *= g->alpha;
-        node.interactable = node.interactable && g->interactable;
-        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
-    }
-    if (!visit(node)) return;
-    if (auto* m = obj->GetComponent<UiRectMask>(); m && m->enabled()) {
-        UiRect r = node.frame.CanvasRect();
-        node.clip = node.clipped ? node.clip.Intersect(r) : r;
-        node.clipped = true;
-    }
-    for (std::size_t i = 0; i < obj->childCount(); ++i) WalkNode(obj->child(i), node, visit);
-}
 }  // namespace
 
 void UiCanvas::SetScreenSize(int width, int height) {
@@ -70,9 +47,8 @@ Vector2 UiCanvas::CanvasToScreen(Vector2 c) const {
     return {c.x * s + g_screenW * 0.5f, g_screenH * 0.5f - c.y * s};
 }
 
-void UiCanvas::Walk(const std::function<bool(const UiNode&)>& visit) const {
+UiNode UiCanvas::RootNode() const {
     SceneObject* root = gameObject();
-    if (!root->activeInHierarchy()) return;
     UiNode node;
     node.object = root;
     node.rect = root->GetComponent<RectTransform>();
@@ -82,12 +58,34 @@ void UiCanvas::Walk(const std::function<bool(const UiNode&)>& visit) const {
         node.interactable = g->interactable;
         node.blocksRaycasts = g->blocksRaycasts;
     }
-    if (!visit(node)) return;
-    for (std::size_t i = 0; i < root->childCount(); ++i) WalkNode(root->child(i), node, visit);
+    return node;
 }
 
-std::vector<UiCanvas*> UiCanvas::All() {
-    std::vector<UiCanvas*> out;
+UiNode UiCanvas::ChildNode(const UiNode& parent, SceneObject* obj) {
+    UiNode node = parent;
+    // The parent's mask clips its children, not the parent itself.
+    if (auto* m = parent.object->GetComponent<UiRectMask>(); m && m->enabled()) {
+        UiRect r = parent.frame.CanvasRect();
+        node.clip = parent.clipped ? parent.clip.Intersect(r) : r;
+        node.clipped = true;
+    }
+    node.object = obj;
+    node.rect = obj->GetComponent<RectTransform>();
+    if (node.rect) {
+        node.frame = node.rect->ChildFrame(parent.frame);
+        node.drawFrame = node.rect->ChildFrame(parent.drawFrame, true);
+    }
+    if (auto* g = obj->GetComponent<UiCanvasGroup>(); g && g->enabled()) {
+        node.alpha *= g->alpha;
+        node.interactable = node.interactable && g->interactable;
+        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+    }
+    return node;
+}
+
+const std::vector<UiCanvas*>& UiCanvas::All() {
+    static std::vector<UiCanvas*> out;
+    out.clear();
     for (UiCanvas* c : g_canvases)
         if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) {

@@ -49,11 +49,17 @@ public:
     Vector2 CanvasToScreen(Vector2 canvas) const;
 
     // Every active element of this canvas in drawing order (parents before children, siblings
-    // in order). visit returns false to skip the element's children.
-    void Walk(const std::function<bool(const UiNode&)>& visit) const;
+    // in order). visit(const UiNode&) returns false to skip the element's children.
+    template <typename Visit>
+    void Walk(Visit&& visit) const;
 
-    // Enabled canvases in drawing order.
-    static std::vector<UiCanvas*> All();
+    // Enabled canvases in drawing order (the list is reused: valid until the next call).
+    static const std::vector<UiCanvas*>& All();
+
+    // The node of the canvas root.
+    UiNode RootNode() const;
+    // The child's node below a parent node.
+    static UiNode ChildNode(const UiNode& parent, SceneObject* child);
 
     void Awake() override;
     void OnEnable() override;
@@ -61,5 +67,28 @@ public:
     ~UiCanvas() override;
 
 private:
+    template <typename Visit>
+    static void WalkBelow(const UiNode& node, Visit& visit);
     std::uint64_t order_ = 0;
 };
+
+#include "platform/SceneObject.h"
+
+template <typename Visit>
+void UiCanvas::Walk(Visit&& visit) const {
+    if (!gameObject()->activeInHierarchy()) return;
+    UiNode root = RootNode();
+    if (!visit(static_cast<const UiNode&>(root))) return;
+    WalkBelow(root, visit);
+}
+
+template <typename Visit>
+void UiCanvas::WalkBelow(const UiNode& node, Visit& visit) {
+    SceneObject* obj = node.object;
+    for (std::size_t i = 0; i < obj->childCount(); ++i) {
+        SceneObject* c = obj->child(i);
+        if (!c->activeSelf()) continue;
+        UiNode child = ChildNode(node, c);
+        if (visit(static_cast<const UiNode&>(child))) WalkBelow(child, visit);
+    }
+}

@@ -101,24 +101,33 @@ void UiDrawContext::DrawSprite(const UiSprite& sprite, const SDL_Rect& src, cons
     SDL_RenderCopyF(renderer_, t, &src, &f);
 }
 
-UiDrawContext::TextPicture UiDrawContext::TextOf(const UiText& text, const TextStyle& style,
-                                                  const std::function<SDL_Surface*()>& rasterise) {
-    TextEntry& e = texts_[&text];
+bool UiDrawContext::CachedText(const UiText& text, const TextStyle& style, TextPicture& out) {
+    auto it = texts_.find(&text);
+    if (it == texts_.end()) return false;
+    TextEntry& e = it->second;
+    if (!(e.style == style) || e.text != text.text) return false;
     e.lastFrame = frame_;
-    if (!e.made || !(e.style == style) || e.text != text.text) {
-        if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
-        e.text = text.text;
-        e.style = style;
-        e.made = true;
-        ++rasterisations_;
-        SDL_Surface* s = rasterise();
-        e.picture = Picture::FromSurface(s);
-        if (s) SDL_FreeSurface(s);
+    out = {};
+    if (e.picture) {
+        SDL_Texture* t = RenderSystem::TextureFor(*e.picture);
+        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        out = {t, e.picture->width(), e.picture->height()};
     }
-    if (!e.picture) return {};
-    SDL_Texture* t = RenderSystem::TextureFor(*e.picture);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return {t, e.picture->width(), e.picture->height()};
+    return true;
+}
+
+UiDrawContext::TextPicture UiDrawContext::StoreText(const UiText& text, const TextStyle& style, SDL_Surface* s) {
+    TextEntry& e = texts_[&text];
+    if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
+    e.text = text.text;
+    e.style = style;
+    e.lastFrame = frame_;
+    ++rasterisations_;
+    e.picture = Picture::FromSurface(s);
+    if (s) SDL_FreeSurface(s);
+    TextPicture out;
+    CachedText(text, style, out);
+    return out;
 }
 
 void UiDrawContext::Prune() {

@@ -53,8 +53,11 @@ public:
         bool bold = false, rich = false, bestFit = false;
         bool operator==(const TextStyle&) const = default;
     };
-    // The cached picture of a text, rasterised again only when its string or style changed.
-    TextPicture TextOf(const UiText& text, const TextStyle& style, const std::function<SDL_Surface*()>& rasterise);
+    // The cached picture of a text when its string and style are unchanged (picture made, or
+    // nothing to draw); false when it must be rasterised and stored with StoreText.
+    bool CachedText(const UiText& text, const TextStyle& style, TextPicture& out);
+    // Keeps the newly rasterised picture (takes the surface; null: nothing to draw).
+    TextPicture StoreText(const UiText& text, const TextStyle& style, SDL_Surface* surface);
 
     // Texts rasterised since the context was made (benchmarks, tests).
     std::uint64_t textRasterisations() const { return rasterisations_; }
@@ -64,7 +67,6 @@ private:
         std::string text;
         TextStyle style;
         PicturePtr picture;
-        bool made = false;
         std::int64_t lastFrame = 0;
     };
     void Prune();

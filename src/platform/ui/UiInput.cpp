@@ -75,7 +75,7 @@ void EndPress() { g_press = Press{}; }
 }  // namespace
 
 SceneObject* UiInput::Raycast(Vector2 pixel, UiCanvas** canvasOut) {
-    auto canvases = UiCanvas::All();
+    const auto& canvases = UiCanvas::All();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         UiCanvas* canvas = *it;
         Vector2 p = canvas->ScreenToCanvas(pixel);

@@ -28,6 +28,27 @@ int VerticalAlign(TextAnchor a) {  // 0 top, 1 middle, 2 bottom
 }
 }  // namespace
 
+SDL_Surface* UiText::Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const {
+    Color base{color.r, color.g, color.b, 1};  // alpha is applied when drawing, so fades cost nothing
+    float size = fontSize;
+    UiTextLayout layout;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        std::vector<RichRun> runs;
+        if (richText)
+            runs = RichText::Parse(text, base, size, bold);
+        else
+            runs.push_back({text, base, size, bold});
+        // <size> inside a shrunk text shrinks with it.
+        if (size != fontSize)
+            for (auto& r : runs) r.size = r.size * size / fontSize;
+        layout.Build(runs, ppu, wrapWidth, lineSpacing);
+        bool fits = layout.height() <= boxHeight && (wrap || layout.width() <= boxWidth);
+        if (!bestFit || fits || size <= minSize) break;
+        size = std::fmax(minSize, size * 0.9f);
+    }
+    return layout.Render(align);
+}
+
 void UiText::Draw(UiDrawContext& ctx, const UiNode& node) {
     if (text.empty() || !UiFontLibrary::Init()) return;
     Color c = DrawnColor(node.alpha);
@@ -51,26 +72,9 @@ void UiText::Draw(UiDrawContext& ctx, const UiNode& node) {
     st.rich = richText;
     st.bestFit = bestFit;
 
-    auto pic = ctx.TextOf(*this, st, [&]() -> SDL_Surface* {
-        Color base{color.r, color.g, color.b, 1};  // alpha is applied when drawing, so fades cost nothing
-        float size = fontSize;
-        UiTextLayout layout;
-        for (int attempt = 0; attempt < 12; ++attempt) {
-            std::vector<RichRun> runs;
-            if (richText)
-                runs = RichText::Parse(text, base, size, bold);
-            else
-                runs.push_back({text, base, size, bold});
-            // <size> inside a shrunk text shrinks with it.
-            if (size != fontSize)
-                for (auto& r : runs) r.size = r.size * size / fontSize;
-            layout.Build(runs, ppu, st.wrapWidth, lineSpacing);
-            bool fits = layout.height() <= st.boxHeight && (wrap || layout.width() <= st.boxWidth);
-            if (!bestFit || fits || size <= minSize) break;
-            size = std::fmax(minSize, size * 0.9f);
-        }
-        return layout.Render(st.align);
-    });
+    UiDrawContext::TextPicture pic;
+    if (!ctx.CachedText(*this, st, pic))
+        pic = ctx.StoreText(*this, st, Rasterise(ppu, st.wrapWidth, st.boxWidth, st.boxHeight, st.align));
     if (!pic.texture) return;
 
     // Pixel size as drawn (a scale tween stretches the picture, no new rasterisation).

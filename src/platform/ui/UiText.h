@@ -1,4 +1,6 @@
 #pragma once
+#include <SDL.h>
+
 #include <string>
 
 #include "platform/ui/UiGraphic.h"
@@ -27,4 +29,8 @@ public:
     void SetText(std::string t) { text = std::move(t); }
 
     void Draw(UiDrawContext& ctx, const UiNode& node) override;
+
+private:
+    // The text laid out and drawn at ppu pixels per unit (a new picture, or null when empty).
+    SDL_Surface* Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const;
 };

@@ -1,0 +1,163 @@
+#include "content/RemoteVariables.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "platform/DeploySettings.h"
+#include "platform/RemoteSettings.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+// A whole decimal number with optional sign and surrounding blanks, within 32 bits.
+bool ParseWhole(std::string_view s, std::int32_t& out) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return false;
+    }
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+void RemoteVariables::Awake() {
+    if (!ClaimInstance()) return;
+    DefaultFixLatency = DeploySettings::GetFloat("DefaultFixLatency", DefaultFixLatency);
+    DefaultUnlockAllSongs = DeploySettings::GetInt("DefaultUnlockAllSongs", DefaultUnlockAllSongs);
+    DefaultDistance_MinMax1 = DeploySettings::GetString("DefaultDistance_MinMax1", DefaultDistance_MinMax1);
+    DefaultDistance_MinMax2 = DeploySettings::GetString("DefaultDistance_MinMax2", DefaultDistance_MinMax2);
+    DefaultDistance_MinMax3 = DeploySettings::GetString("DefaultDistance_MinMax3", DefaultDistance_MinMax3);
+    DefaultDistance_MinMax4 = DeploySettings::GetString("DefaultDistance_MinMax4", DefaultDistance_MinMax4);
+    DefaultConfigPath = DeploySettings::GetString("DefaultConfigPath", DefaultConfigPath);
+    DefaultDataPath = DeploySettings::GetString("DefaultDataPath", DefaultDataPath);
+    DefaultActiveBanner = DeploySettings::GetInt("DefaultActiveBanner", DefaultActiveBanner);
+}
+
+void RemoteVariables::Start() {
+    if (!IsInstance() || loaded) return;
+    StartCoroutine(DelayForceUpdate());
+    // Every later document re-applies all values, also in the middle of a run.
+    subscription_ = RemoteSettings::Updated().Connect([this] { HandleRemoteUpdate(); });
+    subscribed_ = true;
+}
+
+void RemoteVariables::OnDestroy() {
+    if (subscribed_) RemoteSettings::Updated().Disconnect(subscription_);
+    subscribed_ = false;
+}
+
+TimedTask RemoteVariables::DelayForceUpdate() {
+    // Real time: the fallback must not wait on a paused game.
+    co_await WaitRealSeconds{3};
+    if (!loaded) HandleRemoteUpdate();
+}
+
+void RemoteVariables::HandleRemoteUpdate() {
+    FingerSensitivity = UpdateFloat("FingerSensitivity", DefaultFingerSensitivity);
+    FingerSpeed = UpdateFloat("FingerSpeed", DefaultFingerSpeed);
+    CammeraFollowSpeed = UpdateFloat("CameraFollowSpeed", DefaultCammeraFollowSpeed);
+    JumpHeight = UpdateFloat("JumpHeight", DefaultJumpHeight);
+    Block_MaxDistance = UpdateFloat("Block_MaxDistance", DefaultBlock_MaxDistance);
+    Block_Span = UpdateFloat("Block_Span", DefaultBlock_Span);
+    FixLatency = UpdateFloat("FixLatency_Superpowered", DefaultFixLatency);
+    UpSpeedMax = UpdateFloat("UpSpeedMax", DefaultUpSpeedMax);
+    Block_DeltaSize = UpdateFloat("Block_DeltaSize", DefaultBlock_DeltaSize);
+    Block_PerfectSize = UpdateFloat("Block_PerfectSize", DefaultBlock_PerfectSize);
+    AdsTime = DefaultAdsTime * 60;
+    Block_MaxSize = UpdateFloat("Block_MaxSize", DefaultBlock_MaxSize);
+    Block_MinSize = UpdateFloat("Block_MinSize", DefaultBlock_MinSize);
+    Block_Sag = UpdateFloat("Block_Sag", DefaultBlock_Sag);
+    Block_MovingTime = UpdateFloat("Block_MovingTime", DefaultBlock_MovingTime);
+    PushNewSongDate = UpdateFloat("PushNewSongDate", DefaultPushNewSongDate);
+    Block_Total = UpdateInt("Block_Total", DefaultBlock_Total);
+    UpSpeedScore = UpdateInt("UpSpeedFromScore", DefaultUpSpeedScore);
+    MaxContinue = UpdateInt("ContinueMax", DefaultMaxContinue);
+    Block_EndlessMovingOnly = UpdateInt("Block_EndlessMovingOnly", DefaultBlock_EndlessMovingOnly);
+    Video_LocalSong = UpdateInt("Video_LocalSong", DefaultVideo_LocalSong);
+    BallPrice = UpdateInt("PriceBall", DefaultBallPrice);
+    ThemePrice = UpdateInt("PriceTheme", DefaultThemePrice);
+    Tutorial_AdsStar = UpdateInt("Tutorial_AdsStar", DefaultTutorial_AdsStar);
+    Block_PerfectTrigger = UpdateInt("Block_PerfectTrigger", DefaultBlock_PerfectTrigger);
+    Block_BadTrigger = UpdateInt("Block_BadTrigger", DefaultBlock_BadTrigger);
+    UnlockAllSongs = UpdateInt("UnlockAllSongs", DefaultUnlockAllSongs);
+    DiamondsRate = UpdateInt("DiamondsRate", DefaultDiamondsRate);
+    StarBonus = UpdateInt("StarBonus", DefaultStarBonus);
+    DefaultTheme = UpdateInt("DefaultThemeNew", DefaultDefaultTheme) - 1;
+    DiamondsVideoBonus = UpdateInt("DiamondsVideoBonus", DefaultDiamondsVideoBonus);
+    ScoreToRate = UpdateInt("RateAtScore", DefaultScoreToRate);
+    PlayCountToRate = UpdateInt("RateAtPlayCount", DefaultPlayCountToRate);
+    Unlock_NewChallenge = UpdateInt("Unlock_NewChallenge", DefaultUnlock_NewChallenge);
+    ConfigPath = UpdateString("ConfigPathNew2", DefaultConfigPath);
+    DataPath = UpdateString("DataPath", DefaultDataPath);
+    DataVersion = UpdateString("DataVersion", DefaultDataVersion);
+    LanguageVersion = UpdateString("LanguageVersion", DefaultLanguageVersion);
+    Distance_Interval = UpdateInt("Distance_Interval", DefaultDistance_Interval);
+    Distance_MinMax1 = UpdateStringFloat2("Distance_MinMax1", DefaultDistance_MinMax1);
+    Distance_MinMax2 = UpdateStringFloat2("Distance_MinMax2", DefaultDistance_MinMax2);
+    Distance_MinMax3 = UpdateStringFloat2("Distance_MinMax3", DefaultDistance_MinMax3);
+    Distance_MinMax4 = UpdateStringFloat2("Distance_MinMax4", DefaultDistance_MinMax4);
+    // The ad placements read allowBanner when they come up.
+    ActiveBanner = UpdateInt("ActiveBanner", DefaultActiveBanner);
+    allowBanner = ActiveBanner == 1;
+    loaded = true;
+}
+
+float RemoteVariables::UpdateFloat(const std::string& key, float defaultValue) {
+    float v = RemoteSettings::GetFloat(key, SettingsStore::GetFloat(key, defaultValue));
+    SettingsStore::SetFloat(key, v);
+    return v;
+}
+
+std::int32_t RemoteVariables::UpdateInt(const std::string& key, std::int32_t defaultValue) {
+    std::int32_t v = RemoteSettings::GetInt(key, SettingsStore::GetInt(key, defaultValue));
+    SettingsStore::SetInt(key, v);
+    return v;
+}
+
+std::string RemoteVariables::UpdateString(const std::string& key, const std::string& defaultValue) {
+    std::string v = RemoteSettings::GetString(key, SettingsStore::GetString(key, defaultValue));
+    SettingsStore::SetString(key, v);
+    return v;
+}
+
+RemoteVariables::Float2 RemoteVariables::UpdateStringFloat2(const std::string& key, const std::string& defaultValue) {
+    return ParseFloat2(UpdateString(key, defaultValue));
+}
+
+RemoteVariables::Float2 RemoteVariables::ParseFloat2(const std::string& text) {
+    std::vector<std::string_view> pieces;
+    std::string_view rest = text;
+    for (;;) {
+        auto colon = rest.find(':');
+        pieces.push_back(rest.substr(0, colon));
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    std::int32_t lo = 0, hi = 0;
+    if (pieces.size() < 2 || !ParseWhole(pieces[0], lo) || !ParseWhole(pieces[1], hi)) return {1, 4};
+    return {static_cast<float>(lo), static_cast<float>(hi)};
+}
+
+void RemoteVariables::ResetValues() {
+    loaded = false;
+    FingerSensitivity = FingerSpeed = CammeraFollowSpeed = JumpHeight = Block_MaxDistance = Block_Span = 0;
+    FixLatency = UpSpeedMax = Block_DeltaSize = Block_PerfectSize = AdsTime = Block_MaxSize = 0;
+    Block_MinSize = Block_Sag = Block_MovingTime = PushNewSongDate = 0;
+    Block_Total = UpSpeedScore = MaxContinue = Block_EndlessMovingOnly = Video_LocalSong = 0;
+    BallPrice = ThemePrice = Tutorial_AdsStar = Block_PerfectTrigger = Block_BadTrigger = 0;
+    UnlockAllSongs = DiamondsRate = StarBonus = DefaultTheme = DiamondsVideoBonus = 0;
+    ScoreToRate = PlayCountToRate = Unlock_NewChallenge = Distance_Interval = 0;
+    ConfigPath.clear();
+    DataPath.clear();
+    DataVersion.clear();
+    LanguageVersion.clear();
+    Distance_MinMax1 = Distance_MinMax2 = Distance_MinMax3 = Distance_MinMax4 = {0, 0};
+    ActiveBanner = 0;
+    allowBanner = false;
+}

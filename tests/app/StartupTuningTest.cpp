@@ -1,0 +1,134 @@
+// Whole-game runs of the real binary: what a start leaves in the settings store and the
+// analytics file, with the remote settings service dead or answering.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "support/FixtureServer.h"
+#include "support/TempDir.h"
+#include "support/TuningDefaults.h"
+
+namespace {
+
+// An address where nothing listens: a port the system handed out and took back.
+std::string DeadUrl() {
+    int port;
+    {
+        httplib::Server s;
+        port = s.bind_to_any_port("127.0.0.1");
+    }
+    return "http://127.0.0.1:" + std::to_string(port) + "/remote.json";
+}
+
+int RunGame(const std::string& dataDir, const std::string& remoteUrl) {
+    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
+    std::vector<std::string> args = {bin, "--headless", "--seconds", "4", "--data-dir", dataDir,
+                                     "--set", "RemoteSettingsUrl=" + remoteUrl};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Stored {
+    int kind;
+    std::string value;  // as SQLite gives it back as text
+};
+
+// Every row of prefs.db, read with SQLite itself.
+std::map<std::string, Stored> ReadPrefs(const std::string& path) {
+    std::map<std::string, Stored> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot open " << path;
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(st, col);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        out[text(0)] = {sqlite3_column_int(st, 1), text(2)};
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<nlohmann::json> ReadEvents(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+void ExpectDefaults(const std::map<std::string, Stored>& prefs, const std::set<std::string>& except) {
+    for (const auto& row : TuningDefaults()) {
+        if (except.count(row.key)) continue;
+        SCOPED_TRACE(row.key);
+        auto it = prefs.find(row.key);
+        ASSERT_NE(it, prefs.end());
+        EXPECT_EQ(it->second.kind, row.kind);
+        if (row.kind == 2)
+            EXPECT_EQ(it->second.value, row.text);
+        else
+            EXPECT_NEAR(std::stod(it->second.value), row.number, 1e-6);
+    }
+}
+
+TEST(StartupTuningTest, DeadRemoteServiceLeavesEveryDefaultStoredAndASessionStart) {
+    TempDir dir;
+    ASSERT_EQ(RunGame(dir.path(), DeadUrl()), 0);
+    auto prefs = ReadPrefs(dir.File("prefs.db"));
+    ExpectDefaults(prefs, {});
+    EXPECT_EQ(prefs["Block_Span"].value, "9.0");
+    EXPECT_EQ(prefs["DefaultThemeNew"].value, "5");
+    EXPECT_EQ(prefs["UpSpeedFromScore"].value, "30");
+
+    auto events = ReadEvents(dir.File("analytics.jsonl"));
+    auto start = std::find_if(events.begin(), events.end(), [](const nlohmann::json& e) {
+        return e["event"] == "session" && e["params"].contains("start_time");
+    });
+    ASSERT_NE(start, events.end());
+    EXPECT_TRUE((*start)["params"].contains("country"));
+}
+
+TEST(StartupTuningTest, RemoteValuesAreStoredAndKeptOnTheNextOfflineStart) {
+    TempDir dir;
+    {
+        FixtureServer server;
+        server.Text("/remote.json", R"({"ContinueMax": "3", "Distance_MinMax2": "3:7"})", 200, "application/json");
+        ASSERT_EQ(RunGame(dir.path(), server.Url("/remote.json")), 0);
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "served" : "server gone");
+        auto prefs = ReadPrefs(dir.File("prefs.db"));
+        EXPECT_EQ(prefs["ContinueMax"].kind, 0);
+        EXPECT_EQ(prefs["ContinueMax"].value, "3");
+        EXPECT_EQ(prefs["Distance_MinMax2"].kind, 2);
+        EXPECT_EQ(prefs["Distance_MinMax2"].value, "3:7");
+        ExpectDefaults(prefs, {"ContinueMax", "Distance_MinMax2"});
+        if (run == 0) {
+            ASSERT_EQ(RunGame(dir.path(), DeadUrl()), 0);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "content/RemoteVariables.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/RemoteSettings.h"
+#include "platform/SceneObject.h"
+#include "platform/WebRequests.h"
+#include "support/FixtureServer.h"
+#include "support/ServicesTestBase.h"
+#include "support/TuningDefaults.h"
+
+namespace {
+
+class RemoteVariablesTest : public ServicesTestBase {
+protected:
+    RemoteVariables* StartRegistry() {
+        auto* rv = SceneObject::Create("RemoteVariables")->AddComponent<RemoteVariables>();
+        Engine::RunFrame();  // Start
+        return rv;
+    }
+    void RunSeconds(double s) { Engine::RunFrames(static_cast<int>(s * 60 + 0.5)); }
+};
+
+TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAfterThreeSecondsAndStoresIt) {
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Load(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json", error)) << error;
+    StartRegistry();
+    RunSeconds(2.9);
+    EXPECT_FALSE(RemoteVariables::loaded);
+    EXPECT_EQ(RemoteVariables::Block_Span, 0);
+    EXPECT_FALSE(SettingsStore::HasKey("Block_Span"));
+
+    RunSeconds(0.2);
+    ASSERT_TRUE(RemoteVariables::loaded);
+    for (const auto& row : TuningDefaults()) {
+        SCOPED_TRACE(row.key);
+        switch (row.kind) {
+            case 0: EXPECT_EQ(SettingsStore::GetInt(row.key, -999), static_cast<int>(row.number)); break;
+            case 1: EXPECT_FLOAT_EQ(SettingsStore::GetFloat(row.key, -999), static_cast<float>(row.number)); break;
+            default: EXPECT_EQ(SettingsStore::GetString(row.key, "<absent>"), row.text); break;
+        }
+    }
+    EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);
+    EXPECT_FLOAT_EQ(RemoteVariables::CammeraFollowSpeed, 30);
+    EXPECT_EQ(RemoteVariables::UpSpeedScore, 30);
+    EXPECT_EQ(RemoteVariables::MaxContinue, 1);
+    EXPECT_EQ(RemoteVariables::DefaultTheme, 4);
+    EXPECT_FLOAT_EQ(RemoteVariables::AdsTime, 120);
+    EXPECT_FALSE(SettingsStore::HasKey("AdsTime"));  // not a remote value
+    EXPECT_EQ(RemoteVariables::DataVersion, "4.0");
+    EXPECT_EQ(RemoteVariables::ConfigPath, "http://127.0.0.1:8765/content/songconfig.json");
+    EXPECT_EQ(RemoteVariables::Distance_MinMax1, (RemoteVariables::Float2{1, 3}));
+    EXPECT_EQ(RemoteVariables::Distance_MinMax4, (RemoteVariables::Float2{3, 6}));
+    EXPECT_TRUE(RemoteVariables::allowBanner);
+}
+
+TEST_F(RemoteVariablesTest, RemoteValuesArrivingAfterTheFallbackReplaceTheDefaultsAtOnce) {
+    FixtureServer server;
+    server.Text("/remote.json", R"({"ContinueMax": "3", "Distance_MinMax2": "3:7", "DefaultThemeNew": "1"})", 200,
+                "application/json");
+    StartRegistry();
+    RunSeconds(3.1);
+    ASSERT_EQ(RemoteVariables::MaxContinue, 1);
+
+    RemoteSettings::Init(server.Url("/remote.json"));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RemoteVariables::MaxContinue == 1 && std::chrono::steady_clock::now() < limit) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(20);
+    }
+    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+    EXPECT_EQ(SettingsStore::GetInt("ContinueMax", -1), 3);
+    EXPECT_EQ(RemoteVariables::Distance_MinMax2, (RemoteVariables::Float2{3, 7}));
+    EXPECT_EQ(RemoteVariables::DefaultTheme, 0);
+    EXPECT_EQ(SettingsStore::GetInt("DefaultThemeNew", -1), 1);
+    EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);  // absent from the document: stored, else built in
+}
+
+TEST_F(RemoteVariablesTest, FallbackWaitsOnRealTimeNotOnAPausedGame) {
+    StartRegistry();
+    Time::timeScale = 0;
+    RunSeconds(3.1);
+    EXPECT_TRUE(RemoteVariables::loaded);
+}
+
+TEST_F(RemoteVariablesTest, OfflineStartAfterEarlierFetchKeepsTheFetchedValues) {
+    // What an earlier run stored from the service.
+    SettingsStore::SetInt("ContinueMax", 3);
+    SettingsStore::SetString("Distance_MinMax2", "3:7");
+    SettingsStore::SetFloat("JumpHeight", 6.5f);
+    SettingsStore::SetInt("DefaultThemeNew", 1);
+    SettingsStore::SetString("DataPath", "http://example.invalid/songs/");
+    StartRegistry();
+    RunSeconds(3.1);
+    ASSERT_TRUE(RemoteVariables::loaded);
+    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+    EXPECT_EQ(RemoteVariables::Distance_MinMax2, (RemoteVariables::Float2{3, 7}));
+    EXPECT_FLOAT_EQ(RemoteVariables::JumpHeight, 6.5f);
+    EXPECT_EQ(RemoteVariables::DefaultTheme, 0);
+    EXPECT_EQ(SettingsStore::GetInt("DefaultThemeNew", -1), 1);  // the 1-based number stays stored
+    EXPECT_EQ(RemoteVariables::DataPath, "http://example.invalid/songs/");
+    EXPECT_EQ(SettingsStore::GetInt("ContinueMax", -1), 3);
+}
+
+TEST_F(RemoteVariablesTest, PairTexts) {
+    struct Case {
+        const char* text;
+        RemoteVariables::Float2 pair;
+    };
+    const Case cases[] = {
+        {"3:7", {3, 7}},    {"3:7:9", {3, 7}},  {" 3 : 7 ", {3, 7}}, {"-2:4", {-2, 4}}, {"+2:4", {2, 4}},
+        {"3.5:7", {1, 4}},  {"3", {1, 4}},      {"", {1, 4}},        {"3:", {1, 4}},    {":7", {1, 4}},
+        {"a:b", {1, 4}},    {"3:7x", {1, 4}},   {"1e1:7", {1, 4}},   {"3 7:9", {1, 4}}, {"99999999999:1", {1, 4}},
+        {"+-2:4", {1, 4}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RemoteVariables::ParseFloat2(c.text), c.pair) << '"' << c.text << '"';
+}
+
+TEST_F(RemoteVariablesTest, MalformedStoredPairGivesOneToFourAndIsKeptAsText) {
+    SettingsStore::SetString("Distance_MinMax3", "3.5:7");
+    StartRegistry();
+    RunSeconds(3.1);
+    EXPECT_EQ(RemoteVariables::Distance_MinMax3, (RemoteVariables::Float2{1, 4}));
+    EXPECT_EQ(SettingsStore::GetString("Distance_MinMax3", ""), "3.5:7");
+}
+
+TEST_F(RemoteVariablesTest, OnlyActiveBannerOneSwitchesBannersOn) {
+    for (int value : {0, 1, 2}) {
+        SettingsStore::SetInt("ActiveBanner", value);
+        StartRegistry()->HandleRemoteUpdate();
+        EXPECT_EQ(RemoteVariables::ActiveBanner, value);
+        EXPECT_EQ(RemoteVariables::allowBanner, value == 1) << value;
+        ResetEngine(60);
+        RemoteVariables::ResetValues();
+    }
+}
+
+TEST_F(RemoteVariablesTest, PerDeploymentDefaultsComeFromTheDeploymentSettings) {
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Load(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json", error)) << error;
+    ASSERT_TRUE(DeploySettings::Set("DefaultFixLatency", "0.12", error)) << error;
+    ASSERT_TRUE(DeploySettings::Set("DefaultUnlockAllSongs", "2", error)) << error;
+    ASSERT_TRUE(DeploySettings::Set("DefaultDistance_MinMax4", "4:8", error)) << error;
+    ASSERT_TRUE(DeploySettings::Set("DefaultActiveBanner", "0", error)) << error;
+    StartRegistry();
+    RunSeconds(3.1);
+    EXPECT_FLOAT_EQ(RemoteVariables::FixLatency, 0.12f);
+    EXPECT_EQ(RemoteVariables::UnlockAllSongs, 2);
+    EXPECT_EQ(RemoteVariables::Distance_MinMax4, (RemoteVariables::Float2{4, 8}));
+    EXPECT_FALSE(RemoteVariables::allowBanner);
+}
+
+TEST_F(RemoteVariablesTest, SecondRegistryAfterLoadRemovesItselfAndChangesNothing) {
+    StartRegistry();
+    RunSeconds(3.1);
+    ASSERT_TRUE(RemoteVariables::loaded);
+    SettingsStore::SetInt("ContinueMax", 7);
+    auto* second = SceneObject::Create("RemoteVariables")->AddComponent<RemoteVariables>();
+    SceneObject* secondObj = second->gameObject();
+    RunSeconds(3.1);
+    EXPECT_FALSE(SceneManager::Contains(secondObj));
+    EXPECT_EQ(RemoteVariables::MaxContinue, 1);
+}
+
+}  // namespace

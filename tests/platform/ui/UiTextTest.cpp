@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+
+#include "platform/RenderSystem.h"
+#include "platform/Window.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/UiDrawContext.h"
+#include "platform/ui/UiFontLibrary.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiTextLayout.h"
+#include "UiTestBase.h"
+
+namespace {
+
+class UiTextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(UiFontLibrary::Init()); }
+    UiTextLayout Lay(const std::string& text, int wrap) {
+        UiTextLayout l;
+        l.Build({{text, {1, 1, 1, 1}, 30, false}}, 1, wrap, 1);
+        return l;
+    }
+};
+
+TEST_F(UiTextLayoutTest, BreaksLines) {
+    struct Case {
+        const char* text;
+        int wrap;
+        std::size_t lines;
+    } cases[] = {
+        {"one two three", 0, 1},
+        {"one\ntwo", 0, 2},
+        {"ends with a break\n", 0, 2},
+        {"\n\n", 0, 3},
+        {"one two three four five six seven", 200, 3},
+        {"Averyveryverylongwordwithoutanyspaces", 120, 0},  // 0: broken inside the word
+    };
+    for (const auto& c : cases) {
+        UiTextLayout l = Lay(c.text, c.wrap);
+        if (c.lines) {
+            EXPECT_EQ(l.lines().size(), c.lines) << c.text;
+        } else {
+            EXPECT_GT(l.lines().size(), 2u) << c.text;
+        }
+        if (c.wrap > 0) {
+            for (auto& line : l.lines()) EXPECT_LE(line.width, c.wrap) << c.text;
+        }
+    }
+    // Spaces at a soft break are not drawn at the end of the line.
+    UiTextLayout l = Lay("aaaa bbbb", UiTextLayout::Measure("aaaa b", 30, false));
+    ASSERT_EQ(l.lines().size(), 2u);
+    EXPECT_EQ(l.lines()[0].width, UiTextLayout::Measure("aaaa", 30, false));
+}
+
+TEST_F(UiTextLayoutTest, StyleChangesInsideAWordKeepItWhole) {
+    UiTextLayout l;
+    const int wrap = UiTextLayout::Measure("abc de", 30, false) + 2;
+    l.Build({{"abc d", {1, 1, 1, 1}, 30, false}, {"ef", {1, 0, 0, 1}, 30, false}}, 1, wrap, 1);
+    ASSERT_EQ(l.lines().size(), 2u);
+    EXPECT_EQ(l.lines()[1].pieces.size(), 2u);  // "d" and "ef" moved down together
+}
+
+TEST_F(UiTextLayoutTest, TheBundledFontDrawsTheLanguagesWeShip) {
+    TTF_Font* regular = UiFontLibrary::Primary(30, false);
+    TTF_Font* bold = UiFontLibrary::Primary(30, true);
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(bold, nullptr);
+    // Latin with accents (French, German, Spanish, Portuguese), Cyrillic (Russian), Greek.
+    for (char32_t cp : {U'é', U'ß', U'ñ', U'ã', U'ç', U'Я', U'ж', U'Ω', U'λ', U'¡', U'·'}) {
+        EXPECT_TRUE(TTF_GlyphIsProvided32(regular, cp)) << static_cast<unsigned>(cp);
+        EXPECT_TRUE(TTF_GlyphIsProvided32(bold, cp)) << static_cast<unsigned>(cp);
+    }
+    SDL_Surface* s = Lay("Привет Γειά", 0).Render(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->w, 100);
+    SDL_FreeSurface(s);
+}
+
+// Drawn texts: the picture is made once and reused while nothing it depends on changes.
+class UiTextCacheTest : public UiTestBase {
+protected:
+    void SetUp() override {
+        UiTestBase::SetUp();
+        Window::Options o;
+        o.backend = Window::Backend::Software;
+        ASSERT_TRUE(Window::Open(o));
+        text = UiFactory::Text(root, "Score", "120", 60);
+        UiFactory::Rt(text)->SetPoint({0.5f, 0.5f}, {0, 0}, {400, 100});
+        Draw();
+    }
+    void TearDown() override {
+        SceneManager::Reset();
+        UiSystem::Shutdown();
+        RenderSystem::Reset();
+        Window::Close();
+        UiTestBase::TearDown();
+    }
+    void Draw() { UiSystem::Draw(Window::renderer(), Window::width(), Window::height()); }
+    std::uint64_t Made() { return UiSystem::context()->textRasterisations(); }
+    UiText* text = nullptr;
+};
+
+TEST_F(UiTextCacheTest, OnlyChangesMakeANewPicture) {
+    std::uint64_t made = Made();
+    for (int i = 0; i < 10; ++i) Draw();
+    EXPECT_EQ(Made(), made);
+
+    // Fades, tints, moves and scale animations reuse the picture.
+    Tween::Alpha(text, 0.3f, 0.1f);
+    Tween::Scale(UiFactory::Rt(text), {1.3f, 1.3f}, 0.1f);
+    UiFactory::Rt(text)->anchoredPosition = {50, 50};
+    text->stateTint = {0.8f, 0.8f, 0.8f, 1};
+    for (int i = 0; i < 10; ++i) {
+        Engine::RunFrame();
+        Draw();
+    }
+    EXPECT_EQ(Made(), made);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"string", [&] { text->text = "121"; }},
+        {"colour", [&] { text->color = {1, 0, 0, text->color.a}; }},
+        {"size", [&] { text->fontSize = 40; }},
+        {"bold", [&] { text->bold = true; }},
+        {"box width (wrapping)", [&] { UiFactory::Rt(text)->sizeDelta.x = 300; }},
+        {"screen density", [&] { Window::Close(); Window::Options o; o.backend = Window::Backend::Software;
+                                  o.width = 1080; o.height = 1920; ASSERT_TRUE(Window::Open(o)); }},
+    };
+    for (auto& c : changes) {
+        c.apply();
+        Draw();
+        Draw();
+        EXPECT_EQ(Made(), ++made) << c.what;
+    }
+}
+
+}  // namespace
