@@ -136,6 +136,10 @@ TEST_P(RenderTest, TextMeshDrawsItsTextAndRedrawsWhenChanged) {
     int wideWidth = tm->picture()->width();
     tm->SetText("HI");
     EXPECT_LT(tm->picture()->width(), wideWidth);
+    // Another label with the same text reuses the picture (recycled tiles draw no new text).
+    auto* twin = SceneObject::Create("Twin")->AddComponent<TextMesh>("HI", 1.0f, Color{1, 1, 1});
+    EXPECT_EQ(twin->picture(), tm->picture());
+    twin->SetEnabled(false);
     p = Draw();
     EXPECT_LT(Count(*p, bright), lit);
     tm->SetText("");
