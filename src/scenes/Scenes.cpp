@@ -5,6 +5,7 @@
 #include "menus/MessagePopup.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
 void RegisterScenes() {
@@ -14,4 +15,5 @@ void RegisterScenes() {
     MessagePopup::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
+    RegisterThemeScenes();
 }

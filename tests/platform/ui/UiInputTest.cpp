@@ -7,7 +7,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 
@@ -27,8 +27,11 @@ TEST_F(UiInputTest, ClickNeedsPressAndReleaseInside) {
     Tap({10, 10});
     EXPECT_EQ(clicks, 1);
 
+    int downs = 0;
+    b->onDown.Connect([&] { ++downs; });
     Down({0, 0});
     EXPECT_TRUE(b->pressed());
+    EXPECT_EQ(downs, 1);  // at once, before any release
     Hold({300, 300});  // slid off: no longer looks pressed
     EXPECT_FALSE(b->pressed());
     Up({300, 300});
@@ -68,7 +71,7 @@ TEST_F(UiInputTest, PopupBackdropBlocksEverythingUnderIt) {
     Tap({0, -400});  // on the home button, under the backdrop
     EXPECT_EQ(below, 0);
     EXPECT_TRUE(UiInput::PointerOverUi());
-    Tap({0, 0});
+    EXPECT_TRUE(Tap("Canvas/Popup/Window/Ok"));
     EXPECT_EQ(inside, 1);
 
     popup->Close();
