@@ -10,8 +10,16 @@
 #include "platform/SdlPtr.h"
 
 namespace {
+struct TextKey {
+    int style, size;
+    std::string text;
+    auto operator<=>(const TextKey&) const = default;
+};
 struct Fonts {
     std::map<std::pair<int, int>, TtfFontPtr> open;
+    // Pictures of texts already drawn: labels come back (tiles are recycled), so a label is
+    // drawn once per process, not each time a tile shows it.
+    std::map<TextKey, PicturePtr> texts;
     bool failed = false;
 };
 Fonts& F() {
@@ -26,6 +34,17 @@ std::string Font::FilePath(Style style) {
 
 PicturePtr Font::Render(const std::string& utf8, int pixelSize, Style style) {
     if (utf8.empty()) return nullptr;
+    TextKey tk{static_cast<int>(style), pixelSize, utf8};
+    if (auto it = F().texts.find(tk); it != F().texts.end()) return it->second;
+    PicturePtr pic = RenderUncached(utf8, pixelSize, style);
+    if (pic) {
+        if (F().texts.size() >= 256) F().texts.clear();
+        F().texts.emplace(std::move(tk), pic);
+    }
+    return pic;
+}
+
+PicturePtr Font::RenderUncached(const std::string& utf8, int pixelSize, Style style) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         Log::Line(std::string("Font.Render ex:") + TTF_GetError());
         return nullptr;
@@ -49,4 +68,7 @@ PicturePtr Font::Render(const std::string& utf8, int pixelSize, Style style) {
     return Picture::FromSurface(s.get());
 }
 
-void Font::CloseAll() { F().open.clear(); }
+void Font::CloseAll() {
+    F().open.clear();
+    F().texts.clear();
+}

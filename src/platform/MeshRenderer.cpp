@@ -75,7 +75,12 @@ void MeshRenderer::CollectBox(RenderQueue& q, const RenderContext& ctx, const Ma
     float radius = Vector3::Distance(corner[0], corner[7]) * 0.5f;
     if (v.Culled(centre, radius)) return;
     Color albedo{m.color.r, m.color.g, m.color.b, m.color.a * alpha};
-    q.BeginItem(v.Depth(centre) - depthBias, nullptr, Opaque(albedo));
+    // Sorted by its farthest corner: whatever stands on a tile (the ball over its far half, a
+    // shadow, a label, a burst) is nearer than that and so drawn after it, and a tile farther
+    // along the track still sorts behind a nearer one.
+    float depth = v.Depth(corner[0]);
+    for (int i = 1; i < 8; ++i) depth = std::max(depth, v.Depth(corner[i]));
+    q.BeginItem(depth - depthBias, nullptr, Opaque(albedo));
     for (const auto& f : kFaces) {
         Vector3 fc = (corner[f[0]] + corner[f[1]] + corner[f[2]] + corner[f[3]]) * 0.25f;
         Vector3 n = Vector3::Cross(corner[f[1]] - corner[f[0]], corner[f[3]] - corner[f[0]]).Normalized();

@@ -5,7 +5,8 @@
 // A lit box or sphere of unit size, shaped by its object's transform (a box's scale is its size,
 // a sphere's scale is its diameter). Box faces are shaded by their direction to the sun, so the
 // top and the sides of a tile differ; spheres are shaded smoothly with a highlight, and a sphere
-// whose material has an emission colour glows in that colour.
+// whose material has an emission colour glows in that colour. Boxes are sorted by their farthest
+// corner, spheres by their centre (see CollectBox).
 class MeshRenderer : public Renderer {
 public:
     enum class Shape { Box, Sphere };

@@ -1,16 +1,16 @@
 #include "services/AnalyticHelper.h"
 
-#include <sys/utsname.h>
-
 #include <charconv>
 #include <chrono>
 
+#include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
 #include "progress/CONFIG_STRING.h"
 #include "progress/Configuration.h"
 #include "common/DateTimeText.h"
 #include "platform/AnalyticsService.h"
+#include "platform/Files.h"
 #include "platform/SettingsStore.h"
 #include "services/AppsFlyerInit.h"
 
@@ -152,9 +152,16 @@ std::string AnalyticHelper::NumberText(float v) {
 }
 
 std::string AnalyticHelper::DeviceCountry() {
-    utsname u{};
-    if (uname(&u) != 0) return "unknown";
-    return std::string(u.sysname) + " " + u.machine;
+    if (SuperpoweredSDK::instance) return SuperpoweredSDK::instance->GetDeviceCountry();
+    // Before the music player is up (the first session start): the same firmware model name.
+    for (const char* f : {"/sys/devices/virtual/dmi/id/product_name", "/sys/class/dmi/id/product_name"}) {
+        if (auto text = Files::ReadAll(f)) {
+            std::string s = *text;
+            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+            if (!s.empty()) return s;
+        }
+    }
+    return "Desktop";
 }
 
 std::string AnalyticHelper::NowText() { return DateTimeText::Format(DateTimeText::Now()); }

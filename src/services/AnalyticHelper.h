@@ -37,7 +37,7 @@ public:
 
     // Number text as reports carry it: shortest form, no trailing zeros ("-20", "1.5").
     static std::string NumberText(float v);
-    // Sent as the "country" of the session reports: the device model, as the platform names it.
+    // Sent as the "country" of the session reports: the device model, as the music player names it.
     static std::string DeviceCountry();
     // Current local time as text, in the settings' date-time form.
     static std::string NowText();

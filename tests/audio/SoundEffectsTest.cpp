@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "platform/Lifecycle.h"
 #include "platform/SceneObject.h"
+#include "progress/Configuration.h"
 #include "support/AudioTestBase.h"
 
 namespace {
@@ -90,6 +91,21 @@ TEST_F(SoundEffectsTest, EveryNamedOperationPlaysItsEffect) {
         EXPECT_EQ(MixOne(), static_cast<std::int16_t>(10 + i)) << AudioManager::kEffectNames[i];
         AudioOutput::Effects().Stop();
     }
+}
+
+TEST_F(SoundEffectsTest, SoundSwitchedOffSilencesEffectsButNotMusic) {
+    Build({Named("die", 1000)});
+    auto* config = SceneObject::Create("Configuration")->AddComponent<Configuration>();
+    ASSERT_EQ(Configuration::instance, config);
+    AudioOutput::Music().SetClip(Named("song", 300, 44100));
+    AudioOutput::Music().Play();
+    config->soundIsOn = false;
+    sound->PlayDie();
+    EXPECT_EQ(AudioOutput::Effects().oneShotCount(), 0);
+    EXPECT_EQ(MixOne(), 300) << "the music plays on alone";
+    config->soundIsOn = true;
+    sound->PlayDie();
+    EXPECT_EQ(MixOne(), 1300);
 }
 
 }  // namespace

@@ -221,3 +221,51 @@ TEST_F(SuperpoweredSDKTest, ASecondPlayerRemovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The packaged song, played by the player and recorded from the mixer: a kick starts on every
+// beat the catalogue announces (tempo and first-beat offset in Sound/notaderepudio.txt).
+class PackagedSongTest : public AudioTestBase {
+protected:
+    std::string recordPath() const override { return record.File("out.wav"); }
+    TempDir record;
+};
+
+TEST_F(PackagedSongTest, KicksLandOnTheAnnouncedBeats) {
+    auto info = Files::ReadAll(Files::AssetPath("Sound/notaderepudio.txt"));
+    ASSERT_TRUE(info);
+    auto value = [&](const std::string& key) {
+        auto at = info->find(key + "=");
+        return std::stod(info->substr(at + key.size() + 1));
+    };
+    const double bpm = value("bpm"), first = value("startTime");
+    SuperpoweredSDK* player;
+    {
+        AwakeBatch batch;
+        player = SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+    }
+    player->LoadMusic(Files::AssetPath("notaderepudio.mp3"), false, false);
+    ASSERT_TRUE(Engine::RunUntil([&] { return player->isReady; }, 5));
+    player->SetVolume(1);
+    player->SmoothPlay(0);
+    const auto start = AudioOutput::MixedFrames();
+    Engine::RunFrames(60 * 6);
+    AudioOutput::Shutdown();
+
+    auto rec = WavFile::Load(recordPath());
+    ASSERT_TRUE(rec);
+    auto energy = [&](std::int64_t from, std::int64_t n) {
+        double e = 0;
+        for (std::int64_t i = from; i < from + n; ++i) e += double(rec->data()[i * 2]) * rec->data()[i * 2];
+        return e;
+    };
+    int beats = 0;
+    for (double t = first; t < 5.5; t += 60 / bpm, ++beats) {
+        const auto at = start + static_cast<std::int64_t>(std::llround(t * 44100));
+        EXPECT_GT(energy(at, 220), 3 * energy(at - 220, 220)) << "beat at " << t << " s";
+    }
+    EXPECT_GE(beats, 10);
+}
+
+}  // namespace

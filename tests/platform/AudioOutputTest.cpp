@@ -1,4 +1,7 @@
 #include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include "platform/WavFile.h"
@@ -182,6 +185,74 @@ TEST(WavFileTest, RoundTripAndBadInput) {
         EXPECT_FALSE(err.empty());
     }
     EXPECT_FALSE(WavFile::Load("/nonexistent/none.wav", &err));
+}
+
+}  // namespace
+
+namespace {
+
+// No usable sound card: the virtual device takes over, with one log line, and audio still runs.
+class AudioOutputDeviceTest : public EngineTestBase {};
+
+TEST_F(AudioOutputDeviceTest, MissingDeviceFallsBackToTheVirtualDevice) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Log::StartCapture();
+    AudioOutput::Options o;  // not headless: try the sound card first
+    EXPECT_TRUE(AudioOutput::Init(o));
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(AudioOutput::IsVirtual());
+    std::string log = Log::Captured();
+    EXPECT_NE(log.find("AudioOutput.Init no audio device"), std::string::npos) << log;
+    EXPECT_NE(log.find("using the virtual device"), std::string::npos) << log;
+    AudioOutput::Music().SetClip(AudioClip::Create("c", 44100, 1, std::vector<std::int16_t>(44100)));
+    AudioOutput::Music().Play();
+    Engine::RunFrames(6);
+    EXPECT_EQ(AudioOutput::Music().timeSamples(), 4410);
+    AudioOutput::Shutdown();
+}
+
+// A real device (SDL's dummy driver, which pulls buffers in real time like a sound card): the
+// callback mixes, and the position heard is behind what was mixed by the queued audio, never
+// ahead of it, and never goes back while playing.
+TEST_F(AudioOutputDeviceTest, RealDevicePositionLagsTheMixAndIsMonotonic) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOutput::Options o;
+    AudioOutput::Init(o);
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    if (AudioOutput::IsVirtual()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    const int rate = AudioOutput::DeviceRate();
+    auto& music = AudioOutput::Music();
+    music.SetClip(AudioClip::Create("c", rate, 2, std::vector<std::int16_t>(static_cast<std::size_t>(rate) * 2 * 20)));
+    music.Play();
+    double last = 0;
+    int backwards = 0, reads = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);  // guard only
+    while (AudioOutput::MixedFrames() < rate / 4 && std::chrono::steady_clock::now() < until) {
+        const double t = music.time();
+        const double mixed = static_cast<double>(AudioOutput::MixedFrames()) / rate;
+        if (t < last) ++backwards;
+        EXPECT_LE(t, mixed + 1e-9);
+        last = t;
+        ++reads;
+        std::this_thread::yield();
+    }
+    EXPECT_GE(AudioOutput::MixedFrames(), rate / 4) << "the device pulled audio";
+    EXPECT_EQ(backwards, 0) << "of " << reads << " reads";
+    EXPECT_GT(last, 0.0);
+    music.Pause();
+    const double paused = music.time();
+    EXPECT_EQ(music.time(), paused) << "paused at what was heard";
+    AudioOutput::Shutdown();
 }
 
 }  // namespace

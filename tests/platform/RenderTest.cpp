@@ -46,6 +46,27 @@ TEST_P(RenderTest, NearBoxCoversFarBoxWhateverTheOrderTheyWereMade) {
     }
 }
 
+TEST_P(RenderTest, BallAboveAnyPartOfATileIsDrawnOverIt) {
+    // Seen from behind and above, a ball over the tile's far half has its centre farther away
+    // than the tile's centre; it must still be drawn after the tile.
+    for (float z : {-0.9f, 0.0f, 0.9f}) {
+        SceneManager::Reset();
+        MakeCamera({0, 4.2f, -6.5f}, 24);
+        Box("Tile", {0, -0.175f, 0}, {2.2f, 0.35f, 2.2f}, {0, 0, 1});
+        SceneObject* ball = SceneObject::Create("Ball");
+        ball->transform().localPosition = {0, 0.4f, z};
+        ball->transform().localScale = {0.8f, 0.8f, 0.8f};
+        ball->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, std::make_shared<Material>(Color{1, 0, 0}));
+        PicturePtr p = Draw();
+        ASSERT_TRUE(p);
+        auto [bx, by] = ScreenOf({0, 0.4f, z});
+        EXPECT_TRUE(Reddish(p->Get(bx, by))) << "ball at z " << z;
+        // The ball's lower part, in front of the tile top.
+        auto [lx, ly] = ScreenOf({0, 0.1f, z - 0.1f});
+        EXPECT_TRUE(Reddish(p->Get(lx, ly))) << "ball at z " << z;
+    }
+}
+
 TEST_P(RenderTest, TileTopIsLitDifferentlyFromItsSides) {
     MakeCamera({0, 3, -5}, 30);
     Box("Tile", {0, 0, 0}, {2, 0.5f, 2}, {0.8f, 0.8f, 0.8f});
@@ -115,6 +136,10 @@ TEST_P(RenderTest, TextMeshDrawsItsTextAndRedrawsWhenChanged) {
     int wideWidth = tm->picture()->width();
     tm->SetText("HI");
     EXPECT_LT(tm->picture()->width(), wideWidth);
+    // Another label with the same text reuses the picture (recycled tiles draw no new text).
+    auto* twin = SceneObject::Create("Twin")->AddComponent<TextMesh>("HI", 1.0f, Color{1, 1, 1});
+    EXPECT_EQ(twin->picture(), tm->picture());
+    twin->SetEnabled(false);
     p = Draw();
     EXPECT_LT(Count(*p, bright), lit);
     tm->SetText("");

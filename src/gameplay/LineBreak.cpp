@@ -1,0 +1,32 @@
+#include "gameplay/LineBreak.h"
+
+#include "audio/SoundManager.h"
+#include "platform/Collider.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+
+void LineBreak::Awake() { originalPosition = transform().localPosition; }
+
+void LineBreak::OnEnable() { isHiding = false; }
+
+void LineBreak::OnTriggerEnter(Collider* other) {
+    if (other->gameObject()->name() == "Ball") StartHide();
+}
+
+void LineBreak::StartHide() {
+    if (isHiding) return;
+    StartCoroutine(Hide(0.5f));
+    if (SoundManager::instance) SoundManager::instance->PlayCheckPoint();
+    isHiding = true;
+}
+
+TimedTask LineBreak::Hide(float d) {
+    float t = 0;
+    while (t < d) {
+        transform().localPosition.z -= 20 * Time::deltaTime;
+        t += Time::deltaTime;
+        co_await NextFrame{};
+    }
+    transform().localPosition = originalPosition;
+    gameObject()->SetActive(false);
+}
