@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/RectTransform.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 

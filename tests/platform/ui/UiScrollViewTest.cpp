@@ -3,7 +3,7 @@
 #include "platform/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiScrollView.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 
