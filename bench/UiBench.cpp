@@ -61,11 +61,14 @@ Screen Build() {
 
 struct Fixture {
     Screen screen;
-    Fixture() {
+    // Args: backend (0 software, 1 offscreen GL), screen width (height 16:9 portrait).
+    explicit Fixture(const benchmark::State& state) {
         Log::SetQuiet(true);
         SceneManager::Reset();
         Window::Options o;
-        o.backend = Window::Backend::Software;
+        o.backend = state.range(0) == 1 ? Window::Backend::Offscreen : Window::Backend::Software;
+        o.width = static_cast<int>(state.range(1));
+        o.height = o.width * 16 / 9;
         Window::Open(o);
         screen = Build();
         UiSystem::Draw(Window::renderer(), Window::width(), Window::height());  // warm the caches
@@ -85,31 +88,50 @@ void Report(benchmark::State& state, const Fixture& f, std::uint64_t before) {
         static_cast<double>(ctx->textRasterisations() - before) / static_cast<double>(state.iterations()));
 }
 
-// Everything the UI does per frame to draw (software renderer, 540 x 960), texts unchanged.
+// Reads one pixel back so a GL backend's queued work is inside the timing.
+void Finish() {
+    Uint32 px = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(Window::renderer(), &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+    benchmark::DoNotOptimize(px);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"gl", "width"});
+    for (int gl : {0, 1})
+        for (int w : {540, 1080}) b->Args({gl, w});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// Everything the UI does per frame to draw, texts unchanged.
 void BM_UiDraw_TextsUnchanged(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state);
     std::uint64_t before = UiSystem::context()->textRasterisations();
-    for (auto _ : state) UiSystem::Draw(Window::renderer(), Window::width(), Window::height());
+    for (auto _ : state) {
+        UiSystem::Draw(Window::renderer(), Window::width(), Window::height());
+        Finish();
+    }
     Report(state, f, before);
 }
-BENCHMARK(BM_UiDraw_TextsUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiDraw_TextsUnchanged)->Apply(Sizes);
 
 // The same with one text (a score counter) changing every frame.
 void BM_UiDraw_OneTextChanging(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state);
     std::uint64_t before = UiSystem::context()->textRasterisations();
     int n = 0;
     for (auto _ : state) {
         f.screen.texts[0]->text = std::to_string(++n);
         UiSystem::Draw(Window::renderer(), Window::width(), Window::height());
+        Finish();
     }
     Report(state, f, before);
 }
-BENCHMARK(BM_UiDraw_OneTextChanging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiDraw_OneTextChanging)->Apply(Sizes);
 
 // The layout walk alone (what drawing and hit testing share), without any pixels.
 void BM_UiWalk(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state);
     for (auto _ : state) {
         int n = 0;
         f.screen.canvas->Walk([&](const UiNode& node) {
@@ -120,11 +142,11 @@ void BM_UiWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_UiWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiWalk)->Args({0, 540})->Unit(benchmark::kMicrosecond);
 
 // Routing one pointer frame (hit test through every element) with the pointer held and moving.
 void BM_UiInputRoute(benchmark::State& state) {
-    Fixture f;
+    Fixture f(state);
     UiPointer p;
     p.began = true;
     p.held = true;
@@ -138,5 +160,5 @@ void BM_UiInputRoute(benchmark::State& state) {
     }
     UiInput::Reset();
 }
-BENCHMARK(BM_UiInputRoute)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiInputRoute)->Args({0, 540})->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/AnalyticsService.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/DirectPlay.h"
 #include "platform/AudioOutput.h"
 #include "platform/DecodeWorker.h"
 #include "platform/Clock.h"
@@ -157,7 +159,18 @@ int App::Run(const CommandLine& cl) {
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
     RegisterScenes();
-    SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+    // --- gameplay: the autopilot and the direct way into play ---
+    if (!cl.autoplay.empty()) {
+        auto mode = Autopilot::Parse(cl.autoplay);
+        if (!mode) {
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect or miss:N, got '%s'\n", cl.autoplay.c_str());
+            return 2;
+        }
+        Autopilot::Configure(mode);
+    }
+    if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
+    // --- end gameplay ---
+    if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
 
     Engine::Run(cl.seconds);
 
@@ -179,5 +192,5 @@ int App::Run(const CommandLine& cl) {
                      SceneManager::ActiveSceneName().c_str());
     EventLog::Close();
     Log::CloseFile();
-    return 0;
+    return DirectPlay::failed ? 1 : 0;
 }

@@ -36,6 +36,9 @@ const char* CommandLine::Usage() {
            "  --renderer NAME        accelerated, offscreen, software or none (default: a window,\n"
            "                         or offscreen with --headless --screenshot, else none)\n"
            "  --scene NAME           start in that scene\n"
+           "  --song FILE|ID         play that mp3 file (with --bpm, --start) or catalogue song\n"
+           "  --bpm B                tempo of --song, beats per minute\n"
+           "  --start S              first beat of --song, seconds into the file\n"
            "  --help                 this text\n";
 }
 
@@ -114,6 +117,17 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
         } else if (a == "--scene") {
             if (!need(v) || v.empty()) return "--scene takes a scene name";
             out.scene = v;
+        } else if (a == "--song") {
+            if (!need(v) || v.empty()) return "--song takes an mp3 file or a catalogue song id";
+            out.song = v;
+        } else if (a == "--bpm") {
+            double b;
+            if (!need(v) || !ParseDouble(v, b) || b < 20 || b > 400) return "--bpm takes a tempo from 20 to 400";
+            out.bpm = static_cast<float>(b);
+        } else if (a == "--start") {
+            double s;
+            if (!need(v) || !ParseDouble(v, s) || s < 0) return "--start takes the seconds to the first beat";
+            out.startTime = static_cast<float>(s);
         } else {
             return "unknown option '" + std::string(argv[i]) + "' (see --help)";
         }

@@ -19,6 +19,9 @@ struct CommandLine {
     int width = 540, height = 960;
     std::string renderer;  // --renderer NAME: accelerated, offscreen, software or none (empty: chosen)
     std::string scene;  // --scene NAME: start there instead of the loading scene (developer use)
+    std::string song;        // --song FILE.mp3 or a catalogue song id: straight into play
+    float bpm = 0;           // --bpm B
+    float startTime = -1;    // --start S (first beat, seconds)
     bool help = false;
 
     // Parses argv; on a malformed option returns the message to print.

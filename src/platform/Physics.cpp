@@ -44,6 +44,8 @@ struct Event {
 };
 
 bool g_installed = false;
+bool g_inStep = false;
+double g_frameEnd = 0;  // game time of the frame whose steps are running
 std::vector<Collider*> g_colliders;  // registration order: contacts are reported in this order
 std::unordered_set<const Collider*> g_live;
 std::vector<Rigidbody*> g_bodies;
@@ -102,7 +104,9 @@ Vector3 Separation(const Collider& a, const Collider& b) {
     return boxPush(ca, a.WorldHalfExtents(), cb, b.WorldRadius(), -1);
 }
 
-void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb) {
+// On the first step of a contact the bodies keep their velocity, so that the collision handlers
+// see the approach (a bounce is theirs to make); later steps take out the motion into the surface.
+void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb, bool entering) {
     Vector3 push = Separation(*a, *b);
     float len = push.Magnitude();
     if (len <= 0) return;
@@ -113,7 +117,7 @@ void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb) {
         Transform& t = body->transform();
         t.SetPosition(t.position() + dir * (len * share));
         float into = Vector3::Dot(body->velocity(), dir);
-        if (into < 0) PhysicsAccess::velocity(body) -= dir * into;  // no bounce: the contact handler decides
+        if (into < 0 && !entering) PhysicsAccess::velocity(body) -= dir * into;
     };
     if (da) apply(ra, n);
     if (db) apply(rb, -n);
@@ -164,10 +168,19 @@ void RemoveContactsOf(const Collider* c) {
 void Physics::Install() {
     if (g_installed) return;
     g_installed = true;
+    // Input pumps run before the steps, when Time::time still holds the previous frame's time.
+    Engine::AddPump(Engine::Phase::Input, [] { g_frameEnd = Time::time + Time::deltaTime; });
     Engine::AddPump(Engine::Phase::Physics, [] { Step(); });
 }
 
+double Physics::StepLag() { return g_inStep ? std::max(0.0, g_frameEnd - Time::time) : 0.0; }
+bool Physics::InStep() { return g_inStep; }
+
 void Physics::Step() {
+    g_inStep = true;
+    struct Leave {
+        ~Leave() { g_inStep = false; }
+    } leave;
     Integrate();
 
     g_active.clear();
@@ -192,10 +205,11 @@ void Physics::Step() {
             if (!a->Overlaps(*b)) continue;
             PairKey k = Key(a, b);
             bool trigger = a->isTrigger || b->isTrigger;
-            if (!trigger) Resolve(a, ra, b, rb);
+            bool entering = !g_contactSet.count(k);
+            if (!trigger) Resolve(a, ra, b, rb, entering);
             g_now.push_back(k);
             g_nowSet.insert(k);
-            if (!g_contactSet.count(k))
+            if (entering)
                 g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
         }
     }
@@ -215,6 +229,7 @@ void Physics::Reset() {
     g_contacts.clear();
     g_contactSet.clear();
     gravity = kDefaultGravity;
+    g_frameEnd = 0;
 }
 
 void Physics::Register(Collider* c) {

@@ -21,6 +21,11 @@ public:
     // Runs one step now (tests); the pump calls it with Time::time already at the step's time.
     static void Step();
 
+    // Inside a step's callbacks: how far the frame's time lies ahead of the step's time (the
+    // mixer and the frame handlers live at the frame's time); 0 outside steps.
+    static double StepLag();
+    static bool InStep();
+
     static std::size_t ColliderCount();
     static std::size_t ContactCount();
 

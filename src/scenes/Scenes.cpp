@@ -4,10 +4,12 @@
 #include "platform/SceneObject.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
 void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
+    RegisterThemeScenes();
 }

@@ -1,11 +1,13 @@
 #include "scenes/UiGallery.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/SceneObject.h"
 #include "platform/TextureGenerator.h"
 #include "platform/ui/PopupTemplates.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Tween.h"
 #include "platform/ui/UiArt.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
@@ -66,6 +68,19 @@ void BuildUiGallery() {
     // Buttons: normal, opens the sample popup, disabled.
     UiButton* play = F::Button(root, "Play", UiArt::Button(UiArt::kGreen), "PLAY");
     F::Rt(play)->SetPoint({0.5f, 1}, {-230, -530}, {200, 110});
+    // Each click counts on the title and bounces the diamond (a scale tween out and back).
+    auto clicks = std::make_shared<int>(0);  // signals call copies of their handlers
+    play->onClick.Connect([title, root, clicks] {
+        title->text = "UI Gallery <color='#FFD43B'>" + std::to_string(++*clicks) + "</color>";
+        if (SceneObject* d = root->Find("Icon.diamond")) {
+            RectTransform* rt = F::Rt(d);
+            Tween::Cancel(rt, TweenProperty::Scale);
+            rt->SetLocalScale({1, 1});
+            Tween::Scale(rt, {1.4f, 1.4f}, 0.15f).SetEase(EaseType::EaseOutExpo).OnComplete([rt] {
+                Tween::Scale(rt, {1, 1}, 0.25f).SetEase(EaseType::SmoothStep);
+            });
+        }
+    });
     UiButton* open = F::Button(root, "OpenPopup", UiArt::Button(UiArt::kBlue), "POPUP");
     F::Rt(open)->SetPoint({0.5f, 1}, {0, -530}, {200, 110});
     open->onClick.Connect([root] { PopupTemplates::ShowPopUp("UiGallerySample", root); });

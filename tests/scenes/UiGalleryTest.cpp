@@ -12,6 +12,8 @@
 #include "platform/Window.h"
 #include "platform/ui/PopupTemplates.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiText.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiScrollView.h"
@@ -157,6 +159,29 @@ TEST_F(UiGalleryTest, DrawsEveryWidgetAtPhoneSizes) {
     // as thin in pixels as on the small one, so a much smaller share of the letters.
     EXPECT_LT(titleAt[1].edgeShare(), titleAt[0].edgeShare() * 0.75f)
         << titleAt[0].solid << "/" << titleAt[0].partial << " vs " << titleAt[1].solid << "/" << titleAt[1].partial;
+}
+
+TEST_F(UiGalleryTest, PlayCountsAndBouncesTheDiamondDisabledDoesNothing) {
+    Open(540, 960);
+    auto tap = [&](const char* path) {
+        SDL_Rect b = Box(path);
+        Input::InjectPress(b.x + b.w / 2.0f, b.y + b.h / 2.0f);
+        Engine::RunFrame();
+        Input::InjectRelease();
+        Engine::RunFrame();
+    };
+    auto* title = SceneManager::Find("Canvas/Title")->GetComponent<UiText>();
+    RectTransform* diamond = UiFactory::Rt(SceneManager::Find("Canvas/Icon.diamond"));
+    tap("Canvas/Play");
+    EXPECT_EQ(RichText::Strip(title->text), "UI Gallery 1");
+    Engine::RunFrames(5);
+    EXPECT_GT(diamond->localScale().x, 1.2f);
+    Engine::RunFrames(30);
+    EXPECT_EQ(diamond->localScale().x, 1.0f);
+    tap("Canvas/Locked");
+    tap("Canvas/Play");
+    EXPECT_EQ(RichText::Strip(title->text), "UI Gallery 2");
+    Shot("ui_gallery_counted");
 }
 
 TEST_F(UiGalleryTest, PopupDimsTheScreenAndItsButtonClosesIt) {

@@ -13,6 +13,8 @@ enum class PopUpAnimate : std::int32_t { SLIDEDOWN = 0, FADEIN = 1 };
 // Base of every popup. Shows itself with its animation each time it becomes visible; Close()
 // plays the hide animation, then removes the popup (destroyOnClose) or hides it.
 // A child named "Window" is the dialog body: the slide moves it, or the whole popup without one.
+// Popups that override OnEnable or OnDisable call these first; Close may be overridden to run
+// a follow-up before calling PopupUI::Close.
 class PopupUI : public Component {
 public:
     PopUpAnimate animate = PopUpAnimate::SLIDEDOWN;

@@ -23,6 +23,7 @@ void UiButton::OnPointerDown(const UiPointerEvent&) {
     if (!interactable_) return;
     pressed_ = true;
     ApplyLook();
+    onDown.Emit();
 }
 
 void UiButton::OnPointerUp(const UiPointerEvent&) {

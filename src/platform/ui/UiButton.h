@@ -12,6 +12,8 @@ class UiGraphic;
 class UiButton : public Component, public UiPointerHandler {
 public:
     Signal<> onClick;
+    // Raised when the pointer goes down on the button (a tap-anywhere-to-close backdrop listens).
+    Signal<> onDown;
 
     // Tinted for the pressed and disabled looks; defaults to the picture or text on the object.
     // Keep it on this object or below it.

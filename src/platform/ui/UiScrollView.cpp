@@ -70,6 +70,7 @@ void UiScrollView::OnBeginDrag(const UiPointerEvent& e) {
     velocity_ = {};
     dragStartPointer_ = e.pressPosition;  // from where the finger went down: the content keeps up with it
     dragStartContent_ = content->anchoredPosition;
+    onBeginDrag.Emit();
 }
 
 void UiScrollView::OnDrag(const UiPointerEvent& e) {
@@ -79,10 +80,17 @@ void UiScrollView::OnDrag(const UiPointerEvent& e) {
     SetContentPosition(dragStartContent_ + local);
 }
 
-void UiScrollView::OnEndDrag(const UiPointerEvent&) { dragging_ = false; }
+void UiScrollView::OnEndDrag(const UiPointerEvent&) {
+    if (!dragging_) return;
+    dragging_ = false;
+    onEndDrag.Emit();
+}
 
 void UiScrollView::OnDisable() {
-    dragging_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        onEndDrag.Emit();
+    }
     velocity_ = {};
 }
 

@@ -20,6 +20,9 @@ public:
     float decelerationRate = 0.135f;
     // Raised after the content moved, with normalizedPosition.
     Signal<Vector2> onValueChanged;
+    // Raised when a drag of the content begins and ends (carousels snap on the end).
+    Signal<> onBeginDrag;
+    Signal<> onEndDrag;
 
     Vector2 velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }

@@ -49,6 +49,19 @@ SDL_Surface* UiText::Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHe
     return layout.Render(align);
 }
 
+Vector2 UiText::PreferredSize(float maxWidth) const {
+    if (text.empty() || !UiFontLibrary::Init()) return {};
+    constexpr float kPpu = 4;  // measured finely, then back to units
+    std::vector<RichRun> runs;
+    if (richText)
+        runs = RichText::Parse(text, color, fontSize, bold);
+    else
+        runs.push_back({text, color, fontSize, bold});
+    UiTextLayout layout;
+    layout.Build(runs, kPpu, maxWidth > 0 ? static_cast<int>(maxWidth * kPpu) : 0, lineSpacing);
+    return {layout.width() / kPpu, layout.height() / kPpu};
+}
+
 void UiText::Draw(UiDrawContext& ctx, const UiNode& node) {
     if (text.empty() || !UiFontLibrary::Init()) return;
     Color c = DrawnColor(node.alpha);

@@ -28,6 +28,10 @@ public:
 
     void SetText(std::string t) { text = std::move(t); }
 
+    // Size the text takes in canvas units, laid out to maxWidth (0: one line per "\n"); zero
+    // without fonts. For fitting a box or a badge to its text.
+    Vector2 PreferredSize(float maxWidth = 0) const;
+
     void Draw(UiDrawContext& ctx, const UiNode& node) override;
 
 private:

@@ -27,8 +27,11 @@ TEST_F(UiInputTest, ClickNeedsPressAndReleaseInside) {
     Tap({10, 10});
     EXPECT_EQ(clicks, 1);
 
+    int downs = 0;
+    b->onDown.Connect([&] { ++downs; });
     Down({0, 0});
     EXPECT_TRUE(b->pressed());
+    EXPECT_EQ(downs, 1);  // at once, before any release
     Hold({300, 300});  // slid off: no longer looks pressed
     EXPECT_FALSE(b->pressed());
     Up({300, 300});

@@ -59,6 +59,29 @@ TEST_F(UiScrollViewTest, StopsAtTheEdgesAndOnStopMovement) {
     EXPECT_NEAR(last.y, 0.5f, 1e-4);
 }
 
+TEST_F(UiScrollViewTest, DragBeginAndEndAreAnnounced) {
+    int begins = 0, ends = 0;
+    sv->onBeginDrag.Connect([&] { ++begins; });
+    sv->onEndDrag.Connect([&] {
+        ++ends;
+        EXPECT_FALSE(sv->dragging());
+    });
+    Tap({0, 0});  // a tap is no drag
+    EXPECT_EQ(begins, 0);
+    Drag({0, -100}, {0, 100});
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    Down({0, -100});
+    Hold({0, 0});
+    sv->SetEnabled(false);  // switched off mid-drag: the drag ends, later moves do nothing
+    EXPECT_EQ(ends, 2);
+    float y = sv->content->anchoredPosition.y;
+    Hold({0, 200});
+    Up({0, 200});
+    EXPECT_EQ(sv->content->anchoredPosition.y, y);
+    EXPECT_EQ(ends, 2);
+}
+
 TEST_F(UiScrollViewTest, PressWhileGlidingStopsIt) {
     Drag({0, -200}, {0, 100}, 5);
     Engine::RunFrames(3);

@@ -54,6 +54,25 @@ TEST_F(UiTextLayoutTest, BreaksLines) {
     EXPECT_EQ(l.lines()[0].width, UiTextLayout::Measure("aaaa", 30, false));
 }
 
+TEST(UiTextSizeTest, PreferredSizeFollowsLinesAndWrapping) {
+    ASSERT_TRUE(UiFontLibrary::Init());
+    UiText t;
+    t.fontSize = 40;
+    t.text = "ab\nabcdef";
+    Vector2 two = t.PreferredSize();
+    t.text = "abcdef";
+    Vector2 one = t.PreferredSize();
+    EXPECT_NEAR(two.x, one.x, 1);
+    EXPECT_NEAR(two.y, 2 * one.y, 1);
+    EXPECT_GT(one.y, 40);
+    t.text = "<size=80>abcdef</size>";
+    EXPECT_GT(t.PreferredSize().x, one.x * 1.8f);
+    t.text = "one two three four";
+    Vector2 wrapped = t.PreferredSize(one.x * 1.5f);
+    EXPECT_LE(wrapped.x, one.x * 1.5f);
+    EXPECT_GT(wrapped.y, one.y * 1.5f);
+}
+
 TEST_F(UiTextLayoutTest, StyleChangesInsideAWordKeepItWhole) {
     UiTextLayout l;
     const int wrap = UiTextLayout::Measure("abc de", 30, false) + 2;

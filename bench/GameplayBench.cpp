@@ -1,0 +1,106 @@
+// Simulation cost of a play scene (logic, physics, audio mixing on the virtual device; no drawing),
+// with the autopilot playing: per frame, and the wall time of a whole 3-minute song at 60 fps.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameController.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioOutput.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Lifecycle.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/TimedTask.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "scenes/ThemeScenes.h"
+
+namespace {
+void ShippedTuning() {
+    using R = RemoteVariables;
+    R::FingerSensitivity = 3, R::FingerSpeed = 30, R::JumpHeight = 5, R::Block_MaxDistance = 4.5f;
+    R::Block_Span = 9, R::FixLatency = 0, R::UpSpeedMax = 1.2f, R::Block_DeltaSize = 0.25f;
+    R::Block_PerfectSize = 0.02f, R::Block_MaxSize = 6, R::Block_MinSize = 1, R::Block_Sag = 0.65f;
+    R::Block_MovingTime = 0.6f, R::Block_Total = 5, R::UpSpeedScore = 30, R::MaxContinue = 1;
+    R::Block_EndlessMovingOnly = 1, R::Block_PerfectTrigger = 5, R::Block_BadTrigger = 5, R::DiamondsRate = 10;
+    R::Distance_Interval = 20, R::Distance_MinMax1 = {1, 3}, R::Distance_MinMax2 = {2, 4};
+    R::Distance_MinMax3 = {2, 5}, R::Distance_MinMax4 = {3, 6}, R::loaded = true;
+}
+
+// A play scene of a silent song (124 BPM, first beat 0.6 s) on the virtual audio device.
+void OpenPlayScene(float seconds) {
+    Log::SetQuiet(true);
+    SceneManager::Reset();
+    TaskScheduler::Clear();
+    Engine::Reset();
+    Time::Reset();
+    Physics::Reset();
+    Input::Reset();
+    Clock::UseVirtual(60);
+    AudioOutput::Shutdown();
+    AudioOutput::Options o;
+    o.headless = true;
+    AudioOutput::Init(o);
+    ShippedTuning();
+    {
+        AwakeBatch batch;
+        SceneObject::Create("Configuration")->AddComponent<Configuration>();
+        SceneObject::Create("RemoteFilesData")->AddComponent<RemoteFilesData>();
+        SceneObject::Create("CoreData")->AddComponent<CoreData>();
+        SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+    }
+    Configuration::instance->forceTheme = 0;
+    const std::string path = "/bench/song.mp3";
+    RemoteFilesData::instance->localSongList.PushFront(std::make_shared<Item>(path, "Bench", 124, 0.6f, 0, "OPEN", 1));
+    CoreData::instance->SetCurrentSong(path);
+    SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
+        AudioClip::Create("bench", 44100, 2, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100) * 2, 0));
+    SuperpoweredSDK::instance->LoadMusic(path, false, false);
+    Autopilot::Mode m;
+    m.quitWhenOver = false;
+    Autopilot::Configure(m);
+    RegisterThemeScenes();
+    SceneManager::LoadSceneNow("Theme0");
+}
+
+void Close() {
+    SceneManager::Reset();
+    AudioOutput::Shutdown();
+    Autopilot::Configure(std::nullopt);
+}
+}  // namespace
+
+static void BM_PlaySceneFrame(benchmark::State& state) {
+    OpenPlayScene(600);
+    Engine::RunFrames(120);  // the run has started and the track is moving
+    for (auto _ : state) Engine::RunFrame();
+    state.counters["score"] = GameController::controller ? GameController::controller->score : 0;
+    Close();
+}
+BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_SimulateSong3Min(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        OpenPlayScene(180);
+        state.ResumeTiming();
+        Engine::RunFrames(180 * 60);
+        state.PauseTiming();
+        state.counters["score"] = GameController::controller ? GameController::controller->score : 0;
+        Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SimulateSong3Min)->Unit(benchmark::kMillisecond)->Iterations(3);

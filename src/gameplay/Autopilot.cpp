@@ -1,0 +1,103 @@
+#include "gameplay/Autopilot.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "content/RemoteVariables.h"
+#include "gameplay/Ball.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlatformJoker.h"
+#include "gameplay/Physics2.h"
+#include "gameplay/Spawner.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+
+std::optional<Autopilot::Mode> Autopilot::Parse(const std::string& text) {
+    Mode m;
+    if (text.empty() || text == "perfect") return m;
+    for (const char* prefix : {"miss:", "miss="}) {
+        std::string p = prefix;
+        if (text.rfind(p, 0) == 0) {
+            std::string n = text.substr(p.size());
+            char* end = nullptr;
+            long v = std::strtol(n.c_str(), &end, 10);
+            if (n.empty() || *end != '\0' || v < 0) return std::nullopt;
+            m.missAfter = static_cast<int>(v);
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+void Autopilot::Awake() {
+    if (config_) mode = *config_;
+}
+
+std::optional<float> Autopilot::NextTargetX() {
+    auto* sp = Spawner::Intance;
+    auto* gc = GameController::controller;
+    if (!sp || !gc || !gc->ball) return std::nullopt;
+    float bz = gc->ball->transform().position().z;
+    // The tile after the one the ball last left: the ball may run a little past a tile's centre
+    // before it comes down on it.
+    const Block* next = nullptr;
+    int want = Ball::b ? Ball::b->landedNumber + 1 : -1;
+    for (const Block& b : sp->blockList)
+        if (b.obj->activeInHierarchy() && b.number == want) next = &b;
+    float best = next ? (next->pj && next->pj->flyTime > 0 ? next->pj->flyEndPosition.z : next->obj->transform().position().z) : 0;
+    if (!next) return std::nullopt;
+    float x = next->obj->transform().position().x;
+    const PlatformJoker* pj = next->pj;
+    Physics2* ph = Ball::b ? Ball::b->ph : nullptr;
+    if (pj && pj->isMoving && ph && Time::deltaTime > 0) {
+        // Where the sweep will have taken the tile by the landing: replay its frames.
+        float landing = ph->beginTime + ph->trustTime + ph->GetJumpTime() * std::floor((best - bz) / RemoteVariables::Block_Span);
+        int frames = static_cast<int>(std::ceil((landing - static_cast<float>(Time::time)) / Time::deltaTime)) - 1;
+        PlatformJoker sim;
+        sim.forward = pj->forward;
+        sim.t = pj->t;
+        sim.curve_moving = pj->curve_moving;
+        sim.distance = pj->distance;
+        sim.center = pj->center;
+        sim.movingTime = pj->movingTime;
+        for (int i = 0; i < frames && i < 10000; ++i) x = PlatformJoker::SweepX(sim, Time::deltaTime, &sim.forward, &sim.t);
+    }
+    return x;
+}
+
+void Autopilot::LateUpdate() {
+    auto* gc = GameController::controller;
+    if (!gc) return;
+    float w = static_cast<float>(Input::ScreenWidth());
+    float h = static_cast<float>(Input::ScreenHeight());
+    if (gc->game == GameStatus::DIE) {
+        if (gc->prepareShown) {
+            overSince_ = -1;
+            // A fresh touch starts the run: lift a finger still down from the last one first.
+            if (Input::PointerHeld() && !pressed_) {
+                Input::InjectRelease();
+                return;
+            }
+            if (!pressed_) {
+                Input::InjectPress(w / 2, h * 0.75f);
+                pressed_ = true;
+            }
+            return;
+        }
+        pressed_ = false;
+        if (overSince_ < 0) overSince_ = Time::unscaledTime;
+        if (mode.quitWhenOver && Time::unscaledTime - overSince_ >= 2.0) Engine::Quit();
+        return;
+    }
+    pressed_ = false;
+    if (gc->game != GameStatus::LIVE || !Input::PointerHeld()) return;
+    std::optional<float> target = NextTargetX();
+    if (!target) return;
+    float x = *target;
+    if (mode.missAfter >= 0 && gc->score >= mode.missAfter) x += x > 0 ? -8.0f : 8.0f;
+    float finger = gc->pos.x + (x - gc->centerX) * w / RemoteVariables::FingerSpeed;
+    Input::InjectMove(finger, h * 0.75f);
+}

@@ -1,0 +1,77 @@
+#include "gameplay/Ball.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "content/RemoteVariables.h"
+#include "gameplay/GAMETAG.h"
+#include "gameplay/GameController.h"
+#include "gameplay/Physics2.h"
+#include "gameplay/Spawner.h"
+#include "platform/Collider.h"
+#include "platform/EventLog.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+
+int Ball::NextPerfectCount(int count, bool perfect) {
+    if (perfect) return count < 0 ? 1 : count + 1;
+    return count <= 0 ? count - 1 : -1;
+}
+
+void Ball::Awake() {
+    b = this;
+    ph = gameObject()->GetComponent<Physics2>();
+    cTransform = &transform();
+}
+
+void Ball::OnDestroy() {
+    if (b == this) b = nullptr;
+}
+
+void Ball::OnTriggerEnter(Collider* other) {
+    auto* gc = GameController::controller;
+    auto* sp = Spawner::Intance;
+    if (!gc || !sp || gc->game != GameStatus::LIVE) return;
+    try {
+        SceneObject* o = other->gameObject();
+        if (o->CompareTag(GAMETAG::Block)) {
+            if (!ph || !ph->Jump()) return;
+            Vector3 p = transform().position();
+            transform().SetPosition({p.x, 0.2f, o->transform().position().z});
+            Block& tile = sp->GetBlockByName(o->parent() ? o->parent()->name() : std::string());
+            float dx = std::fabs(transform().position().x - o->transform().position().x);
+            bool perfect = dx <= RemoteVariables::Block_PerfectSize;
+            perfectCount = NextPerfectCount(perfectCount, perfect);
+            gc->score += 1;
+            landedNumber = tile.number;
+            // The top bar's score display belongs to the UI hub.
+            if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
+            EventLog::Write("landing", {{"score", gc->score},
+                                        {"tile", tile.number},
+                                        {"perfect", perfect},
+                                        {"perfect_count", perfectCount},
+                                        {"dx", dx},
+                                        {"music", sp->GetMusicTime()},
+                                        {"time_scale", ph->timeScale},
+                                        {"endless", ph->endlessMode}});
+            sp->Hit(tile, perfectCount);
+            if (perfectCount >= RemoteVariables::Block_PerfectTrigger) sp->ChangeBlockSize(perfectCount);
+            if (gc->perfectCountMax < perfectCount) gc->perfectCountMax = perfectCount;
+            if (RemoteVariables::Block_BadTrigger == -perfectCount) {
+                sp->ChangeBlockSize(perfectCount);
+                perfectCount = 0;
+            }
+        } else if (o->CompareTag(GAMETAG::BlockClone)) {
+            // The decoy breaks; the ball is not launched and falls on.
+            if (brokenEffect) {
+                brokenEffect->transform().SetPosition(transform().position());
+                brokenEffect->SetActive(true);
+            }
+            EventLog::Write("decoy", {{"score", gc->score}});
+            if (SceneObject* root = o->parent()) root->SetActive(false);
+        }
+    } catch (const std::exception& e) {
+        Log::Line(std::string("Velkaron Ball.OnTriggerEnter ex:") + e.what());
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+class Collider;
+class LineBreak;
+class PlatformJoker;
+class SceneObject;
+
+// The parts of one tile object of the track's pools (a plain record, not a component).
+struct Block {
+    SceneObject* obj = nullptr;        // root; a real tile is named by its pool index
+    SceneObject* sq = nullptr;         // "Square": the landing surface with its box trigger
+    Collider* sqCollider = nullptr;
+    PlatformJoker* pj = nullptr;       // on obj
+    SceneObject* anim = nullptr;       // "Square/Perfect": the Perfect label
+    SceneObject* ps = nullptr;         // "Square/PS": the Perfect sparkles
+    LineBreak* text = nullptr;         // on "Text"
+    SceneObject* topFire = nullptr;    // "Square/TOP-FIRE", absent in some themes
+    SceneObject* hitShadow = nullptr;  // "Square/HitShadow"
+    bool isClone = false;
+    int number = -1;  // tile number given by the last spawn
+
+    // Sparkle settings for a long streak; the particle effect reads them when it plays.
+    int psMaxParticles = 0;
+    float psSizeMultiplier = 1;
+};

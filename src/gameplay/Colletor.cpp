@@ -1,0 +1,31 @@
+#include "gameplay/Colletor.h"
+
+#include "gameplay/GAMETAG.h"
+#include "gameplay/GameController.h"
+#include "gameplay/Spawner.h"
+#include "platform/Collider.h"
+#include "platform/SceneObject.h"
+
+void Colletor::LateUpdate() {
+    if (!target) return;
+    Vector3 p = transform().position();
+    p.z = target->transform().position().z + offsetZ;
+    transform().SetPosition(p);
+}
+
+void Colletor::OnTriggerExit(Collider* other) {
+    auto* gc = GameController::controller;
+    auto* sp = Spawner::Intance;
+    if (!gc || !sp || gc->game != GameStatus::LIVE) return;
+    SceneObject* o = other->gameObject();
+    if (o->CompareTag(GAMETAG::Tree)) {
+        o->transform().localPosition.z += 120;
+    } else if (o->CompareTag(GAMETAG::Ground)) {
+        o->transform().localPosition.z += Spawner::groundPathLength * static_cast<float>(sp->groundParts.size() - 1);
+    } else if (o->CompareTag(GAMETAG::Block)) {
+        SceneObject* root = o->parent();
+        Block& tile = sp->GetBlockByName(root ? root->name() : std::string());
+        if (tile.ps) tile.ps->SetActive(false);
+        sp->spawn(tile);
+    }
+}

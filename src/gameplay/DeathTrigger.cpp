@@ -1,0 +1,31 @@
+#include "gameplay/DeathTrigger.h"
+
+#include "gameplay/GAMETAG.h"
+#include "gameplay/GameController.h"
+#include "platform/Collider.h"
+#include "platform/Rigidbody.h"
+#include "platform/SceneObject.h"
+
+void DeathTrigger::Start() {
+    if (GameController::controller) GameController::controller->addSubcriber(this);
+}
+
+void DeathTrigger::OnTriggerEnter(Collider* other) {
+    auto* gc = GameController::controller;
+    if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
+    if (gc->game != GameStatus::LIVE) return;
+    gc->GameStop();
+}
+
+void DeathTrigger::OnCollisionEnter(Collider* other) {
+    auto* gc = GameController::controller;
+    if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
+    if (Rigidbody* rb = other->attachedRigidbody()) rb->SetVelocity(-rb->velocity());
+    if (gc->game == GameStatus::LIVE) StartCoroutine(DelayDie());
+    gc->game = GameStatus::P_DIE;
+}
+
+TimedTask DeathTrigger::DelayDie() {
+    co_await WaitSeconds{2};
+    if (GameController::controller) GameController::controller->GameStop();
+}

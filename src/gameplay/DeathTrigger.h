@@ -1,0 +1,22 @@
+#pragma once
+#include "gameplay/GameSubscriber.h"
+#include "platform/Component.h"
+
+// A death volume (trigger: the run ends at once) or a solid death obstacle (the ball bounces back
+// and the run ends 2 seconds later).
+class DeathTrigger : public Component, public GameSubscriber {
+public:
+    void Start() override;
+    void OnTriggerEnter(Collider* other) override;
+    void OnCollisionEnter(Collider* other) override;
+
+    void gamePrepare() {}
+    void gameStart() override {}
+    void gameContinue() override {}
+    void gameOver() override {}
+    void onGame() override {}
+    void offGame() override {}
+
+private:
+    TimedTask DelayDie();
+};

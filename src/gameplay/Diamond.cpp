@@ -1,0 +1,26 @@
+#include "gameplay/Diamond.h"
+
+#include "gameplay/GameController.h"
+#include "platform/Collider.h"
+#include "platform/EventLog.h"
+#include "platform/SceneObject.h"
+
+void Diamond::OnTriggerEnter(Collider* other) {
+    if (other->gameObject()->name() != "Ball") return;
+    // The hidden mesh during the burst keeps a diamond from counting twice.
+    if (!mesh || !mesh->activeSelf()) return;
+    if (GameController::controller) {
+        GameController::controller->diamond += 1;
+        EventLog::Write("diamond", {{"diamond", GameController::controller->diamond}});
+    }
+    StartCoroutine(Burst());
+}
+
+TimedTask Diamond::Burst() {
+    mesh->SetActive(false);
+    if (effect) effect->SetActive(true);
+    co_await WaitSeconds{0.6};
+    mesh->SetActive(true);
+    if (effect) effect->SetActive(false);
+    if (SceneObject* p = gameObject()->parent()) p->SetActive(false);
+}

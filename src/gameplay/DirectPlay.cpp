@@ -1,0 +1,106 @@
+#include "gameplay/DirectPlay.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "platform/Engine.h"
+#include "platform/EventLog.h"
+#include "platform/Files.h"
+#include "platform/Lifecycle.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+
+namespace {
+template <typename T>
+void Ensure(const char* name) {
+    if (!T::instance) SceneObject::Create(name)->AddComponent<T>();
+}
+
+void Fail(const std::string& why) {
+    Log::Line("Velkaron DirectPlay ex:" + why);
+    std::fprintf(stderr, "beatbounce: %s\n", why.c_str());
+    DirectPlay::failed = true;
+    Engine::Quit();
+}
+}  // namespace
+
+void DirectPlay::Begin(const Request& r) {
+    request = r;
+    failed = false;
+    SceneObject* obj = SceneObject::Create("DirectPlay");
+    SceneManager::KeepAlive(obj);
+    obj->AddComponent<DirectPlay>();
+}
+
+void DirectPlay::Start() { StartCoroutine(Run()); }
+
+TimedTask DirectPlay::Run() {
+    {
+        AwakeBatch batch;  // the services wake up together, settings first
+        Ensure<Configuration>("Configuration");
+        Ensure<RemoteVariables>("RemoteVariables");
+        Ensure<RemoteFilesData>("RemoteFilesData");
+        Ensure<CoreData>("CoreData");
+        Ensure<SuperpoweredSDK>("SuperpoweredSDK");
+    }
+    // Tuning from the store or the built-in values at once; a remote fetch may refine it later.
+    if (!RemoteVariables::loaded && RemoteVariables::instance) RemoteVariables::instance->HandleRemoteUpdate();
+
+    std::shared_ptr<Item> song;
+    auto* files = RemoteFilesData::instance;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (files) song = files->songList.Find(request.song);
+    std::string path;
+    if (song) {
+        path = Files::DataPath(song->path);
+        if (!Files::Exists(path)) path = Files::AssetPath(song->path);
+        if (request.bpm > 0 || request.startTime >= 0) {
+            auto copy = std::make_shared<Item>(*song);
+            if (request.bpm > 0) copy->bmp = request.bpm;
+            if (request.startTime >= 0) copy->startTime = request.startTime;
+            files->songList.Set(copy);
+            song = copy;
+        }
+    } else {
+        if (!fs::is_regular_file(request.song, ec)) {
+            Fail("--song: no such file or catalogue song: " + request.song);
+            co_return;
+        }
+        path = fs::absolute(request.song, ec).string();
+        if (request.bpm <= 0) {
+            Fail("--song with a file needs --bpm (beats per minute)");
+            co_return;
+        }
+        song = std::make_shared<Item>(path, fs::path(path).stem().string(), request.bpm,
+                                      request.startTime >= 0 ? request.startTime : 0, 0, "OPEN", 1);
+        if (files) {
+            files->localSongList.Remove(path);
+            files->localSongList.PushFront(song);
+        }
+    }
+    if (CoreData::instance) CoreData::instance->SetCurrentSong(song->path);
+
+    auto* music = SuperpoweredSDK::instance;
+    music->LoadMusic(path, false, false);
+    double until = Time::RealtimeSinceStartup() + 60;
+    while (!music->isReady) {
+        if (Time::RealtimeSinceStartup() > until) {
+            Fail("cannot load the song " + path);
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+    int theme = CoreData::instance ? CoreData::instance->GetSelectedTheme(song->path) : 0;
+    EventLog::Write("direct_play", {{"song", song->path}, {"bpm", song->bmp}, {"start", song->startTime},
+                                    {"theme", theme}, {"length", music->musicLength}});
+    SceneManager::LoadScene("Theme" + std::to_string(theme));
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+
+// The direct way into play (--song FILE.mp3 --bpm B --start S, or --song with a catalogue song id):
+// makes sure the long-lived services exist, makes the song the current one, decodes it and opens
+// the play scene of its theme. A song that cannot be loaded ends the program with a message.
+struct DirectPlayRequest {
+    std::string song;  // mp3 file path, or a catalogue song id (its file name)
+    float bpm = 0;     // 0: the catalogue's
+    float startTime = -1;
+};
+
+class DirectPlay : public Component {
+public:
+    using Request = DirectPlayRequest;
+    static inline Request request;
+    static inline bool failed = false;
+
+    // Creates the scene object that runs the request; call after the scenes are registered.
+    static void Begin(const Request& r);
+
+    void Start() override;
+
+private:
+    TimedTask Run();
+};

@@ -1,0 +1,238 @@
+#include "gameplay/GameController.h"
+
+#include <cmath>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/RemoteVariables.h"
+#include "gameplay/Ball.h"
+#include "gameplay/Physics2.h"
+#include "gameplay/Spawner.h"
+#include "platform/EventLog.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+#include "platform/SceneObject.h"
+#include "platform/SettingsStore.h"
+#include "platform/Time.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+
+const EventCall GameController::eventStart = [](GameSubscriber* s) { s->gameStart(); };
+const EventCall GameController::eventContinue = [](GameSubscriber* s) { s->gameContinue(); };
+const EventCall GameController::eventOver = [](GameSubscriber* s) { s->gameOver(); };
+const EventCall GameController::eventOnGame = [](GameSubscriber* s) { s->onGame(); };
+const EventCall GameController::eventOffGame = [](GameSubscriber* s) { s->offGame(); };
+
+namespace {
+SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
+bool MusicReady() { return Music() && Music()->isReady; }
+Physics2* BallPhysics() { return Ball::b ? Ball::b->ph : nullptr; }
+bool TimeScaleIsOne() { return std::fabs(Time::timeScale - 1.0f) < 1e-6f; }
+}  // namespace
+
+void GameController::Awake() {
+    controller = this;
+    Input::multiTouchEnabled = false;
+}
+
+void GameController::OnDestroy() {
+    if (controller == this) controller = nullptr;
+}
+
+void GameController::Start() {
+    controller = this;
+    if (ball) {
+        ballRotation = ball->transform().localRotation;
+        ballPosition = ball->transform().position();
+    }
+    if (MusicReady() && Spawner::Intance && Spawner::Intance->ready) {
+        GamePrepare();
+    } else {
+        // The message popup comes with the UI hub; the text is the localized "CANT_LOAD_SONG".
+        Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
+        EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
+    }
+    // Song-start and tutorial analytics reports come with the analytics helper.
+}
+
+void GameController::Update() {
+    if (game == GameStatus::LIVE)
+        OnGame();
+    else
+        OffGame();
+}
+
+void GameController::callEvent(const EventCall& call) {
+    // Index loop: a subscriber may register another during a broadcast. Errors propagate.
+    for (std::size_t i = 0; i < gameSubcribers.size(); ++i) call(gameSubcribers[i]);
+}
+
+void GameController::OnGame() {
+    if (TimeScaleIsOne()) callEvent(eventOnGame);
+    GameInput();
+}
+
+void GameController::OffGame() {
+    if (!MusicReady()) return;
+    pos = Input::PointerPosition();
+    centerX = 0;
+    callEvent(eventOffGame);
+    if (Input::PointerDown() && prepareShown) GameStart();
+}
+
+void GameController::GamePrepare() {
+    score = 0;
+    diamond = 0;
+    if (ball) {
+        ball->transform().localRotation = ballRotation;
+        ball->SetActive(true);
+        if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;
+    }
+    if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
+    // The ball's glow colour is the renderer's; the top bar comes with the UI hub.
+    prepareShown = true;
+    gameoverShown = continueShown = false;
+    if (Spawner::Intance) Spawner::Intance->gamePrepare();
+    if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
+    if (shadowBall && ball) {
+        shadowBall->SetActive(true);
+        Vector3 p = shadowBall->transform().position();
+        p.z = ball->transform().position().z;
+        shadowBall->transform().SetPosition(p);
+    }
+}
+
+void GameController::GameStart() {
+    playTime = std::chrono::system_clock::now();
+    if (shadowBall) shadowBall->SetActive(false);
+    game = GameStatus::LIVE;
+    callEvent(eventStart);
+    prepareShown = false;  // the UI hub hides the prepare screen on gameStart
+    Physics2* ph = BallPhysics();
+    if (ph) ph->SetEnabled(true);
+    if (ball)
+        if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = true;
+    auto* sp = Spawner::Intance;
+    EventLog::Write("run_start", {{"replay", replayCount},
+                                  {"song", sp && sp->song ? sp->song->path : std::string()},
+                                  {"bpm", sp ? sp->bmp : 0.0f},
+                                  {"music", sp ? sp->GetMusicTime() : 0.0f}});
+    if (ph) ph->Jump();
+    if (sp && !sp->blockList.empty()) {
+        if (Ball::b) Ball::b->landedNumber = sp->blockList[0].number;
+        sp->Hit(sp->blockList[0], 0);
+    }
+    if (streakPs) streakPs->SetActive(true);
+    if (replayCount == 0) SettingsStore::SetInt("PlayCount", SettingsStore::GetInt("PlayCount", 0) + 1);
+}
+
+void GameController::GameContinue(SONG_PLAY_COST cost) {
+    replayCount += 1;
+    auto* sp = Spawner::Intance;
+    EventLog::Write("continue", {{"replay", replayCount},
+                                 {"saved_music", sp ? sp->savedMusicTime : 0.0f},
+                                 {"cost", static_cast<int>(cost)}});
+    if (ball) {
+        ball->transform().localRotation = ballRotation;
+        if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;
+    }
+    prepareShown = true;
+    continueShown = false;
+    if (game == GameStatus::DIE) callEvent(eventContinue);
+    if (shadowBall && ball) {
+        shadowBall->SetActive(true);
+        Vector3 p = shadowBall->transform().position();
+        p.z = ball->transform().position().z;
+        shadowBall->transform().SetPosition(p);
+    }
+}
+
+void GameController::GameStop() {
+    game = GameStatus::DIE;
+    bool debug = Configuration::instance && Configuration::instance->isDebug;
+    bool results = replayCount >= RemoteVariables::MaxContinue || score <= 10 || debug;
+    auto* sp = Spawner::Intance;
+    Vector3 bp = ball ? ball->transform().position() : Vector3{};
+    EventLog::Write("death", {{"ball", {bp.x, bp.y, bp.z}},
+                              {"score", score},
+                              {"diamond", diamond},
+                              {"replay", replayCount},
+                              {"revive_offer", !results},
+                              {"music", sp ? sp->GetMusicTime() : 0.0f}});
+    if (results) {
+        ShowResults();
+        // The end-of-game interstitial comes with the ad placements.
+    } else {
+        continueShown = true;
+        Log::Line("Velkaron GameController.GameStop continueui score:" + std::to_string(score));
+    }
+    callEvent(eventOver);
+    auto now = std::chrono::system_clock::now();
+    if (Configuration::instance)
+        Configuration::instance->playDuration += std::chrono::duration<float>(now - playTime).count();
+    playTime = now;
+}
+
+void GameController::ShowResults() {
+    // What the results screen shows; the screen itself comes with the play-flow screens.
+    gameoverShown = true;
+    auto* sp = Spawner::Intance;
+    int best = (CoreData::instance && sp && sp->song) ? CoreData::instance->GetBestScore(sp->song->path) : 0;
+    Physics2* ph = BallPhysics();
+    EventLog::Write("results", {{"score", score},
+                                {"best", std::max(best, score)},
+                                {"new_best", score > best},
+                                {"stars", GetStars()},
+                                {"diamond", diamond},
+                                {"perfect_count_max", perfectCountMax},
+                                {"endless", ph ? ph->endlessMode : 0},
+                                {"song", sp && sp->song ? sp->song->name : std::string()}});
+    Log::Line("Velkaron GameController.GameStop gameover score:" + std::to_string(score) +
+              " stars:" + std::to_string(GetStars()));
+}
+
+int GameController::StarsFor(int s, float beats) {
+    if (beats <= 0) return 0;
+    float ratio = static_cast<float>(s) / beats;
+    if (ratio >= 1) return 3;
+    if (ratio >= 0.6f) return 2;
+    if (ratio >= 0.3f) return 1;
+    return 0;
+}
+
+int GameController::GetStars() const {
+    auto* sp = Spawner::Intance;
+    if (!sp || sp->jumpTime <= 0) return 0;
+    return StarsFor(score, sp->fullTime / sp->jumpTime);
+}
+
+void GameController::GameInput() {
+    Vector3 finger = Input::PointerPosition();
+    if (Input::PointerDown()) {
+        pos = finger;
+        centerX = ball ? ball->transform().position().x : 0;
+        // The pause screen's Resume comes with the play-flow screens.
+    } else if (Configuration::instance && Configuration::instance->isTutorial && Input::PointerUp() &&
+               TimeScaleIsOne() && ball && Spawner::Intance && Spawner::Intance->block &&
+               ball->transform().position().y > Spawner::Intance->block->transform().position().y) {
+        if (Music()) {
+            Music()->SmoothStop(0.5f);
+            pauseTime = Music()->GetPosition();
+        }
+        Time::timeScale = 0;
+        pauseShown = true;
+        EventLog::Write("pause", {{"music", pauseTime}});
+    }
+    if (!TimeScaleIsOne() || !ball) return;
+    if (Input::PointerHeld())
+        destination = centerX + (finger.x - pos.x) * RemoteVariables::FingerSpeed / static_cast<float>(Input::ScreenWidth());
+    Physics2* ph = BallPhysics();
+    float ts = ph ? ph->timeScale : 1.0f;
+    float bmp = Spawner::Intance ? Spawner::Intance->bmp : 100.0f;
+    Vector3 p = ball->transform().position();
+    float step = ts * (destination - p.x) / RemoteVariables::FingerSensitivity * (bmp / 100.0f);
+    p.x += step;
+    ball->transform().SetPosition(p);
+    float roll = ph ? ph->forwardSpeed : 0;
+    ball->transform().SetRotation(Quaternion::Euler(roll, 2 * step, 0) * ball->transform().rotation());
+}

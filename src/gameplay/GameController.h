@@ -1,0 +1,69 @@
+#pragma once
+#include <chrono>
+#include <vector>
+
+#include "gameplay/GameStatus.h"
+#include "gameplay/GameSubscriber.h"
+#include "platform/Component.h"
+#include "platform/Quaternion.h"
+#include "platform/Vector3.h"
+#include "services/AnalyticsEnums.h"
+
+class SceneObject;
+
+// Runs one play session of the scene: the state, the run's counters, the five session broadcasts,
+// the steering of the ball from the pointer, and the stars.
+class GameController : public Component {
+public:
+    static inline GameController* controller = nullptr;
+
+    Vector3 ballPosition{};
+    Quaternion ballRotation = Quaternion::Identity();
+    GameStatus game = GameStatus::DIE;
+    int score = 0;
+    int diamond = 0;
+    int perfectCountMax = 0;
+    int replayCount = 0;
+    SceneObject* streakPs = nullptr;  // optional scene effect
+    std::vector<GameSubscriber*> gameSubcribers;
+    float destination = 0;
+    float pauseTime = 0;
+    SceneObject* shadowBall = nullptr;
+    std::chrono::system_clock::time_point playTime{};
+    Vector3 pos{};
+    float centerX = 0;
+
+    // Scene data: the ball.
+    SceneObject* ball = nullptr;
+
+    // Until the play-flow screens exist the controller keeps their visibility itself: which one
+    // is up decides what a touch does.
+    bool prepareShown = false;
+    bool pauseShown = false;
+    bool continueShown = false;
+    bool gameoverShown = false;
+
+    void addSubcriber(GameSubscriber* s) { gameSubcribers.push_back(s); }
+    void callEvent(const EventCall& call);
+
+    void GamePrepare();
+    void GameStart();
+    void GameContinue(SONG_PLAY_COST cost);
+    void GameStop();
+    int GetStars() const;
+    static int StarsFor(int score, float beats);
+
+    void OnGame();
+    void OffGame();
+    void GameInput();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
+
+private:
+    void ShowResults();
+};

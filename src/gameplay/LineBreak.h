@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Vector3.h"
+
+// A tile's label ("ENDLESS MODE", "NEW HIGHSCORE"): slides back and hides when the ball passes it.
+class LineBreak : public Component {
+public:
+    std::string text;  // what the 3D text shows
+    Vector3 originalPosition{};
+    bool isHiding = false;
+
+    void SetText(const std::string& t) { text = t; }
+    void StartHide();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnTriggerEnter(Collider* other) override;
+
+private:
+    TimedTask Hide(float d);
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Component.h"
+
+class Rigidbody;
+
+// The ball's flight: forward at one tile spacing per beat, up and down in one parabolic hop per
+// beat fitted to an internal hop clock; a landing too far from the clock is refused and the ball
+// falls. Also the ball's time scale (the speed-up) and the endless mode that restarts the song.
+class Physics2 : public Component {
+public:
+    float timeScale = 1;
+    float timeScaleRoot = 1;
+    float trustTime = 0;   // sum of the ideal durations of the hops accepted since the clock started
+    float beginTime = 0;   // game time at which the hop clock started
+    float speedUpTime = 0; // music clock when the speed-up began; 0 while it has not
+    int endlessMode = 0;   // restarts of the song in this run
+    float forwardSpeed = 0;
+    Rigidbody* rb = nullptr;
+
+    bool Jump();
+    void UpSpeed();
+    void SetEndlessMode();
+    void UpdateTimeScale(float s);
+    float GetTimeScale() const;
+    // The speed-up formula for a given music clock and song length.
+    float TimeScaleAt(float musicClock, float musicLength) const;
+    float GetJumpTime() const;
+    static float GetGravity(float height, float t) { return -8 * height / (t * t); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+};

@@ -1,0 +1,472 @@
+#include "gameplay/Spawner.h"
+
+#include <cmath>
+#include <exception>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "content/SONGTYPE.h"
+#include "gameplay/Ball.h"
+#include "gameplay/GAMETAG.h"
+#include "gameplay/GameController.h"
+#include "gameplay/LineBreak.h"
+#include "gameplay/PlatformJoker.h"
+#include "gameplay/Physics2.h"
+#include "platform/Collider.h"
+#include "platform/EventLog.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Rigidbody.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+
+namespace {
+constexpr float kEps = 1e-4f;
+bool Near(float a, float b) { return std::fabs(a - b) <= kEps; }
+Physics2* BallPhysics() { return Ball::b ? Ball::b->ph : nullptr; }
+int EndlessCount() { return BallPhysics() ? BallPhysics()->endlessMode : 0; }
+float BallTimeScale() { return BallPhysics() ? BallPhysics()->timeScale : 1.0f; }
+SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
+}  // namespace
+
+void Spawner::Awake() {
+    Intance = this;
+    if (CoreData::instance) {
+        song = CoreData::instance->GetCurrentSong();
+        if (song) themeId = CoreData::instance->GetSelectedTheme(song->path);
+    }
+    blockTotal = RemoteVariables::Block_Total + ((themeId == 6 || themeId == 7) ? 1 : 0);
+    cloneTotal = 2 * blockTotal + 2;
+    if (song) {
+        bmp = song->bmp;
+        delayTime = song->startTime;
+    }
+    // The achievements that open the new challenge come later; without them it stays closed.
+    isNewChallenge = false;
+    if (!isNewChallenge) cloneTotal = 0;
+
+    if (!Music() || !Music()->isReady || !song || bmp <= 0) return;
+
+    if (song->type == ToName(SONGTYPE::OPEN) &&
+        !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path)))
+        isNewChallenge = false;
+    jumpTime = 60.0f / bmp;
+    delayTime = song->startTime - jumpTime;
+    fullTime = Music()->musicLength - delayTime;
+
+    if (!block) return;
+    if (SceneObject* sq = block->Find("Square")) blockScale = sq->transform().localScale;
+    InsertBlock(block, false);
+    for (int i = 1; i < blockTotal && makeTile; ++i) InsertBlock(makeTile(), false);
+    for (int i = 0; i < cloneTotal && makeTile; ++i) {
+        SceneObject* c = makeTile();
+        c->SetActive(false);
+        InsertBlock(c, true);
+    }
+    blockPosition = block->transform().position();
+    scaleTextSize.x = 2 * RemoteVariables::Block_MaxDistance + blockList[0].sq->transform().localScale.x;
+    float L = Music()->musicLength;
+    float e = jumpTime * static_cast<float>(blockTotal - 2);
+    parts = {static_cast<int>(L / 3 - e), static_cast<int>(L / 3),     static_cast<int>(2 * L / 3 - e),
+             static_cast<int>(2 * L / 3), static_cast<int>(L - e), static_cast<int>(L)};
+    ready = true;
+}
+
+void Spawner::Start() {
+    Intance = this;
+    if (GameController::controller) GameController::controller->addSubcriber(this);
+}
+
+void Spawner::OnDestroy() {
+    if (Intance == this) Intance = nullptr;
+}
+
+void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
+    Block b;
+    b.obj = tile;
+    b.isClone = isClone;
+    b.sq = tile->Find("Square");
+    b.pj = tile->GetComponent<PlatformJoker>();
+    if (b.pj) b.pj->themeId = themeId;
+    if (b.sq) {
+        b.sqCollider = b.sq->GetComponent<Collider>();
+        b.anim = b.sq->Find("Perfect");
+        b.ps = b.sq->Find("PS");
+        b.topFire = b.sq->Find("TOP-FIRE");
+        b.hitShadow = b.sq->Find("HitShadow");
+    }
+    if (SceneObject* t = tile->Find("Text")) b.text = t->GetComponent<LineBreak>();
+    if (isClone) {
+        if (b.sq) b.sq->SetTag(GAMETAG::BlockClone);
+        if (b.topFire) b.topFire->SetActive(true);
+        if (b.sqCollider) b.sqCollider->size.z -= 0.4f;
+        for (SceneObject** child : {&b.anim, &b.ps, &b.hitShadow}) {
+            if (*child) SceneObject::Destroy(*child);
+            *child = nullptr;
+        }
+        if (SceneObject* t = tile->Find("Text")) SceneObject::Destroy(t);
+        b.text = nullptr;
+        if (themeId == 7)
+            if (SceneObject* stroke = b.sq ? b.sq->Find("Obj/Stroke") : nullptr) stroke->SetActive(false);
+        cloneList.push_back(b);
+    } else {
+        tile->SetName(std::to_string(blockList.size()));
+        if (b.sq) b.sq->SetTag(GAMETAG::Block);
+        blockList.push_back(b);
+    }
+}
+
+Block& Spawner::GetBlockByName(const std::string& name) {
+    for (Block& b : blockList)
+        if (b.obj->name() == name) return b;
+    return blockList[0];
+}
+
+int Spawner::SectionNumber() const {
+    int interval = RemoteVariables::Distance_Interval;
+    return interval == 0 ? 0 : spawnCount / interval;
+}
+
+std::vector<float> Spawner::GetMapPositions() const {
+    int s = SectionNumber();
+    float mn = 0, mx = 0;
+    const RemoteVariables::Float2* pair = nullptr;
+    if (s > 2 || EndlessCount() >= 1)
+        pair = &RemoteVariables::Distance_MinMax4;
+    else if (s == 2)
+        pair = &RemoteVariables::Distance_MinMax3;
+    else if (s == 1)
+        pair = &RemoteVariables::Distance_MinMax2;
+    else if (s == 0)
+        pair = &RemoteVariables::Distance_MinMax1;
+    if (pair) {
+        mn = (*pair)[0];
+        mx = (*pair)[1];
+    }
+    if (gamePlay != GAME_PLAY::NORMAL) {
+        float m = mx <= RemoteVariables::Block_MaxSize ? RemoteVariables::Block_MaxSize + 0.1f : mx;
+        return {-m, 0, m};
+    }
+    float d = mx - mn;
+    return {0, mn, mn + 0.2f * d, mn + 0.4f * d, mn + 0.6f * d, mn + 0.8f * d, mx, mx, mx, mx, mx, mx, mx, mx};
+}
+
+bool Spawner::IsOpenSong() const { return song && song->type == "OPEN"; }
+
+void Spawner::spawn(Block& tile) {
+    try {
+        std::vector<float> table = GetMapPositions();
+        int n = static_cast<int>(table.size());
+        float y = tile.obj->transform().localPosition.y;
+        spawnCount += 1;
+        int k = spawnCount;
+        tile.number = k;
+        float z = RemoteVariables::Block_Span * static_cast<float>(k);
+
+        float x = 0;
+        if (k > 2) {
+            int i = k == 3 ? Random::Range(n - 2, n) : Random::Range(0, n);
+            if (prevPosX > 0 && table[i] > 0)
+                x = Random::Range(0, 8) != 0 ? -table[i] : table[i];
+            else
+                x = table[i];
+            prevPosX = x;
+        }
+        int dir = Random::Range(0, 2);
+
+        bool moving = false;
+        if (!IsOpenSong() && gamePlay == GAME_PLAY::NORMAL) {
+            bool rule = Random::Range(0, 10) == 0 && k > RemoteVariables::UpSpeedScore;
+            if (EndlessCount() > 0)
+                moving = rule;
+            else if (RemoteVariables::Block_EndlessMovingOnly == 0)
+                moving = rule;
+        }
+
+        bool textTile = false;
+        if (k > static_cast<int>(blockList.size()) && tile.text) {
+            if (endlessMode && !showedEndlessModeText) {
+                tile.text->SetText("ENDLESS MODE");
+                showedEndlessModeText = true;
+                textTile = true;
+                if (k == bestScore) bestScore += 1;
+            } else if (k == bestScore) {
+                tile.text->SetText("NEW HIGHSCORE");
+                textTile = true;
+            }
+        }
+        if (textTile) {
+            tile.text->gameObject()->SetActive(true);
+            if (themeId == 6 || themeId == 7)
+                tile.text->transform().localPosition = textPosition;
+            else if (tile.sq)
+                tile.sq->transform().localScale = scaleTextSize;
+            if (tile.anim) tile.anim->SetActive(false);
+            tile.obj->transform().localPosition = {0, y, z};
+            moving = false;
+            x = 0;
+            EventLog::Write("label", {{"text", tile.text->text}, {"tile", k}});
+        } else {
+            ClearText(tile);
+            tile.obj->transform().localPosition = {x, y, z};
+        }
+
+        if (k <= static_cast<int>(blockList.size())) {
+            if (diamond) diamond->SetActive(false);
+        } else if (!textTile && diamond && !diamond->activeSelf()) {
+            int w = static_cast<int>(BallTimeScale() * static_cast<float>(RemoteVariables::DiamondsRate));
+            if (Random::Range(0, w) == 1) {
+                diamond->SetActive(true);
+                Vector3 local = diamond->transform().localPosition;
+                diamond->SetParent(tile.obj);
+                diamond->transform().localPosition = local;
+            }
+        }
+
+        // The background colour of the tile belongs to the track effects.
+        if (tile.pj) tile.pj->Moving(moving, dir == 0, gamePlay != GAME_PLAY::NORMAL);
+
+        if (!textTile && gamePlay != GAME_PLAY::NORMAL) {
+            auto place = [&](float px) {
+                for (Block& c : cloneList) {
+                    if (c.obj->activeSelf()) continue;
+                    c.obj->transform().localPosition = {px, y, z};
+                    c.obj->SetActive(true);
+                    if (c.pj) {
+                        c.pj->Moving(moving, dir == 0, true);
+                        c.pj->FlyEffect();
+                    }
+                    return;
+                }
+            };
+            if (gamePlay == GAME_PLAY::GRID3) {
+                for (float p : table)
+                    if (!Near(p, x)) place(p);
+            } else {
+                int g = 0;
+                for (int i = 0; i < n; ++i)
+                    if (Near(table[i], x)) {
+                        g = i;
+                        break;
+                    }
+                float p = (g == 0 || g == 2) ? table[1] : (Random::Range(0, 2) == 0 ? table[0] : table[2]);
+                place(p);
+            }
+        }
+
+        if (tile.pj) tile.pj->FlyEffect();
+        if (tile.topFire) tile.topFire->SetActive(false);
+        if (tile.hitShadow) tile.hitShadow->SetActive(false);
+    } catch (const std::exception& e) {
+        Log::Line(std::string("Velkaron Spawner.spawn ex:") + e.what());
+    }
+}
+
+void Spawner::ClearText(Block& tile) {
+    if (tile.text) tile.text->gameObject()->SetActive(false);
+    if (tile.sq && !blockList.empty()) {
+        auto wide = [&](std::size_t i) {
+            return i < blockList.size() && blockList[i].sq && Near(blockList[i].sq->transform().localScale.x, scaleTextSize.x);
+        };
+        std::size_t from = 0;
+        if (wide(0)) from = wide(1) ? 2 : 1;
+        if (from < blockList.size() && blockList[from].sq) tile.sq->transform().localScale = blockList[from].sq->transform().localScale;
+    }
+    if (tile.anim) tile.anim->SetActive(true);
+}
+
+void Spawner::gamePrepare() {
+    if (!ready) return;
+    gamePlay = GAME_PLAY::NORMAL;
+    bestScore = (CoreData::instance && song) ? CoreData::instance->GetBestScore(song->path) : 0;
+    showedEndlessModeText = false;
+    endlessMode = false;
+    spawnCount = -1;
+    ResetBlock();
+    // Scenery and the coloured sprites belong to the track effects.
+    ResetGame();
+}
+
+void Spawner::ResetBlock() {
+    for (Block& b : blockList) b.obj->SetActive(true);
+    Block& first = blockList[0];
+    if (first.pj) first.pj->Moving(false, false, false);
+    first.obj->transform().SetPosition(blockPosition);
+    ClearText(first);
+}
+
+void Spawner::generate() {
+    for (Block& b : blockList) {
+        if (b.sq) b.sq->transform().localScale = blockScale;
+        spawn(b);
+    }
+    for (Block& c : cloneList)
+        if (c.sq) c.sq->transform().localScale = blockScale;
+}
+
+void Spawner::ResetGame() {
+    generate();
+    auto* gc = GameController::controller;
+    if (ball) {
+        ball->SetActive(true);
+        float y = gc ? gc->ballPosition.y : ball->transform().position().y;
+        ball->transform().SetPosition({0, y, blockList[0].obj->transform().position().z});
+    }
+    if (followCamera) {
+        Vector3 c = followCamera->transform().position();
+        followCamera->transform().SetPosition({0, c.y, (ball ? ball->transform().position().z : 0) - 7});
+    }
+    if (diamond) diamond->SetActive(false);
+    float gz = (followCamera ? followCamera->transform().position().z : 0) + 5;
+    for (SceneObject* g : groundParts) {
+        g->transform().localPosition.z = gz;
+        gz += groundPathLength;
+    }
+}
+
+void Spawner::gameStart() {
+    auto* gc = GameController::controller;
+    PlayMusic(gc && gc->replayCount > 0);
+}
+
+void Spawner::gameContinue() {
+    spawnCount -= RemoteVariables::Block_Total;
+    ResetGame();
+    for (Block& b : blockList) {
+        b.obj->SetActive(true);
+        b.obj->transform().localPosition.x = 0;
+        if (b.sq && b.sq->transform().localScale.x < 10) b.sq->transform().localScale = blockScale;
+        if (b.pj) b.pj->Moving(false, false, false);
+    }
+    for (Block& c : cloneList) c.obj->SetActive(false);
+}
+
+void Spawner::gameOver() {
+    for (Block& b : blockList) b.obj->SetActive(false);
+    for (Block& c : cloneList) c.obj->SetActive(false);
+    if (ball) {
+        if (auto* rb = ball->GetComponent<Rigidbody>()) rb->SetVelocity({});
+        ball->SetActive(false);
+    }
+    if (Physics2* ph = BallPhysics()) ph->SetEnabled(false);
+    if (Music()) Music()->SmoothStop(0.1f);
+}
+
+void Spawner::onGame() {
+    int s = SectionNumber();
+    int r = s % 4;
+    if (r == 1)
+        gamePlay = isNewChallenge ? GAME_PLAY::GRID2 : GAME_PLAY::NORMAL;
+    else if (r == 3)
+        gamePlay = isNewChallenge ? GAME_PLAY::GRID3 : GAME_PLAY::NORMAL;
+    else if (r == 0 || r == 2)
+        gamePlay = GAME_PLAY::NORMAL;
+    // The background transition every section belongs to the track effects.
+    if (Music() && Music()->_musicSource &&
+        static_cast<int>(Music()->_musicSource->time()) == parts[4])
+        endlessMode = true;
+}
+
+void Spawner::PlayMusic(bool isContinue) {
+    auto* music = Music();
+    if (!music) return;
+    bool musicOn = !Configuration::instance || Configuration::instance->musicIsOn;
+    if (music->_musicSource) music->_musicSource->SetVolume(musicOn ? 1.0f : 0.0f);
+    float start = isContinue ? savedMusicTime : delayTime + RemoteVariables::FixLatency;
+    // Started from a landing inside a physics step, the mixer only catches up from the frame's
+    // time: start that much further in, so the song stays on the hop clock.
+    start += static_cast<float>(Physics::StepLag());
+    if (start >= 0) {
+        music->SetPosition(start, false);
+        music->SmoothPlay(1);
+    } else {
+        music->SetPosition(0, false);
+        StartCoroutine(PlayMusicDelay(-start));
+    }
+}
+
+TimedTask Spawner::PlayMusicDelay(float seconds) {
+    double due = Time::time + seconds;
+    co_await WaitSeconds{seconds};
+    auto* music = Music();
+    if (!music) co_return;
+    // The wait ends on a frame boundary; start as far into the song as the overshoot.
+    music->SetPosition(static_cast<float>(std::max(0.0, Time::time - due)), false);
+    music->SmoothPlay(1);
+}
+
+float Spawner::GetMusicPosition() const {
+    auto* music = Music();
+    if (!music) return 0;
+    float p = music->GetPosition();
+    if (music->IsPlaying()) p -= static_cast<float>(Physics::StepLag());
+    return p;
+}
+
+float Spawner::GetMusicTime() const { return GetMusicPosition() - RemoteVariables::FixLatency; }
+
+void Spawner::Hit(Block& tile, int perfectCount) {
+    // The checkpoint sound and the song-progress bar belong to the effects player and the UI hub.
+    if (tile.text && tile.text->gameObject()->activeSelf() && (themeId == 6 || themeId == 7)) tile.text->StartHide();
+    float tz = tile.obj->transform().position().z;
+    for (Block& c : cloneList)
+        if (c.obj->activeSelf() && Near(c.obj->transform().position().z, tz)) HideClone(c);
+    // Bursts, burns and the darkening are drawn by the track effects; the dip is the tile's own.
+    if (tile.topFire) tile.topFire->SetActive(true);
+    if (tile.pj) tile.pj->SinkEffect();
+    if (tile.ps) tile.ps->SetActive(false);
+    if (perfectCount <= 0) return;
+    int a = RemoteVariables::Block_PerfectTrigger - 3;
+    if (perfectCount > a && tile.ps) {
+        tile.ps->SetActive(true);
+        tile.psMaxParticles = perfectCount - a;
+        tile.psSizeMultiplier = tile.psMaxParticles == 1 ? 3.0f : (tile.psMaxParticles == 2 ? 3.5f : 4.0f);
+    }
+}
+
+void Spawner::ChangeBlockSize(int perfectCount) { StartCoroutine(UpdateBlockSize(perfectCount)); }
+
+TimedTask Spawner::UpdateBlockSize(int n) {
+    if (blockList.empty() || !blockList[0].sq) co_return;
+    float delta = RemoteVariables::Block_DeltaSize * Time::deltaTime / 0.2f;
+    Vector3 s0 = blockList[0].sq->transform().localScale;
+    Vector3 step{delta, 0, s0.x != 0 ? delta * s0.z / s0.x : 0};
+    float remaining = RemoteVariables::Block_DeltaSize;
+    float w = s0.x;
+    bool shrink = n < 0 && w - RemoteVariables::Block_DeltaSize > RemoteVariables::Block_MinSize;
+    bool grow = n > 0 && w + RemoteVariables::Block_DeltaSize < RemoteVariables::Block_MaxSize;
+    if (!shrink && !grow) co_return;
+    for (;;) {
+        if (remaining <= 0) co_return;
+        remaining -= delta;
+        auto apply = [&](Block& b) {
+            if (!b.sq) return;
+            Vector3& s = b.sq->transform().localScale;
+            s = grow ? s + step : s - step;
+        };
+        for (Block& b : blockList)
+            if (b.sq && b.sq->transform().localScale.x < scaleTextSize.x) apply(b);
+        for (Block& c : cloneList) apply(c);
+        co_await NextFrame{};
+    }
+}
+
+void Spawner::HideClone(Block& decoy) { StartCoroutine(HideCloneTask(decoy.obj)); }
+
+TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
+    float t = 0;
+    for (;;) {
+        if (t >= 0.3f) break;
+        t += Time::deltaTime;
+        if (themeId == 0)
+            decoy->transform().localPosition.y -= 40 * Time::deltaTime;
+        else
+            decoy->transform().localPosition.z -= 30 * Time::deltaTime;
+        co_await NextFrame{};
+    }
+    decoy->SetActive(false);
+}

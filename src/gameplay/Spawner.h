@@ -1,0 +1,101 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Item.h"
+#include "gameplay/Block.h"
+#include "gameplay/GAME_PLAY.h"
+#include "gameplay/GameSubscriber.h"
+#include "platform/Component.h"
+#include "platform/Vector3.h"
+
+class SceneObject;
+
+// Lays the track: a fixed pool of tiles recycled ahead of the ball, one tile per beat, at sideways
+// positions drawn from tables that widen section by section; decoys in the challenge layouts,
+// labels on special tiles, the diamond now and then; starts the song so its beats fall on the
+// landings, and rebuilds the track for a new run or a continue.
+class Spawner : public Component, public GameSubscriber {
+public:
+    static inline Spawner* Intance = nullptr;
+    static inline float groundPathLength = 40;
+
+    // Scene data, set by the scene builder before the scene wakes up.
+    SceneObject* block = nullptr;         // template tile, pool index 0
+    SceneObject* diamond = nullptr;       // the track's one diamond
+    SceneObject* followCamera = nullptr;
+    SceneObject* ball = nullptr;
+    std::vector<SceneObject*> groundParts;
+    // Builds one more tile like the template (the engine has no generic object copy).
+    std::function<SceneObject*()> makeTile;
+
+    std::shared_ptr<Item> song;
+    int themeId = 0;
+    int blockTotal = 0;
+    int cloneTotal = 0;
+    float bmp = 100;
+    float jumpTime = 0.6f;
+    float delayTime = 0;
+    float fullTime = 0;
+    float savedMusicTime = 0;
+    std::array<int, 6> parts{};
+    int spawnCount = -1;
+    float prevPosX = 0;
+    Vector3 blockPosition{};
+    Vector3 blockScale{1, 1, 1};
+    Vector3 scaleTextSize{12, 0.6f, 4};
+    Vector3 textPosition{0, 2, 0.5f};
+    bool showedEndlessModeText = false;
+    bool endlessMode = false;
+    int bestScore = 0;
+    bool isNewChallenge = false;
+    GAME_PLAY gamePlay = GAME_PLAY::NORMAL;
+    bool ready = false;  // the pools exist (the music was ready at creation)
+
+    std::vector<Block> blockList;
+    std::vector<Block> cloneList;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void gamePrepare();
+    void gameStart() override;
+    void gameContinue() override;
+    void gameOver() override;
+    void onGame() override;
+    void offGame() override {}
+
+    void generate();
+    void spawn(Block& tile);
+    std::vector<float> GetMapPositions() const;
+    void InsertBlock(SceneObject* tile, bool isClone);
+    void ResetBlock();
+    void ResetGame();
+    void ClearText(Block& tile);
+    void HitByColector(Block& tile) { spawn(tile); }
+    void HitByColector(const std::string& name) { spawn(GetBlockByName(name)); }
+    Block& GetBlockByName(const std::string& name);
+
+    void PlayMusic(bool isContinue);
+    TimedTask PlayMusicDelay(float seconds);
+    // The music clock: the play position minus FixLatency.
+    float GetMusicTime() const;
+    // The play position as heard at the current game time (inside a physics step, at the step's
+    // time rather than at the frame's).
+    float GetMusicPosition() const;
+
+    void Hit(Block& tile, int perfectCount);
+    void ChangeBlockSize(int perfectCount);
+    void HideClone(Block& decoy);
+
+    int SectionNumber() const;
+
+private:
+    TimedTask UpdateBlockSize(int n);
+    TimedTask HideCloneTask(SceneObject* decoy);
+    bool IsOpenSong() const;
+};

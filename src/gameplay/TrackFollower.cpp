@@ -1,0 +1,10 @@
+#include "gameplay/TrackFollower.h"
+
+#include "platform/SceneObject.h"
+
+void TrackFollower::LateUpdate() {
+    if (!target) return;
+    Vector3 p = transform().position();
+    p.z = target->transform().position().z + offsetZ;
+    transform().SetPosition(p);
+}

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/SuperpoweredSDK.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/Ball.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlatformJoker.h"
+#include "gameplay/Physics2.h"
+#include "gameplay/Spawner.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/SettingsStore.h"
+#include "platform/Time.h"
+#include "support/PlaySceneFixture.h"
+
+namespace {
+class PlaySceneTest : public PlaySceneFixture {
+protected:
+    void TearDown() override {
+        Autopilot::Configure(std::nullopt);
+        PlaySceneFixture::TearDown();
+    }
+    static void Autoplay(int missAfter = -1) {
+        Autopilot::Mode m;
+        m.missAfter = missAfter;
+        m.quitWhenOver = false;
+        Autopilot::Configure(m);
+    }
+    GameController* gc() { return GameController::controller; }
+    Spawner* sp() { return Spawner::Intance; }
+    SuperpoweredSDK* music() { return SuperpoweredSDK::instance; }
+    bool RunUntil(const std::function<bool()>& f, double seconds) {
+        return Engine::RunUntil(f, static_cast<int>(seconds * fps()));
+    }
+};
+}  // namespace
+
+TEST_F(PlaySceneTest, RunStartsOnTheTouchAndEveryLandingIsOnTheBeat) {
+    Autoplay();
+    OpenSong(120, 1.0f, 60);
+    Engine::RunFrames(1);
+    ASSERT_TRUE(gc()->prepareShown);
+    EXPECT_EQ(gc()->game, GameStatus::DIE);
+    EXPECT_EQ(sp()->blockList.size(), 5u);
+    ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
+    EXPECT_EQ(SettingsStore::GetInt("PlayCount", 0), 1);
+    float start = static_cast<float>(Time::time);
+    // Landing n falls on music clock startTime + (n - 1) beats, within one physics step.
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(RunUntil([&] { return gc()->score >= n; }, 2)) << n;
+        float grid = 1.0f + (n - 1) * 0.5f;
+        EXPECT_NEAR(sp()->savedMusicTime, grid, 1.0f / 240 + 1e-4f) << n;
+        EXPECT_NEAR(static_cast<float>(Time::time) - start, n * 0.5f, 1.0f / 60 + 1e-4f) << n;
+        if (n == 4) {
+            EXPECT_FLOAT_EQ(sp()->blockList[0].sq->transform().localScale.x, 3);
+        }
+    }
+    EXPECT_EQ(gc()->perfectCountMax, 12);
+    // Five Perfects in a row and more widen the tiles, a step each time, up to Block_MaxSize.
+    EXPECT_NEAR(sp()->blockList[1].sq->transform().localScale.x, 3 + 8 * 0.25f, 0.1f);
+}
+
+TEST_F(PlaySceneTest, MissEndsTheRunAndContinueRebuildsAStraightTrackBehindIt) {
+    Autoplay(15);
+    OpenSong(120, 1.0f, 60);
+    ASSERT_TRUE(RunUntil([&] { return gc()->score == 15 && gc()->game == GameStatus::DIE; }, 20));
+    EXPECT_TRUE(gc()->continueShown);  // 15 landings and no continue used yet: the revive offer
+    EXPECT_FALSE(gc()->gameoverShown);
+    EXPECT_FALSE(sp()->blockList[0].obj->activeSelf());
+    int deathCount = sp()->spawnCount;
+    float saved = sp()->savedMusicTime;
+    EXPECT_NEAR(saved, 1.0f + 14 * 0.5f, 1.0f / 240 + 1e-4f);
+
+    gc()->GameContinue(SONG_PLAY_COST::Diamonds);
+    EXPECT_EQ(gc()->replayCount, 1);
+    EXPECT_EQ(sp()->spawnCount, deathCount);  // renumbered from Block_Total back
+    int lowest = sp()->blockList[0].number;
+    EXPECT_EQ(lowest, deathCount - 5 + 1);
+    for (Block& b : sp()->blockList) {
+        EXPECT_TRUE(b.obj->activeSelf());
+        EXPECT_EQ(b.obj->transform().position().x, 0);
+        EXPECT_FALSE(b.pj->isMoving);
+        EXPECT_GE(b.number, lowest);
+    }
+    EXPECT_EQ(gc()->ball->transform().position().z, sp()->blockList[0].obj->transform().position().z);
+    ASSERT_TRUE(gc()->prepareShown);
+
+    // The autopilot plays on; the music resumes where the last hop was launched.
+    SceneManager::Find("Autopilot")->GetComponent<Autopilot>()->mode.missAfter = -1;
+    ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
+    EXPECT_NEAR(music()->GetPosition(), saved, 1.0f / 60 + 1e-3f);
+    EXPECT_EQ(SettingsStore::GetInt("PlayCount", 0), 1);  // a continue is not a new run
+    ASSERT_TRUE(RunUntil([&] { return gc()->score >= 25; }, 10));
+    EXPECT_EQ(gc()->game, GameStatus::LIVE);
+    // Landings after the continue stay on the song's beat grid.
+    EXPECT_NEAR(std::fmod(sp()->savedMusicTime - 1.0f + 0.25f, 0.5f), 0.25f, 1.0f / 240 + 1e-3f);
+}
+
+TEST_F(PlaySceneTest, SongWhoseFirstBeatIsWithinABeatWaitsBeforeStarting) {
+    Autoplay();
+    OpenSong(120, 0.2f, 30);  // the run starts 0.3 s before the file does
+    ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
+    EXPECT_FALSE(music()->IsPlaying());
+    EXPECT_EQ(music()->GetPosition(), 0);
+    Engine::RunFrames(static_cast<int>(0.25 * fps()));
+    EXPECT_FALSE(music()->IsPlaying());
+    ASSERT_TRUE(RunUntil([&] { return gc()->score >= 1; }, 1));
+    EXPECT_TRUE(music()->IsPlaying());
+    EXPECT_NEAR(sp()->savedMusicTime, 0.2f, 1.0f / 240 + 1e-4f);
+    ASSERT_TRUE(RunUntil([&] { return gc()->score >= 5; }, 3));
+    EXPECT_NEAR(sp()->savedMusicTime, 0.2f + 4 * 0.5f, 1.0f / 240 + 1e-4f);
+}
+
+TEST_F(PlaySceneTest, SongEndLeadsIntoEndlessModeWithTheSongRestarted) {
+    Autoplay();
+    RemoteVariables::UpSpeedMax = 1;  // keep the beat length, so the restart is easy to check
+    OpenSong(120, 1.0f, 12);
+    Log::StartCapture();
+    ASSERT_TRUE(RunUntil([&] { return Ball::b->ph->endlessMode == 1; }, 20));
+    EXPECT_NE(Log::Captured().find("Velkaron Physics2.SetEndlessMode endlessMode:0"), std::string::npos);
+    EXPECT_TRUE(music()->IsPlaying());
+    // Restarted one beat before the first beat.
+    EXPECT_NEAR(music()->GetPosition(), 0.5f, 0.05f);
+    int score = gc()->score;
+    ASSERT_TRUE(RunUntil([&] { return gc()->score >= score + 10; }, 8));
+    EXPECT_EQ(gc()->game, GameStatus::LIVE);
+    EXPECT_EQ(Log::Captured().find("Physical2.Jump"), std::string::npos) << Log::Captured();
+}

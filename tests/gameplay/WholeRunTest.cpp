@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+// The real binary, headless, on the packaged song (124 BPM, first beat at 0.6 s, 90 s long),
+// steered by the autopilot; the events file tells what happened.
+namespace {
+constexpr float kBpm = 124, kStart = 0.6f, kLength = 90;
+
+int RunGame(std::vector<std::string> args) {
+    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
+    args.insert(args.begin(), bin);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<nlohmann::json> ReadEvents(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& ev, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (auto& e : ev)
+        if (e["event"] == name) out.push_back(e);
+    return out;
+}
+
+class WholeRunTest : public ::testing::TestWithParam<int> {
+protected:
+    TempDir dir;
+    std::vector<nlohmann::json> Play(const std::string& autoplay, double seconds) {
+        std::string events = dir.File("events.jsonl");
+        int rc = RunGame({"--headless", "--fps", std::to_string(GetParam()), "--seconds", std::to_string(seconds),
+                          "--data-dir", dir.File("data"), "--events", events, "--seed", "5", "--autoplay=" + autoplay,
+                          "--song", std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/notaderepudio.mp3", "--bpm",
+                          std::to_string(kBpm), "--start", std::to_string(kStart)});
+        EXPECT_EQ(rc, 0);
+        return ReadEvents(events);
+    }
+};
+}  // namespace
+
+TEST_P(WholeRunTest, PerfectAutopilotPlaysTheSongIntoEndlessModeOnTheBeat) {
+    auto ev = Play("perfect", kLength + 75);
+    auto landings = Named(ev, "landing");
+    auto endless = Named(ev, "endless");
+    EXPECT_TRUE(Named(ev, "hop_refused").empty());
+    EXPECT_TRUE(Named(ev, "death").empty());
+    ASSERT_EQ(Named(ev, "run_start").size(), 1u);
+    ASSERT_GE(endless.size(), 1u);
+    EXPECT_EQ(endless[0]["endless"], 1);
+    ASSERT_FALSE(landings.empty());
+    // Still alive and landing a minute after the song restarted.
+    EXPECT_GE(landings.back()["t"].get<double>(), endless[0]["t"].get<double>() + 60);
+    int perfect = 0;
+    double sum = 0, worst = 0;
+    int n = 0;
+    for (auto& l : landings) {
+        perfect += l["perfect"].get<bool>();
+        if (l["time_scale"].get<float>() != 1.0f || l["endless"].get<int>() != 0) continue;
+        double grid = kStart + (l["score"].get<int>() - 1) * 60.0 / kBpm;
+        double err = std::fabs(l["music"].get<double>() - grid);
+        sum += err;
+        worst = std::max(worst, err);
+        ++n;
+    }
+    EXPECT_EQ(perfect, static_cast<int>(landings.size()));
+    // The end-of-song label is reached about when the song ends.
+    auto labels = Named(ev, "label");
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]["text"], "ENDLESS MODE");
+    double runStart = Named(ev, "run_start")[0]["t"].get<double>();
+    for (auto& l : landings) {
+        if (l["tile"] != labels[0]["tile"]) continue;
+        EXPECT_NEAR(l["t"].get<double>() - runStart, kLength - (kStart - 60 / kBpm), 2 * 60 / kBpm);
+    }
+    ASSERT_GT(n, 20);
+    EXPECT_LE(worst, 1.0 / 240 + 1e-4) << "mean " << sum / n;
+    std::printf("[ fps %d ] %zu landings, %d Perfect, sync over %d landings: mean %.3f ms, max %.3f ms\n", GetParam(),
+                landings.size(), perfect, n, 1000 * sum / n, 1000 * worst);
+}
+
+TEST_P(WholeRunTest, MissModeDiesAfterItsLandingsAndTheRunEnds) {
+    auto ev = Play("miss:20", 60);
+    auto deaths = Named(ev, "death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["score"], 20);
+    EXPECT_EQ(deaths[0]["revive_offer"], true);  // 20 landings, no continue used
+    EXPECT_EQ(Named(ev, "landing").size(), 20u);
+    // The autopilot ends the program two seconds after a run that does not go on.
+    EXPECT_LT(ev.back()["t"].get<double>(), deaths[0]["t"].get<double>() + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, WholeRunTest, ::testing::Values(30, 60, 144),
+                         [](const auto& info) { return "fps" + std::to_string(info.param); });

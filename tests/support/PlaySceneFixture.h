@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/RemoteFilesData.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioOutput.h"
+#include "platform/Lifecycle.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "scenes/ThemeScenes.h"
+#include "support/GameplayTestBase.h"
+
+// A play scene with its services and a silent song of a given tempo, first beat and length,
+// on the virtual audio device.
+class PlaySceneFixture : public GameplayTestBase {
+protected:
+    void SetUp() override {
+        GameplayTestBase::SetUp();
+        AudioOutput::Options o;
+        o.headless = true;
+        AudioOutput::Init(o);
+    }
+    void TearDown() override {
+        SceneManager::Reset();
+        AudioOutput::Shutdown();
+        GameplayTestBase::TearDown();
+    }
+
+    void OpenSong(float bpm, float startTime, float seconds, int theme = 0) {
+        {
+            AwakeBatch batch;
+            SceneObject::Create("Configuration")->AddComponent<Configuration>();
+            SceneObject::Create("RemoteFilesData")->AddComponent<RemoteFilesData>();
+            SceneObject::Create("CoreData")->AddComponent<CoreData>();
+            SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+        }
+        Configuration::instance->forceTheme = theme;
+        const std::string path = "/songs/test.mp3";
+        auto song = std::make_shared<Item>(path, "Test", bpm, startTime, 0, "OPEN", 1);
+        RemoteFilesData::instance->localSongList.PushFront(song);
+        CoreData::instance->SetCurrentSong(path);
+        constexpr int rate = 8000;
+        auto frames = static_cast<std::size_t>(seconds * rate);
+        SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
+            AudioClip::Create("test", rate, 1, std::vector<std::int16_t>(frames, 0));
+        SuperpoweredSDK::instance->LoadMusic(path, false, false);
+        RegisterThemeScenes();
+        SceneManager::LoadSceneNow("Theme" + std::to_string(theme));
+    }
+};
