@@ -11,7 +11,11 @@ public:
     static inline T* instance = nullptr;
 
     ~SingleInstance() override {
-        if (instance == static_cast<T*>(this)) instance = nullptr;
+        // Compared as the base: by now the T part is gone and must not be cast to.
+        if (claimed_ == this) {
+            instance = nullptr;
+            claimed_ = nullptr;
+        }
     }
 
 protected:
@@ -23,8 +27,12 @@ protected:
             return false;
         }
         instance = self;
+        claimed_ = this;
         if (keepAlive) SceneManager::KeepAlive(gameObject());
         return true;
     }
     bool IsInstance() const { return instance == static_cast<const T*>(this); }
+
+private:
+    static inline const SingleInstance* claimed_ = nullptr;
 };

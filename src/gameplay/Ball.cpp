@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "audio/SoundManager.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
@@ -56,7 +57,10 @@ void Ball::OnTriggerEnter(Collider* other) {
                                         {"time_scale", ph->timeScale},
                                         {"endless", ph->endlessMode}});
             sp->Hit(tile, perfectCount);
-            if (perfectCount >= RemoteVariables::Block_PerfectTrigger) sp->ChangeBlockSize(perfectCount);
+            if (perfectCount >= RemoteVariables::Block_PerfectTrigger) {
+                sp->ChangeBlockSize(perfectCount);
+                if (SoundManager::instance) SoundManager::instance->PlayImpactExtend();
+            }
             if (gc->perfectCountMax < perfectCount) gc->perfectCountMax = perfectCount;
             if (RemoteVariables::Block_BadTrigger == -perfectCount) {
                 sp->ChangeBlockSize(perfectCount);
@@ -64,6 +68,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             }
         } else if (o->CompareTag(GAMETAG::BlockClone)) {
             // The decoy breaks; the ball is not launched and falls on.
+            if (SoundManager::instance) SoundManager::instance->PlayDiamond();
             if (brokenEffect) {
                 brokenEffect->transform().SetPosition(transform().position());
                 brokenEffect->SetActive(true);

@@ -1,4 +1,9 @@
 #pragma once
+#include <vector>
+
+#include "platform/Color.h"
+
+class Material;
 
 class Collider;
 class LineBreak;
@@ -16,10 +21,15 @@ struct Block {
     LineBreak* text = nullptr;         // on "Text"
     SceneObject* topFire = nullptr;    // "Square/TOP-FIRE", absent in some themes
     SceneObject* hitShadow = nullptr;  // "Square/HitShadow"
+    std::vector<Material*> ma;         // the colourable materials of the surface
     bool isClone = false;
     int number = -1;  // tile number given by the last spawn
 
     // Sparkle settings for a long streak; the particle effect reads them when it plays.
     int psMaxParticles = 0;
     float psSizeMultiplier = 1;
+
+    void SetColor(const Color& c);
+    // The first material's colour; black without materials.
+    Color GetColor() const;
 };

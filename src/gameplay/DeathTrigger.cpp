@@ -1,5 +1,6 @@
 #include "gameplay/DeathTrigger.h"
 
+#include "audio/SoundManager.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
 #include "platform/Collider.h"
@@ -14,6 +15,7 @@ void DeathTrigger::OnTriggerEnter(Collider* other) {
     auto* gc = GameController::controller;
     if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
     if (gc->game != GameStatus::LIVE) return;
+    if (SoundManager::instance) SoundManager::instance->PlayDie();
     gc->GameStop();
 }
 
@@ -21,7 +23,10 @@ void DeathTrigger::OnCollisionEnter(Collider* other) {
     auto* gc = GameController::controller;
     if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
     if (Rigidbody* rb = other->attachedRigidbody()) rb->SetVelocity(-rb->velocity());
-    if (gc->game == GameStatus::LIVE) StartCoroutine(DelayDie());
+    if (gc->game == GameStatus::LIVE) {
+        if (SoundManager::instance) SoundManager::instance->PlayDie();
+        StartCoroutine(DelayDie());
+    }
     gc->game = GameStatus::P_DIE;
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/Diamond.h"
 
+#include "audio/SoundManager.h"
 #include "gameplay/GameController.h"
 #include "platform/Collider.h"
 #include "platform/EventLog.h"
@@ -13,6 +14,7 @@ void Diamond::OnTriggerEnter(Collider* other) {
         GameController::controller->diamond += 1;
         EventLog::Write("diamond", {{"diamond", GameController::controller->diamond}});
     }
+    if (SoundManager::instance) SoundManager::instance->PlayCoins();
     StartCoroutine(Burst());
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
+#include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Physics2.h"
@@ -52,7 +53,12 @@ void GameController::Start() {
         Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
         EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
     }
-    // Song-start and tutorial analytics reports come with the analytics helper.
+    if (Spawner::Intance && Spawner::Intance->song)
+        AnalyticHelper::Song(SONG_STATUS::song_start, *Spawner::Intance->song, 0, 0, SONG_PLAY_COST::None);
+    if (Configuration::instance && Configuration::instance->isTutorial) {
+        AnalyticHelper::Tutorial(TRACK_NAME::tutorial, 0, 0, 0, 0, 0);
+        AnalyticHelper::Tutorial(TRACK_NAME::tutorial_start, 0, 0, 0, 0, 0);
+    }
 }
 
 void GameController::Update() {
@@ -129,6 +135,7 @@ void GameController::GameStart() {
 void GameController::GameContinue(SONG_PLAY_COST cost) {
     replayCount += 1;
     auto* sp = Spawner::Intance;
+    if (sp && sp->song) AnalyticHelper::Song(SONG_STATUS::song_revival, *sp->song, sp->savedMusicTime, replayCount, cost);
     EventLog::Write("continue", {{"replay", replayCount},
                                  {"saved_music", sp ? sp->savedMusicTime : 0.0f},
                                  {"cost", static_cast<int>(cost)}});

@@ -1,5 +1,6 @@
 #include "gameplay/LineBreak.h"
 
+#include "audio/SoundManager.h"
 #include "platform/Collider.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -14,9 +15,9 @@ void LineBreak::OnTriggerEnter(Collider* other) {
 
 void LineBreak::StartHide() {
     if (isHiding) return;
-    // The checkpoint sound belongs to the effects player.
-    isHiding = true;
     StartCoroutine(Hide(0.5f));
+    if (SoundManager::instance) SoundManager::instance->PlayCheckPoint();
+    isHiding = true;
 }
 
 TimedTask LineBreak::Hide(float d) {

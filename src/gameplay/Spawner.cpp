@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
@@ -16,6 +17,7 @@
 #include "platform/Collider.h"
 #include "platform/EventLog.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Rigidbody.h"
@@ -100,6 +102,12 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.hitShadow = b.sq->Find("HitShadow");
     }
     if (SceneObject* t = tile->Find("Text")) b.text = t->GetComponent<LineBreak>();
+    if (SceneObject* paint = (themeId == 7 && b.sq) ? b.sq->Find("Obj/Color") : b.sq) {
+        std::vector<MeshRenderer*> rs;
+        paint->GetComponentsInChildren(rs, true);
+        for (MeshRenderer* r : rs)
+            if (r->gameObject() == paint) b.ma.push_back(&r->material());
+    }
     if (isClone) {
         if (b.sq) b.sq->SetTag(GAMETAG::BlockClone);
         if (b.topFire) b.topFire->SetActive(true);
@@ -410,13 +418,19 @@ float Spawner::GetMusicPosition() const {
 float Spawner::GetMusicTime() const { return GetMusicPosition() - RemoteVariables::FixLatency; }
 
 void Spawner::Hit(Block& tile, int perfectCount) {
-    // The checkpoint sound and the song-progress bar belong to the effects player and the UI hub.
+    if (tile.sq && tile.sq->transform().localScale.x > 10 && SoundManager::instance)
+        SoundManager::instance->PlaySingleSound(SoundManager::instance->checkPoint);
+    // The song-progress bar belongs to the UI hub.
     if (tile.text && tile.text->gameObject()->activeSelf() && (themeId == 6 || themeId == 7)) tile.text->StartHide();
     float tz = tile.obj->transform().position().z;
     for (Block& c : cloneList)
         if (c.obj->activeSelf() && Near(c.obj->transform().position().z, tz)) HideClone(c);
-    // Bursts, burns and the darkening are drawn by the track effects; the dip is the tile's own.
+    // The burst and burn particles at the ball are the track effects'.
+    bool endless = EndlessCount() > 0;
     if (tile.topFire) tile.topFire->SetActive(true);
+    float f = endless ? (themeId == 7 ? 0.9f : 0.7f) : (themeId == 7 ? 0.45f : 0.22f);
+    tile.SetColor(Color::Lerp(tile.GetColor(), Color{0, 0, 0, 1}, f));
+    burnPosition = tz;
     if (tile.pj) tile.pj->SinkEffect();
     if (tile.ps) tile.ps->SetActive(false);
     if (perfectCount <= 0) return;

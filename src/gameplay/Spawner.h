@@ -53,6 +53,7 @@ public:
     int bestScore = 0;
     bool isNewChallenge = false;
     GAME_PLAY gamePlay = GAME_PLAY::NORMAL;
+    float burnPosition = 0;  // z of the last tile hit: tiles up to it keep their darkened colour
     bool ready = false;  // the pools exist (the music was ready at creation)
 
     std::vector<Block> blockList;
