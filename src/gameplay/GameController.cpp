@@ -11,6 +11,7 @@
 #include "platform/EventLog.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
 #include "platform/SettingsStore.h"
@@ -29,6 +30,9 @@ SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
 bool MusicReady() { return Music() && Music()->isReady; }
 Physics2* BallPhysics() { return Ball::b ? Ball::b->ph : nullptr; }
 bool TimeScaleIsOne() { return std::fabs(Time::timeScale - 1.0f) < 1e-6f; }
+void ClearGlow(SceneObject* ball) {
+    if (auto* r = ball ? ball->GetComponent<MeshRenderer>() : nullptr) r->material().SetColor("_EmissionColor", {0, 0, 0, 1});
+}
 }  // namespace
 
 void GameController::Awake() {
@@ -95,7 +99,8 @@ void GameController::GamePrepare() {
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;
     }
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
-    // The ball's glow colour is the renderer's; the top bar comes with the UI hub.
+    ClearGlow(ball);
+    // The top bar comes with the UI hub.
     prepareShown = true;
     gameoverShown = continueShown = false;
     if (Spawner::Intance) Spawner::Intance->gamePrepare();
@@ -139,6 +144,7 @@ void GameController::GameContinue(SONG_PLAY_COST cost) {
     EventLog::Write("continue", {{"replay", replayCount},
                                  {"saved_music", sp ? sp->savedMusicTime : 0.0f},
                                  {"cost", static_cast<int>(cost)}});
+    ClearGlow(ball);
     if (ball) {
         ball->transform().localRotation = ballRotation;
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/AudioManager.h"
 #include "audio/SoundManager.h"
 #include "platform/Lifecycle.h"
@@ -81,13 +83,14 @@ TEST_F(SoundEffectsTest, EveryNamedOperationPlaysItsEffect) {
     std::int16_t level = 10;
     for (const char* name : AudioManager::kEffectNames) clips.push_back(Named(name, level++));
     Build(clips);
-    std::vector<void (SoundManager::*)()> ops = {
-        &SoundManager::PlayGameButton, &SoundManager::PlayGameCompleted, &SoundManager::PlayStar,
-        &SoundManager::PlayDie,        &SoundManager::PlaySelect,        &SoundManager::PlayCoins,
-        &SoundManager::PlayImpactExtend, &SoundManager::PlayBuy,         &SoundManager::PlayCheckPoint,
-        &SoundManager::PlayDiamond};
+    SoundManager* m = sound;
+    std::vector<std::function<void()>> ops = {
+        [m] { m->PlayGameButton(); }, [m] { m->PlayGameCompleted(); }, [m] { m->PlayStar(); },
+        [m] { m->PlayDie(); },        [m] { m->PlaySelect(); },        [m] { m->PlayCoins(); },
+        [m] { m->PlayImpactExtend(); }, [m] { m->PlayBuy(); },         [m] { m->PlayCheckPoint(); },
+        [m] { m->PlayDiamond(); }};
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        (sound->*ops[i])();
+        ops[i]();
         EXPECT_EQ(MixOne(), static_cast<std::int16_t>(10 + i)) << AudioManager::kEffectNames[i];
         AudioOutput::Effects().Stop();
     }

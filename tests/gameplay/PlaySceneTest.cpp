@@ -129,3 +129,25 @@ TEST_F(PlaySceneTest, SongEndLeadsIntoEndlessModeWithTheSongRestarted) {
     EXPECT_EQ(gc()->game, GameStatus::LIVE);
     EXPECT_EQ(Log::Captured().find("Physical2.Jump"), std::string::npos) << Log::Captured();
 }
+
+TEST_F(PlaySceneTest, WithoutSpeedUpEveryLandingOfTheSongIsOnTheBeatGrid) {
+    Autoplay();
+    RemoteVariables::UpSpeedMax = 1;
+    OpenSong(150, 0.75f, 40);
+    double worst = 0;
+    int landings = 0;
+    int last = 0;
+    Engine::RunUntil(
+        [&] {
+            if (gc()->score != last && Ball::b->ph->endlessMode == 0) {
+                last = gc()->score;
+                worst = std::max(worst, std::fabs(sp()->savedMusicTime - (0.75 + (last - 1) * 0.4)));
+                ++landings;
+            }
+            return Ball::b->ph->endlessMode > 0 || (gc()->game != GameStatus::LIVE && landings > 0);
+        },
+        60 * 60);
+    EXPECT_EQ(gc()->game, GameStatus::LIVE);
+    EXPECT_GT(landings, 95);  // 40 s at 0.4 s a beat
+    EXPECT_LE(worst, 1.0 / 240 + 1e-4);
+}
