@@ -2,6 +2,7 @@
 
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "menus/MessagePopup.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/ThemeScenes.h"
@@ -9,6 +10,9 @@
 
 void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
+    // The home shell fills "Home" in; until then it is an empty scene of that name.
+    SceneManager::Register("Home", [] { SceneObject::Create("Home"); });
+    MessagePopup::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();

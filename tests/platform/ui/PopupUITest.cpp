@@ -6,7 +6,7 @@
 #include "platform/ui/PopupUI.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 

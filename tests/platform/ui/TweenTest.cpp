@@ -5,7 +5,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiCanvasGroup.h"
 #include "platform/ui/UiImage.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 

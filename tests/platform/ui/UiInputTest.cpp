@@ -7,7 +7,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(UiInputTest, PopupBackdropBlocksEverythingUnderIt) {
     Tap({0, -400});  // on the home button, under the backdrop
     EXPECT_EQ(below, 0);
     EXPECT_TRUE(UiInput::PointerOverUi());
-    Tap({0, 0});
+    EXPECT_TRUE(Tap("Canvas/Popup/Window/Ok"));
     EXPECT_EQ(inside, 1);
 
     popup->Close();

@@ -10,7 +10,7 @@
 #include "platform/ui/UiFontLibrary.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTextLayout.h"
-#include "UiTestBase.h"
+#include "support/UiTestBase.h"
 
 namespace {
 

@@ -1,14 +1,17 @@
 #pragma once
 #include "platform/Input.h"
+#include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineTestBase.h"
 
-// A 540 x 960 screen (scale 0.75: the canvas is exactly 720 x 1280) and a pointer driven through
-// the real input path (injected events, the Input pump, the UI's routing step).
+// A 540 x 960 screen (scale 0.75: the canvas is exactly 720 x 1280) with a canvas "Canvas", and a
+// pointer driven through the real input path (injected events, the Input pump, the UI's routing
+// step). Positions are canvas units; Tap(path) taps the middle of an element found by path.
 class UiTestBase : public EngineTestBase {
 protected:
     void SetUp() override {
@@ -48,6 +51,14 @@ protected:
     void Tap(Vector2 at) {
         Down(at);
         Up(at);
+    }
+    // Taps the middle of the element at a scene path ("Canvas/Popup/Window/Ok"); false when
+    // there is no such element.
+    bool Tap(const char* path) {
+        SceneObject* o = SceneManager::Find(path);
+        if (!o || !o->GetComponent<RectTransform>()) return false;
+        Tap(o->GetComponent<RectTransform>()->CanvasRect().center());
+        return true;
     }
     // Presses at a, drags to b in steps, releases there.
     void Drag(Vector2 a, Vector2 b, int steps = 10) {

@@ -1,0 +1,216 @@
+#include "audio/GroundMusic.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "platform/AudioClipRequest.h"
+#include "platform/AudioSource.h"
+#include "platform/Files.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "services/AnalyticHelper.h"
+
+namespace {
+float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+// A fade takes its step from the frame it starts in. While game time stands still (an ad video)
+// that frame has no game duration; the real one keeps the fade going so it always ends.
+float FadeStep(float seconds) {
+    float frame = Time::deltaTime > 0 ? Time::deltaTime : Time::unscaledDeltaTime;
+    if (!(frame > 0)) frame = 1.0f / 60.0f;
+    return seconds > 0 ? frame / seconds : 1.0f;
+}
+
+std::string UrlEncode(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void GroundMusic::Awake() {
+    if (!audioSource) {
+        std::vector<AudioSource*> sources;
+        gameObject()->GetComponentsInChildren(sources, true);
+        for (auto* s : sources)
+            if (s->line() == AudioOutput::Line::Preview) audioSource = s;
+        if (!audioSource) audioSource = gameObject()->AddComponent<AudioSource>(AudioOutput::Line::Preview);
+    }
+}
+
+void GroundMusic::OnDestroy() {
+    // The preview voice belongs to the home scene: it goes quiet with it.
+    if (audioSource) audioSource->Stop();
+    ShowLoading(false);
+}
+
+void GroundMusic::ResetShared() {
+    songID.clear();
+    time = 0;
+    loadingImg = nullptr;
+}
+
+std::string GroundMusic::LocalPath(const std::string& path) { return Files::DataPath(path); }
+
+bool GroundMusic::IsNewData(const Item& song) {
+    if (!Files::Exists(LocalPath(song.path))) return true;
+    return CoreData::instance && CoreData::instance->GetSongVersion(song.path) < song.version;
+}
+
+std::string GroundMusic::RemotePath(const std::string& name) {
+    // "Preview/" is a folder of the data location; only the song's name is encoded.
+    std::string folder, file = name;
+    if (auto slash = name.rfind('/'); slash != std::string::npos) {
+        folder = name.substr(0, slash + 1);
+        file = name.substr(slash + 1);
+    }
+    return RemoteVariables::DataPath + folder + UrlEncode(file);
+}
+
+void GroundMusic::ShowLoading(bool show) {
+    if (loadingImg) loadingImg->SetActive(show);
+}
+
+// --- background music ---
+
+void GroundMusic::PlayMusic() {
+    if (Configuration::instance && !Configuration::instance->MusicIsOn()) return;
+    if (isLoading) return;
+    if (!CoreData::instance) return;
+    auto song = CoreData::instance->GetCurrentSong();
+    if (!song) return;
+    if (song->path != songID) {
+        time = 0;
+        songID = song->path;
+    }
+    StartCoroutine(LoadTask(song));
+}
+
+TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
+    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
+    if (!sdk) co_return;
+    const bool local = RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path);
+    if (local) {
+        isLoading = true;
+        sdk->LoadMusic(song->path, false, true);
+    } else {
+        if (IsNewData(*song)) co_return;  // no up-to-date copy: no music until it is fetched
+        isLoading = true;
+        sdk->LoadMusic(LocalPath(song->path), false, true);
+    }
+    WaitUntil ready{[] { return SuperpoweredSDK::instance && SuperpoweredSDK::instance->isReady; }};
+    co_await ready;
+    sdk = SuperpoweredSDK::instance;
+    sdk->SetVolume(kVolume);
+    sdk->SetPosition(time);
+    sdk->SetSpeed(1);
+    sdk->SmoothPlay(0.5f);
+    isLoading = false;
+}
+
+void GroundMusic::StopMusic(bool replayGround) {
+    StopPreviewTask();
+    if (SuperpoweredSDK* sdk = SuperpoweredSDK::instance; sdk && sdk->IsPlaying()) {
+        time = sdk->GetPosition();
+        sdk->SmoothStop(0.3f);
+    }
+    if (audioSource && audioSource->isPlaying()) StartCoroutine(PreviewFadeOut(kPreviewFade));
+    if (replayGround) ResumeMusic();
+}
+
+void GroundMusic::ResumeMusic() {
+    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
+    if (!sdk) return;
+    sdk->SetVolume(kVolume);
+    sdk->SetPosition(time);
+    sdk->SetSpeed(1);
+    sdk->SmoothPlay(0.5f);
+}
+
+// --- previews ---
+
+bool GroundMusic::PreviewRunning() const { return previewTask_ && TaskScheduler::IsRunning(previewTask_); }
+
+void GroundMusic::StopPreviewTask() {
+    if (previewTask_) StopCoroutine(previewTask_);
+    previewTask_ = 0;
+}
+
+void GroundMusic::PlayMusicOnline(const std::string& songName) {
+    AnalyticHelper::PreviewSong_Click(songName);
+    StopMusic(false);
+    StopPreviewTask();
+    previewTask_ = StartCoroutine(PreviewFetch(songName));
+}
+
+TimedTask GroundMusic::PreviewFetch(std::string songName) {
+    ShowLoading(true);
+    auto req = AudioClipRequest::Get(RemotePath("Preview/" + songName), AudioClipRequest::AudioType::MPEG);
+    const AudioClipRequest* pending = req.get();
+    WaitUntil done{[pending] { return pending->isDone(); }};
+    co_await done;
+    if (!req->ok() || !audioSource) {  // the request logged why; the player sees no message
+        ShowLoading(false);
+        co_return;
+    }
+    ShowLoading(false);
+    // This routine ends here; the loop it hands over to is the one kept from now on.
+    previewTask_ = StartCoroutine(PreviewLoop(kPreviewFade, req->clip()));
+}
+
+TimedTask GroundMusic::PreviewLoop(float fade, AudioClipPtr clip) {
+    // The clip goes on the voice only once the previous preview has faded out: putting it there
+    // earlier would cut that fade short.
+    while (waitingStop) co_await NextFrame{};
+    ShowLoading(false);
+    if (!audioSource || !clip) co_return;
+    audioSource->Stop();
+    audioSource->SetClip(clip);
+    audioSource->SetLoop(false);
+    audioSource->SetVolume(0);
+    audioSource->Play();
+    {
+        float t = 0;
+        const float step = FadeStep(fade);
+        while (t < 1) {
+            t += step;
+            audioSource->SetVolume(Lerp(0, 1, t));
+            co_await NextFrame{};
+        }
+    }
+    const float hold = clip->length() - 2 * fade;
+    if (hold > 0) co_await WaitSeconds{hold};  // a clip shorter than both fades fades out at once
+    StartCoroutine(PreviewFadeOut(fade));
+    co_await WaitSeconds{fade * 1.1f};
+    previewTask_ = StartCoroutine(PreviewLoop(fade, clip));
+}
+
+TimedTask GroundMusic::PreviewFadeOut(float duration) {
+    if (waitingStop || !audioSource) co_return;
+    waitingStop = true;
+    const float start = audioSource->volume();
+    float t = 0;
+    const float step = FadeStep(duration);
+    while (t < 1) {
+        t += step;
+        audioSource->SetVolume(Lerp(start, 0, t));
+        co_await NextFrame{};
+    }
+    audioSource->Stop();
+    waitingStop = false;
+}
