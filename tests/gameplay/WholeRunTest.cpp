@@ -116,3 +116,17 @@ TEST_P(WholeRunTest, MissModeDiesAfterItsLandingsAndTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, WholeRunTest, ::testing::Values(30, 60, 144),
                          [](const auto& info) { return "fps" + std::to_string(info.param); });
+
+TEST_P(WholeRunTest, ShortRunGoesStraightToTheResults) {
+    auto ev = Play("miss:5", 30);
+    auto deaths = Named(ev, "death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["score"], 5);
+    EXPECT_EQ(deaths[0]["revive_offer"], false);  // 10 landings or fewer: no continue
+    auto results = Named(ev, "results");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["score"], 5);
+    EXPECT_EQ(results[0]["stars"], 0);
+    EXPECT_EQ(results[0]["perfect_count_max"], 5);
+    EXPECT_EQ(results[0]["new_best"], true);
+}
