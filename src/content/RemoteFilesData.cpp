@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "audio/SuperpoweredSDK.h"
 #include "common/Base64.h"
 #include "common/DottedVersion.h"
 #include "common/SafeFileName.h"
@@ -158,7 +159,8 @@ bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {
 void RemoteFilesData::SaveFileLocalSong() { SaveFile(LocalSongText(localSongList), localSongFileName); }
 
 void RemoteFilesData::RemoveSongLocal(const std::string& key) {
-    // The music player's RemoveMusic keeps a decoded clip cached, so there is nothing to call.
+    // The player keeps a clip already decoded for the song cached.
+    if (SuperpoweredSDK::instance) SuperpoweredSDK::instance->RemoveMusic(key);
     localSongList.Remove(key);
     SaveFileLocalSong();
 }

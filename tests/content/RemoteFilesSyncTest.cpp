@@ -147,13 +147,22 @@ TEST_F(RemoteFilesSyncTest, FailedSongDownloadReportsItsError) {
     StartAndCheck();
     EXPECT_EQ(files_->GetProgress(), 0);
     EXPECT_FALSE(files_->GetError());
-    EXPECT_TRUE(files_->IsNewData("new song.mp3"));
-    EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
-    files_->PrepareRemoteData("new song.mp3");
-    ASSERT_TRUE(RunUntil([&] { return files_->GetError().has_value(); }));
-    EXPECT_NE(files_->GetError()->find("404"), std::string::npos);
-    EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
-    EXPECT_FALSE(Files::Exists(data_.File("new song.mp3")));
+    WebRequests::SetStallTimeout(1);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"404", [] {}},
+        {"Timeout", [this] { server_.StallMidBody("/content/songs/new song.mp3", std::string(4000, 'x'), 1000); }},
+    };
+    for (const auto& [error, setup] : cases) {
+        SCOPED_TRACE(error);
+        setup();
+        EXPECT_TRUE(files_->IsNewData("new song.mp3"));
+        EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
+        files_->PrepareRemoteData("new song.mp3");
+        ASSERT_TRUE(RunUntil([&] { return files_->GetError().has_value(); }));
+        EXPECT_NE(files_->GetError()->find(error), std::string::npos) << *files_->GetError();
+        EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
+        EXPECT_FALSE(Files::Exists(data_.File("new song.mp3")));  // no half song
+    }
 }
 
 TEST_F(RemoteFilesSyncTest, UnwritableDataFolderGivesErrorAndPendingText) {
