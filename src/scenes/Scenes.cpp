@@ -2,6 +2,7 @@
 
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "content/LanguageSelection.h"
 #include "menus/MessagePopup.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -13,6 +14,7 @@ void RegisterScenes() {
     // The home shell fills "Home" in; until then it is an empty scene of that name.
     SceneManager::Register("Home", [] { SceneObject::Create("Home"); });
     MessagePopup::RegisterTemplate();
+    LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();

@@ -240,7 +240,8 @@ TEST_F(TrackRulesTest, LandingSparklesStartAtTheThirdPerfectAndGrow) {
 
 TEST_F(TrackRulesTest, LandingDarkensTheTileTowardBlack) {
     SceneObject* t = MakeThemeTile(0);
-    t->Find("Square")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, std::make_shared<Material>(Color{1, 1, 1, 1}));
+    // The tile's own surface, made white so the darkening reads directly.
+    t->Find("Square")->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 1};
     sp->InsertBlock(t, false);
     Block& b = sp->blockList.back();
     ASSERT_EQ(b.ma.size(), 1u);

@@ -130,3 +130,19 @@ TEST_P(WholeRunTest, ShortRunGoesStraightToTheResults) {
     EXPECT_EQ(results[0]["perfect_count_max"], 5);
     EXPECT_EQ(results[0]["new_best"], true);
 }
+
+TEST(DirectPlayTest, SongThatCannotBePlayedEndsWithAMessageAndCode1) {
+    TempDir dir;
+    std::string bad = dir.File("bad.mp3");
+    {
+        std::ofstream out(bad, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) out.put(static_cast<char>((i * 7919) & 0xff));
+    }
+    for (std::vector<std::string> song : {std::vector<std::string>{"--song", bad, "--bpm", "120"},
+                                          std::vector<std::string>{"--song", dir.File("missing.mp3"), "--bpm", "120"},
+                                          std::vector<std::string>{"--song", bad}}) {
+        std::vector<std::string> args{"--headless", "--seconds", "20", "--data-dir", dir.File("data")};
+        args.insert(args.end(), song.begin(), song.end());
+        EXPECT_EQ(RunGame(args), 1) << song[1];
+    }
+}
