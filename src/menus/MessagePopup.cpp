@@ -35,7 +35,8 @@ void MessagePopup::Close() {
     if (closing()) return;
     if (func == 1) {
         // Go home: a fade unless home is already on screen.
-        if (SceneManager::ActiveSceneName() != "Home" && SceneFader::instance) SceneFader::instance->FadeTo("Home");
+        if (SceneManager::ActiveSceneName() != "Home" && SceneFader::instance)
+            SceneFader::instance->FadeTo("Home");
     }
     PopupUI::Close();
 }
@@ -63,4 +64,6 @@ SceneObject* MessagePopup::Build(SceneObject* parent) {
     return root;
 }
 
-void MessagePopup::RegisterTemplate() { PopupTemplates::Register("MessagePopup", Build); }
+void MessagePopup::RegisterTemplate() {
+    PopupTemplates::Register("MessagePopup", Build);
+}

@@ -8,7 +8,7 @@ class UiText;
 
 // The message popup: a text and a close button. Only one is shown at a time.
 class MessagePopup : public PopupUI {
-public:
+  public:
     UiText* label = nullptr;
     int func = 0;  // follow-up action when closed (Util)
 

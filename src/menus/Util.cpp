@@ -20,7 +20,9 @@ SceneObject* PopupParent() {
 }
 }  // namespace
 
-SceneObject* Util::ShowPopUp(const std::string& name) { return PopupTemplates::ShowPopUp(name, PopupParent()); }
+SceneObject* Util::ShowPopUp(const std::string& name) {
+    return PopupTemplates::ShowPopUp(name, PopupParent());
+}
 
 void Util::ShowMessage(const std::string& msg, int setFunc) {
     Log::Line("Util.ShowMessage msg:" + msg);
@@ -31,5 +33,6 @@ void Util::ShowMessage(const std::string& msg, int setFunc) {
 
 void Util::GoToGamePlay(const std::string& songID) {
     if (!SceneFader::instance || !CoreData::instance) return;
-    SceneFader::instance->FadeTo("Theme" + std::to_string(CoreData::instance->GetSelectedTheme(songID)), songID);
+    SceneFader::instance->FadeTo("Theme" + std::to_string(CoreData::instance->GetSelectedTheme(songID)),
+                                 songID);
 }

@@ -13,17 +13,19 @@
 // The long-lived services, the music player on the virtual audio device and the scene fader,
 // with light "Home" and "Theme0".."Theme7" scenes and a small language table.
 class FaderTestBase : public ContentTestBase {
-protected:
+  protected:
     void SetUp() override {
         ContentTestBase::SetUp();
         AudioOutput::Options o;
         o.headless = true;
         AudioOutput::Init(o);
         SceneManager::Register("Home", [] { SceneObject::Create("HomeRoot"); });
-        for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [] { SceneObject::Create("ThemeRoot"); });
+        for (int i = 0; i < 8; ++i)
+            SceneManager::Register("Theme" + std::to_string(i), [] { SceneObject::Create("ThemeRoot"); });
         MessagePopup::RegisterTemplate();
         Package("Resources/localization.csv",
-                "Key,English\nDOWNLOAD_FAILED,Download failed\nCANT_LOAD_SONG,Cannot load\nOK,OK\nLOADING,Loading\n");
+                "Key,English\nDOWNLOAD_FAILED,Download failed\nCANT_LOAD_SONG,Cannot "
+                "load\nOK,OK\nLOADING,Loading\n");
         ASSERT_TRUE(MakeSong(package_, "notaderepudio.mp3", 2));
     }
     void TearDown() override {
