@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
+#include "content/LocalizationManager.h"
+#include "menus/Util.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
@@ -53,8 +55,10 @@ void GameController::Start() {
     if (MusicReady() && Spawner::Intance && Spawner::Intance->ready) {
         GamePrepare();
     } else {
-        // The message popup comes with the UI hub; the text is the localized "CANT_LOAD_SONG".
         Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
+        std::string text = LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue("CANT_LOAD_SONG")
+                                                         : std::string("CANT_LOAD_SONG");
+        Util::ShowMessage(text, 1);  // closing it goes home
         EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
     }
     if (Spawner::Intance && Spawner::Intance->song)
