@@ -1,0 +1,48 @@
+#include "menus/MessagePopup.h"
+
+#include "menus/HomeManager.h"
+#include "menus/UIController.h"
+#include "menus/Util.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/UiText.h"
+
+void MessagePopup::Awake() {
+    if (instance && instance != this) {
+        // A second message while one is shown is dropped at the end of the frame, unseen.
+        gameObject()->SetActive(false);
+        SceneObject::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void MessagePopup::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MessagePopup::Set(const std::string& msg, int setFunc) {
+    if (instance != this) return;
+    if (message) message->SetText(msg);
+    gameObject()->SetActive(true);
+    func = setFunc;
+}
+
+void MessagePopup::Close() {
+    if (closing()) return;
+    switch (func) {
+        case 1:
+            if (HomeManager::instance)
+                HomeManager::instance->ShowHome();
+            else
+                Util::FadeTo("Home");
+            break;
+        case 2:
+            if (UIController::ui) UIController::ui->ShowGameOver();
+            break;
+        default:
+            break;
+    }
+    if (UIController::ui) UIController::ui->CancelContinueIfShown();
+    PopupUI::Close();
+}
