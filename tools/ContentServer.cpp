@@ -25,7 +25,7 @@ int Usage() {
 
 int RunServeCommand(const std::vector<std::string>& args) {
     std::string root, portFile;
-    int port = 8642;
+    int port = 8765;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {

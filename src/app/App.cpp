@@ -174,6 +174,7 @@ int App::Run(const CommandLine& cl) {
 
     Engine::Run(cl.seconds);
 
+    const std::string lastScene = SceneManager::ActiveSceneName();
     SceneManager::Reset();
     CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
@@ -189,7 +190,7 @@ int App::Run(const CommandLine& cl) {
     int frames = static_cast<int>(Time::frameCount);
     if (headless)
         std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,
-                     SceneManager::ActiveSceneName().c_str());
+                     lastScene.c_str());
     EventLog::Close();
     Log::CloseFile();
     return DirectPlay::failed ? 1 : 0;

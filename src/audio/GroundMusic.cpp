@@ -1,15 +1,12 @@
 #include "audio/GroundMusic.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
-#include "content/RemoteVariables.h"
 #include "platform/AudioClipRequest.h"
 #include "platform/AudioSource.h"
-#include "platform/Files.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "progress/Configuration.h"
@@ -27,20 +24,6 @@ float FadeStep(float seconds) {
     return seconds > 0 ? frame / seconds : 1.0f;
 }
 
-std::string UrlEncode(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 void GroundMusic::Awake() {
@@ -63,23 +46,6 @@ void GroundMusic::ResetShared() {
     songID.clear();
     time = 0;
     loadingImg = nullptr;
-}
-
-std::string GroundMusic::LocalPath(const std::string& path) { return Files::DataPath(path); }
-
-bool GroundMusic::IsNewData(const Item& song) {
-    if (!Files::Exists(LocalPath(song.path))) return true;
-    return CoreData::instance && CoreData::instance->GetSongVersion(song.path) < song.version;
-}
-
-std::string GroundMusic::RemotePath(const std::string& name) {
-    // "Preview/" is a folder of the data location; only the song's name is encoded.
-    std::string folder, file = name;
-    if (auto slash = name.rfind('/'); slash != std::string::npos) {
-        folder = name.substr(0, slash + 1);
-        file = name.substr(slash + 1);
-    }
-    return RemoteVariables::DataPath + folder + UrlEncode(file);
 }
 
 void GroundMusic::ShowLoading(bool show) {
@@ -109,9 +75,17 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
         isLoading = true;
         sdk->LoadMusic(song->path, false, true);
     } else {
-        if (IsNewData(*song)) co_return;  // no up-to-date copy: no music until it is fetched
+        RemoteFilesData* files = RemoteFilesData::instance;
+        if (!files || files->IsNewData(song->path)) co_return;  // no up-to-date copy: no music
         isLoading = true;
-        sdk->LoadMusic(LocalPath(song->path), false, true);
+        WaitUntil copied{[] {
+            return !RemoteFilesData::instance ||
+                   RemoteFilesData::instance->currentFileStatus == FILE_DATA_STATUS::READY;
+        }};
+        co_await copied;
+        sdk = SuperpoweredSDK::instance;
+        if (!sdk) co_return;
+        sdk->LoadMusic(RemoteFilesData::LocalPath(song->path), false, true);
     }
     WaitUntil ready{[] { return SuperpoweredSDK::instance && SuperpoweredSDK::instance->isReady; }};
     co_await ready;
@@ -160,7 +134,7 @@ void GroundMusic::PlayMusicOnline(const std::string& songName) {
 
 TimedTask GroundMusic::PreviewFetch(std::string songName) {
     ShowLoading(true);
-    auto req = AudioClipRequest::Get(RemotePath("Preview/" + songName), AudioClipRequest::AudioType::MPEG);
+    auto req = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + songName), AudioClipRequest::AudioType::MPEG);
     const AudioClipRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;

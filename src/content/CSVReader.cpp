@@ -1,5 +1,9 @@
 #include "content/CSVReader.h"
 
+#include <memory>
+
+#include "common/TextNumber.h"
+
 namespace {
 bool IsBreak(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
@@ -110,4 +114,39 @@ std::string CSVReader::Trim(std::string_view text) {
     while (b < e && space(text[b])) ++b;
     while (e > b && space(text[e - 1])) --e;
     return std::string(text.substr(b, e - b));
+}
+
+SongList CSVReader::GetConfig(std::string_view csvText) {
+    SongList result;
+    if (csvText.empty()) return result;
+    CsvGrid grid = SplitCsvGrid(csvText, true);
+    const std::size_t width = Width(grid) - 1;  // all but the spare column
+    const std::size_t lines = Height(grid) - 1;
+
+    enum Col { Path, Name, BMP, StartTime, Diamonds, Type, Version, Count };
+    static const char* const kHeaders[Count] = {"Path", "Name", "BMP", "StartTime", "Diamonds", "Type", "MP3 version"};
+    std::optional<std::size_t> column[Count];
+    for (std::size_t x = 0; x < width; ++x) {
+        if (!grid[x][0]) continue;
+        std::string head = Trim(*grid[x][0]);
+        for (int c = 0; c < Count; ++c)
+            if (head == kHeaders[c]) column[c] = x;  // the last such column wins
+    }
+
+    for (std::size_t y = 1; y < lines; ++y) {
+        auto song = std::make_shared<Item>();
+        auto cell = [&](Col c) -> std::optional<std::string> {
+            if (!column[c] || !grid[*column[c]][y]) return std::nullopt;
+            return Trim(*grid[*column[c]][y]);
+        };
+        if (auto v = cell(Path)) song->path = *v;
+        if (auto v = cell(Name)) song->name = *v;
+        if (auto v = cell(Type)) song->type = *v;
+        if (auto v = cell(BMP)) song->bmp = TextNumber::ToFloat(*v).value_or(0);
+        if (auto v = cell(StartTime)) song->startTime = TextNumber::ToFloat(*v).value_or(0);
+        if (auto v = cell(Diamonds)) song->diamonds = TextNumber::ToInt(*v).value_or(0);
+        if (auto v = cell(Version); v && !v->empty()) song->version = TextNumber::ToInt(*v).value_or(0);
+        if (!song->name.empty() && !song->path.empty() && !result.Contains(song->path)) result.Set(std::move(song));
+    }
+    return result;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/SongList.h"
+
 // Columns of cells, indexed grid[x][y]; a cell is absent where a line has no field.
 using CsvGrid = std::vector<std::vector<std::optional<std::string>>>;
 
@@ -19,6 +21,12 @@ public:
     // One column more and one row more than the text needs, the spare ones absent; doubled
     // quotes in the cells become single ones.
     static CsvGrid SplitCsvGrid(std::string_view csvText, bool useCommas);
+
+    // Song records by path from a song table whose header names the columns "Path", "Name",
+    // "BMP", "StartTime", "Diamonds", "Type" and "MP3 version" (in any order, others ignored).
+    // Rows without a path or a name, and rows repeating a path, are dropped; numbers that do not
+    // parse read as 0.
+    static SongList GetConfig(std::string_view csvText);
 
     // Without leading and trailing white space (blanks, tabs, CR, LF).
     static std::string Trim(std::string_view text);

@@ -1,6 +1,48 @@
 #include "content/RemoteFilesData.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
 #include <utility>
+
+#include "common/Base64.h"
+#include "common/DottedVersion.h"
+#include "common/SafeFileName.h"
+#include "content/CSVReader.h"
+#include "content/LocalizationManager.h"
+#include "content/RemoteVariables.h"
+#include "content/SceneFader.h"
+#include "menus/Util.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/WebRequest.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+
+namespace {
+constexpr const char* kLocalSongHeader = "Path,Name,BMP,StartTime,Diamonds,Type,MP3 version";
+
+// Packaged text resources: the name without its extension, as the package names them.
+std::string ResourceText(const std::string& name, const char* extension) {
+    return Files::ReadAll(Files::AssetPath("Resources/" + name + extension)).value_or("");
+}
+
+std::string NumberText(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+template <typename T>
+void ReadMember(const nlohmann::json& obj, const char* key, T& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return;
+    out = it->get<T>();
+}
+}  // namespace
 
 void RemoteFilesData::Awake() { ClaimInstance(); }
 
@@ -9,4 +51,309 @@ bool RemoteFilesData::ReplaceSongList(SongList list) {
     songList = std::move(list);
     onSongListLoaded.Emit();
     return true;
+}
+
+// ---------------------------------------------------------------- catalogue files
+
+SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
+    nlohmann::json doc = nlohmann::json::parse(json);
+    if (!doc.is_array()) throw std::runtime_error("the catalogue is not a list");
+    SongList list;
+    for (const auto& rec : doc) {
+        if (!rec.is_object()) throw std::runtime_error("a catalogue entry is not a record");
+        auto item = std::make_shared<Item>();
+        ReadMember(rec, "path", item->path);
+        ReadMember(rec, "name", item->name);
+        ReadMember(rec, "bmp", item->bmp);
+        ReadMember(rec, "startTime", item->startTime);
+        ReadMember(rec, "diamonds", item->diamonds);
+        ReadMember(rec, "type", item->type);
+        ReadMember(rec, "version", item->version);
+        ReadMember(rec, "tags", item->tags);
+        ReadMember(rec, "theme", item->theme);
+        if (!SafeFileName::IsSafe(item->path)) {
+            Log::Line("RemoteFilesData.ParseCatalogue skipped a record whose path is no file name: " +
+                      nlohmann::json(item->path).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+            continue;
+        }
+        list.Set(std::move(item));
+    }
+    return list;
+}
+
+namespace {
+// The records of a catalogue text; empty (with a log line) when it is no catalogue.
+SongList ReadCatalogue(const std::string& text, const char* what) {
+    if (text.empty()) return {};
+    try {
+        return RemoteFilesData::ParseCatalogue(text);
+    } catch (const std::exception& e) {
+        Log::Line(std::string("RemoteFilesData.LoadConfigData ex:") + what + ": " + e.what());
+        return {};
+    }
+}
+}  // namespace
+
+void RemoteFilesData::LoadConfigData() {
+    Log::Line("RemoteFilesData.LoadConfigData configFileName:" + configFileName);
+    SongList list;
+    bool packaged = !Configuration::instance ||
+                    Configuration::instance->GetDataVersion() == RemoteVariables::DefaultDataVersion;
+    if (!packaged) list = ReadCatalogue(LoadFile(configFileName), "downloaded copy");
+    // A downloaded copy that holds no record is no better than none: the package always has one.
+    if (list.empty())
+        list = ReadCatalogue(ResourceText("Sound/" + configFileName.substr(0, configFileName.size() - 5), ".json"),
+                             "packaged copy");
+    ReplaceSongList(std::move(list));
+}
+
+std::string RemoteFilesData::LocalSongText(const SongList& list) {
+    std::string out = kLocalSongHeader;
+    out += '\n';
+    bool first = true;
+    for (const auto& s : list) {
+        if (!first) out += '\n';
+        first = false;
+        out += Base64::Encode(s->path) + ',' + Base64::Encode(s->name) + ',' + NumberText(s->bmp) + ',' +
+               NumberText(s->startTime) + ',' + std::to_string(s->diamonds) + ',' + s->type + ',' +
+               std::to_string(s->version);
+    }
+    return out;
+}
+
+void RemoteFilesData::LoadSongLocal() {
+    SongList table = CSVReader::GetConfig(LoadFile(localSongFileName));
+    SongList loaded;
+    for (const auto& rec : table) {
+        // A plain-text line is not a line of this format.
+        if (rec->path.find(".mp3") != std::string::npos) continue;
+        auto song = std::make_shared<Item>(*rec);
+        auto path = Base64::Decode(rec->path);
+        auto name = path ? Base64::Decode(rec->name) : std::nullopt;
+        if (path) song->path = *path;
+        if (name) song->name = *name;
+        if (!path || !name) {
+            std::string what = "RemoteFilesData.LoadSongLocal ex:the imported-song list holds a field that is not Base64";
+            Log::Line(what);
+            Util::ShowMessage(what, 0);
+        }
+        song->type = "OPEN";
+        if (song->bmp < 50) song->bmp = 100;
+        loaded.Set(std::move(song));
+    }
+    localSongList = std::move(loaded);
+}
+
+bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {
+    if (!song || localSongList.Contains(song->path)) return false;
+    SongList next;
+    next.Set(song);
+    for (const auto& s : localSongList) next.Set(s);
+    localSongList = std::move(next);
+    SaveFileLocalSong();
+    if (CoreData::instance) CoreData::instance->SetSelectedThemeBySong(song->path, true);
+    return true;
+}
+
+void RemoteFilesData::SaveFileLocalSong() { SaveFile(LocalSongText(localSongList), localSongFileName); }
+
+void RemoteFilesData::RemoveSongLocal(const std::string& key) {
+    // The music player's RemoveMusic keeps a decoded clip cached, so there is nothing to call.
+    localSongList.Remove(key);
+    SaveFileLocalSong();
+}
+
+// ---------------------------------------------------------------- locations
+
+std::string RemoteFilesData::UrlEncode(std::string_view name) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string RemoteFilesData::LocalPath(const std::string& fileName) { return Files::DataDir() + "/" + fileName; }
+
+std::string RemoteFilesData::RemotePath(const std::string& fileName) {
+    const std::string& config = RemoteVariables::ConfigPath;
+    if (fileName == configFileName) return config;
+    if (fileName == languageFileName) {
+        std::size_t slash = config.rfind('/');
+        return (slash == std::string::npos ? std::string() : config.substr(0, slash)) + "/" + languageFileName;
+    }
+    return RemoteVariables::DataPath + UrlEncode(fileName);
+}
+
+std::string RemoteFilesData::StreamingURL() { return Files::PackageUrl() + "/"; }
+
+// ---------------------------------------------------------------- files
+
+bool RemoteFilesData::SaveFile(std::string_view data, const std::string& fileName) {
+    std::string error;
+    if (Files::WriteWhole(LocalPath(fileName), data, error)) return true;
+    Log::Line("RemoteFilesData.SaveFile ex:" + error);
+    Util::ShowMessage(error, 0);
+    return false;
+}
+
+std::string RemoteFilesData::LoadFile(const std::string& fileName) {
+    return Files::ReadAll(LocalPath(fileName)).value_or("");
+}
+
+bool RemoteFilesData::SaveFileBinary(std::string_view data, const std::string& fileName) {
+    std::string error;
+    if (!Files::WriteWhole(LocalPath(fileName), data, error)) {
+        Log::Line("RemoteFilesData.SaveFileBinary ex:" + error);
+        SceneFader::SetError(error);
+        currentFileStatus = FILE_DATA_STATUS::ERROR;
+        return false;
+    }
+    currentFileStatus = FILE_DATA_STATUS::READY;
+    if (auto song = songList.Find(fileName); song && CoreData::instance)
+        CoreData::instance->SetSongVersion(fileName, song->version);
+    return true;
+}
+
+void RemoteFilesData::DeleteLocalFile(const std::string& fileName) {
+    std::error_code ec;
+    std::filesystem::remove(LocalPath(fileName), ec);
+}
+
+std::string RemoteFilesData::GetLanguageData() {
+    Log::Line("Velkaron RemoteFilesData.GetLanguageData Get language file local localization.csv");
+    if (Configuration::instance &&
+        Configuration::instance->GetLanguageVersion() != RemoteVariables::DefaultLanguageVersion) {
+        std::string text = LoadFile(languageFileName);
+        if (!text.empty()) return text;
+    }
+    return ResourceText("localization", ".csv");
+}
+
+// ---------------------------------------------------------------- synchronisation
+
+bool RemoteFilesData::IsReady() {
+    if (RemoteVariables::loaded && !isCheckedVersions) CheckVersions();
+    return !songList.empty() && RemoteVariables::loaded;
+}
+
+void RemoteFilesData::CheckVersions() {
+    if (isCheckedVersions) return;
+    isCheckedVersions = true;
+    std::string device = Configuration::instance ? Configuration::instance->GetDataVersion()
+                                                 : std::string(RemoteVariables::DefaultDataVersion);
+    Log::Line("RemoteFilesData.CheckVersions v:" + DottedVersion::Show(device) + " - v2:" +
+              DottedVersion::Show(RemoteVariables::DataVersion));
+    StartCoroutine(DownloadCSVData(configFileName));
+    std::string deviceLanguage = Configuration::instance ? Configuration::instance->GetLanguageVersion()
+                                                         : std::string(RemoteVariables::DefaultLanguageVersion);
+    if (DottedVersion::Less(deviceLanguage, RemoteVariables::LanguageVersion))
+        StartCoroutine(DownloadCSVData(languageFileName));
+    LoadSongLocal();
+}
+
+TimedTask RemoteFilesData::DownloadCSVData(std::string fileName) {
+    std::string url = RemotePath(fileName);
+    Log::Line("RemoteFilesData.DownloadCSVData fileName:" + fileName + " at " + url);
+    auto req = WebRequest::Get(url);
+    const WebRequest* pending = req.get();
+    WaitUntil done{[pending] { return pending->isDone(); }};
+    co_await done;
+
+    if (fileName == configFileName) {
+        bool replaced = false;
+        if (req->ok()) {
+            try {
+                replaced = ReplaceSongList(ParseCatalogue(req->text()));
+            } catch (const std::exception& e) {
+                Log::Line(std::string("RemoteFilesData.DownloadCSVData ex:") + e.what());
+            }
+            if (replaced) {
+                if (SaveFile(req->text(), configFileName) && Configuration::instance)
+                    Configuration::instance->SetDataVersion(RemoteVariables::DataVersion);
+            }
+        } else {
+            Log::Line("RemoteFilesData.DownloadCSVData ex:" + req->error());
+        }
+        if (!replaced && songList.empty()) LoadConfigData();
+        co_return;
+    }
+
+    if (!req->ok()) {
+        Log::Line("RemoteFilesData.DownloadCSVData ex:" + req->error());
+        co_return;
+    }
+    const std::string& body = req->text();
+    if (!LocalizationManager::IsLanguageTable(body)) {
+        // A page that is no language table (an error page served with 200) must not replace the
+        // working one; the fetch is tried again at the next start.
+        Log::Line("RemoteFilesData.DownloadCSVData ex:" + fileName + " is not a language table");
+        co_return;
+    }
+    if (LocalizationManager::instance) LocalizationManager::instance->GetDictionary(body, std::nullopt);
+    if (SaveFile(body, languageFileName) && Configuration::instance)
+        Configuration::instance->SetLanguageVersion(RemoteVariables::LanguageVersion);
+}
+
+bool RemoteFilesData::IsNewData(const std::string& song) {
+    currentFileStatus = FILE_DATA_STATUS::NONE;
+    if (Files::Exists(LocalPath(song))) {
+        int recorded = CoreData::instance ? CoreData::instance->GetSongVersion(song) : 0;
+        auto rec = songList.Find(song);
+        if (rec && recorded < rec->version) {
+            currentFileStatus = FILE_DATA_STATUS::NEED_UPDATE;
+            return true;
+        }
+        currentFileStatus = FILE_DATA_STATUS::READY;
+        return false;
+    }
+    if (std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end()) {
+        StartCoroutine(IECopyFileStreaming(song));
+        return false;
+    }
+    return true;
+}
+
+void RemoteFilesData::PrepareRemoteData(const std::string& song) { StartCoroutine(DownloadMp3Data(song)); }
+
+TimedTask RemoteFilesData::DownloadMp3Data(std::string song) {
+    std::string url = RemotePath(song);
+    Log::Line("RemoteFilesData.DownloadMp3Data song:" + song + " at " + url);
+    auto req = WebRequest::Get(url);
+    webRequest = req;
+    const WebRequest* pending = req.get();
+    WaitUntil done{[pending] { return pending->isDone(); }};
+    co_await done;
+    if (req->ok()) SaveFileBinary(req->text(), song);
+}
+
+TimedTask RemoteFilesData::IECopyFileStreaming(std::string fileName) {
+    const std::string prefix = "Velkaron RemoteFilesData.IECopyFileStreaming fileName:";
+    Log::Line(prefix + fileName);
+    auto req = WebRequest::Get(StreamingURL() + UrlEncode(fileName));
+    const WebRequest* pending = req.get();
+    WaitUntil done{[pending] { return pending->isDone(); }};
+    co_await done;
+    if (!req->ok()) {
+        Log::Line(prefix + fileName + " Error: " + req->error());
+        co_return;
+    }
+    Log::Line(prefix + fileName + " Success!");
+    SaveFileBinary(req->text(), fileName);
+}
+
+float RemoteFilesData::GetProgress() const { return webRequest ? webRequest->downloadProgress() : 0.f; }
+
+std::optional<std::string> RemoteFilesData::GetError() const {
+    if (!webRequest || !webRequest->isDone() || webRequest->ok()) return std::nullopt;
+    std::string e = webRequest->error();
+    if (e.empty()) e = "HTTP " + std::to_string(webRequest->responseCode());
+    return e;
 }

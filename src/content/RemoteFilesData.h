@@ -1,20 +1,44 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/SingleInstance.h"
 #include "content/SongList.h"
 #include "platform/Signal.h"
 
-// Holder of the song catalogue and the imported-song list, reached through `instance`.
-// Fetching and reading the files that fill these lists is done by the content synchronisation.
+class WebRequest;
+
+// State of the song file being prepared for play.
+enum class FILE_DATA_STATUS : int {
+    NONE = 0,         // no usable local copy known yet (absent, or being fetched)
+    NEED_UPDATE = 1,  // a local copy exists but is older than the catalogue's
+    ERROR = 2,        // writing a fetched file failed
+    READY = 3,        // the local copy is current and may be played
+};
+
+// Keeps the device's copies of the content in step with the content server (catalogue, language
+// table, song files), holds the catalogue and the imported-song list, and knows where each file
+// lives locally, remotely and in the package. Reached through `instance`.
 class RemoteFilesData : public SingleInstance<RemoteFilesData> {
 public:
     static inline const std::string configFileName = "songconfig.json";
+    static inline const std::string languageFileName = "localization.csv";
+    static inline const std::string localSongFileName = "songlocal.csv";
+    // Songs that ship inside the package; copied out of it instead of fetched.
+    static inline const std::vector<std::string> alreadySongs = {"notaderepudio.mp3"};
 
     SongList songList;       // the catalogue, in catalogue order
     SongList localSongList;  // the player's imported songs, newest first
     // Raised each time songList has been replaced by a non-empty catalogue.
     Signal<> onSongListLoaded;
+
+    // The latest song download, kept after it ends so its progress and error can be read.
+    std::shared_ptr<WebRequest> webRequest;
+    FILE_DATA_STATUS currentFileStatus = FILE_DATA_STATUS::NONE;
+    bool isCheckedVersions = false;
 
     void Awake() override;
 
@@ -22,4 +46,55 @@ public:
     // catalogue and raises nothing (false).
     bool ReplaceSongList(SongList list);
     bool IsLocalSong(const std::string& songpath) const { return localSongList.Contains(songpath); }
+
+    // --- catalogue and imported-song files
+    // Reads the catalogue from the downloaded copy, or the packaged one, into songList.
+    void LoadConfigData();
+    // Reads "songlocal.csv" into localSongList.
+    void LoadSongLocal();
+    // Puts a new imported song first and rewrites the file; false when the path is listed already.
+    bool AddSongLocal(std::shared_ptr<Item> song);
+    void SaveFileLocalSong();
+    void RemoveSongLocal(const std::string& key);
+
+    // The records of a JSON catalogue text, by path (a later duplicate replaces the earlier one in
+    // its place). Records whose path is no plain file name are skipped with a log line. Throws on
+    // text that is not a JSON array of objects.
+    static SongList ParseCatalogue(std::string_view json);
+    // The text of "songlocal.csv" for a list.
+    static std::string LocalSongText(const SongList& list);
+
+    // --- synchronisation
+    // True when the catalogue holds a song and the tuning values are loaded; runs CheckVersions
+    // once the tuning values are loaded.
+    bool IsReady();
+    void CheckVersions();
+    TimedTask DownloadCSVData(std::string fileName);
+    // Whether a catalogue song's file must be fetched; sets currentFileStatus.
+    bool IsNewData(const std::string& song);
+    void PrepareRemoteData(const std::string& song);
+    // Download progress of webRequest, 0 to 1; 0 without one.
+    float GetProgress() const;
+    // Error of webRequest; none without a request or an error.
+    std::optional<std::string> GetError() const;
+
+    // Whole-file writes and reads in the data folder.
+    bool SaveFile(std::string_view data, const std::string& fileName);
+    static std::string LoadFile(const std::string& fileName);
+    // Writes a fetched song file and records its catalogue version.
+    bool SaveFileBinary(std::string_view data, const std::string& fileName);
+    static void DeleteLocalFile(const std::string& fileName);
+    // The language table to use at start: the downloaded one when newer than the package's.
+    static std::string GetLanguageData();
+
+    static std::string LocalPath(const std::string& fileName);
+    static std::string RemotePath(const std::string& fileName);
+    // Package address of packaged files (followed by the file name).
+    static std::string StreamingURL();
+    // A name as it goes into an address: every byte but letters, digits, "-._~" and '/' escaped.
+    static std::string UrlEncode(std::string_view name);
+
+private:
+    TimedTask DownloadMp3Data(std::string song);
+    TimedTask IECopyFileStreaming(std::string fileName);
 };

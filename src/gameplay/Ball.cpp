@@ -10,9 +10,12 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
 #include "platform/Collider.h"
 #include "platform/EventLog.h"
 #include "platform/Log.h"
+#include "platform/ParticleSystem.h"
 #include "platform/SceneObject.h"
 
 int Ball::NextPerfectCount(int count, bool perfect) {
@@ -46,7 +49,8 @@ void Ball::OnTriggerEnter(Collider* other) {
             perfectCount = NextPerfectCount(perfectCount, perfect);
             gc->score += 1;
             landedNumber = tile.number;
-            // The top bar's score display belongs to the UI hub.
+            if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
+            if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
             EventLog::Write("landing", {{"score", gc->score},
                                         {"tile", tile.number},
@@ -69,12 +73,20 @@ void Ball::OnTriggerEnter(Collider* other) {
         } else if (o->CompareTag(GAMETAG::BlockClone)) {
             // The decoy breaks; the ball is not launched and falls on.
             if (SoundManager::instance) SoundManager::instance->PlayDiamond();
+            SceneObject* root = o->parent();
             if (brokenEffect) {
                 brokenEffect->transform().SetPosition(transform().position());
                 brokenEffect->SetActive(true);
+                if (auto* p = brokenEffect->GetComponent<ParticleSystem>()) {
+                    Color c{0, 0, 0, 1};
+                    for (const Block& d : sp->cloneList)
+                        if (d.obj == root) c = d.GetColor();
+                    p->main.startColor = Color::Lerp(c, Color{1, 1, 1, 1}, 0.6f);
+                    p->Play();
+                }
             }
             EventLog::Write("decoy", {{"score", gc->score}});
-            if (SceneObject* root = o->parent()) root->SetActive(false);
+            if (root) root->SetActive(false);
         }
     } catch (const std::exception& e) {
         Log::Line(std::string("Velkaron Ball.OnTriggerEnter ex:") + e.what());

@@ -3,7 +3,9 @@
 
 #include "platform/Color.h"
 
+class Animator;
 class Material;
+class ParticleSystem;
 
 class Collider;
 class LineBreak;
@@ -18,6 +20,8 @@ struct Block {
     PlatformJoker* pj = nullptr;       // on obj
     SceneObject* anim = nullptr;       // "Square/Perfect": the Perfect label
     SceneObject* ps = nullptr;         // "Square/PS": the Perfect sparkles
+    ParticleSystem* psSystem = nullptr;  // their effect, when the scene gives them one
+    Animator* animator = nullptr;        // the Perfect label's, when the scene gives it one
     LineBreak* text = nullptr;         // on "Text"
     SceneObject* topFire = nullptr;    // "Square/TOP-FIRE", absent in some themes
     SceneObject* hitShadow = nullptr;  // "Square/HitShadow"
@@ -30,6 +34,8 @@ struct Block {
     float psSizeMultiplier = 1;
 
     void SetColor(const Color& c);
+    // Stops the sparkles and hides them.
+    void HideSparkles();
     // The first material's colour; black without materials.
     Color GetColor() const;
 };

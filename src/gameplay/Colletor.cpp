@@ -25,7 +25,7 @@ void Colletor::OnTriggerExit(Collider* other) {
     } else if (o->CompareTag(GAMETAG::Block)) {
         SceneObject* root = o->parent();
         Block& tile = sp->GetBlockByName(root ? root->name() : std::string());
-        if (tile.ps) tile.ps->SetActive(false);
+        tile.HideSparkles();
         sp->spawn(tile);
     }
 }

@@ -4,6 +4,7 @@
 #include "gameplay/GameController.h"
 #include "platform/Collider.h"
 #include "platform/EventLog.h"
+#include "platform/ParticleSystem.h"
 #include "platform/SceneObject.h"
 
 void Diamond::OnTriggerEnter(Collider* other) {
@@ -20,7 +21,10 @@ void Diamond::OnTriggerEnter(Collider* other) {
 
 TimedTask Diamond::Burst() {
     mesh->SetActive(false);
-    if (effect) effect->SetActive(true);
+    if (effect) {
+        effect->SetActive(true);
+        if (auto* p = effect->GetComponent<ParticleSystem>()) p->Play();
+    }
     co_await WaitSeconds{0.6};
     mesh->SetActive(true);
     if (effect) effect->SetActive(false);

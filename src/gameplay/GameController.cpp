@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
@@ -100,7 +102,8 @@ void GameController::GamePrepare() {
     }
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
-    // The top bar comes with the UI hub.
+    if (TopBar::instance) TopBar::instance->GamePrepare();
+    if (UIController::ui) UIController::ui->ResetSetRoadPercent();
     prepareShown = true;
     gameoverShown = continueShown = false;
     if (Spawner::Intance) Spawner::Intance->gamePrepare();

@@ -18,6 +18,8 @@
 #include "platform/EventLog.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Animator.h"
+#include "platform/ParticleSystem.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Rigidbody.h"
@@ -98,6 +100,8 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.sqCollider = b.sq->GetComponent<Collider>();
         b.anim = b.sq->Find("Perfect");
         b.ps = b.sq->Find("PS");
+        if (b.ps) b.psSystem = b.ps->GetComponent<ParticleSystem>();
+        if (b.anim) b.animator = b.anim->GetComponent<Animator>();
         b.topFire = b.sq->Find("TOP-FIRE");
         b.hitShadow = b.sq->Find("HitShadow");
     }
@@ -116,6 +120,8 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
             if (*child) SceneObject::Destroy(*child);
             *child = nullptr;
         }
+        b.psSystem = nullptr;
+        b.animator = nullptr;
         if (SceneObject* t = tile->Find("Text")) SceneObject::Destroy(t);
         b.text = nullptr;
         if (themeId == 7)
@@ -432,14 +438,23 @@ void Spawner::Hit(Block& tile, int perfectCount) {
     tile.SetColor(Color::Lerp(tile.GetColor(), Color{0, 0, 0, 1}, f));
     burnPosition = tz;
     if (tile.pj) tile.pj->SinkEffect();
-    if (tile.ps) tile.ps->SetActive(false);
+    tile.HideSparkles();
     if (perfectCount <= 0) return;
     int a = RemoteVariables::Block_PerfectTrigger - 3;
     if (perfectCount > a && tile.ps) {
         tile.ps->SetActive(true);
         tile.psMaxParticles = perfectCount - a;
         tile.psSizeMultiplier = tile.psMaxParticles == 1 ? 3.0f : (tile.psMaxParticles == 2 ? 3.5f : 4.0f);
+        if (ParticleSystem* p = tile.psSystem) {
+            p->main.maxParticles = tile.psMaxParticles;
+            p->sizeOverLifetime.enabled = true;
+            p->sizeOverLifetime.size = AnimationCurve::Constant(tile.psSizeMultiplier);
+            p->Play();
+        }
     }
+    for (Block& b : blockList)
+        if (b.anim && b.anim->activeSelf() && b.animator && b.animator->HasState("FadeInOut"))
+            b.animator->Play("FadeInOut", 0);
 }
 
 void Spawner::ChangeBlockSize(int perfectCount) { StartCoroutine(UpdateBlockSize(perfectCount)); }

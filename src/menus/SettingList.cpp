@@ -1,6 +1,7 @@
 #include "menus/SettingList.h"
 
 #include "audio/GroundMusic.h"
+#include "content/LocalizationManager.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/OsServices.h"
@@ -27,14 +28,17 @@ void SettingList::Update() {
     // Follows language changes while the tab is up.
     if (languageText && Configuration::instance) {
         std::string id = Configuration::instance->GetLanguageID();
-        if (languageText->text != id) languageText->SetText(id);
+        if (languageText->text != id) {
+            languageText->SetText(id);
+            Redraw();  // the switches' words too
+        }
     }
 }
 
 void SettingList::DrawSwitch(SceneObject* button, bool on) {
     if (!button) return;
     if (SceneObject* t = button->Find("Text"))
-        if (auto* text = t->GetComponent<UiText>()) text->SetText(on ? "ON" : "OFF");
+        if (auto* text = t->GetComponent<UiText>()) text->SetText(LocalizationManager::Get(on ? "ON" : "OFF"));
     if (SceneObject* off = button->Find("Off")) off->SetActive(!on);
     if (auto* img = button->GetComponent<UiImage>()) img->SetEnabled(on);
 }

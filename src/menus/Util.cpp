@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "common/Base64.h"
+#include "content/SceneFader.h"
 #include "menus/HomeManager.h"
 #include "menus/MessagePopup.h"
 #include "menus/UIController.h"
@@ -47,6 +48,7 @@ PopupUI* Util::FindPopUp(const std::string& name) {
 }
 
 void Util::ShowMessage(const std::string& msg, int setFunc) {
+    Log::Line("Util.ShowMessage msg:" + msg);
     SceneObject* obj = ShowPopUp("MessagePopup");
     if (!obj) return;
     if (auto* m = obj->GetComponent<MessagePopup>()) m->Set(msg, setFunc);
@@ -63,17 +65,14 @@ void Util::GoToGamePlay(const std::string& songID) {
     FadeTo("Theme" + std::to_string(CoreData::instance->GetSelectedTheme(songID)), songID);
 }
 
-namespace {
-std::int64_t fadeFrame = -1;
-}
-
-bool Util::FadeRunning() { return fadeFrame == Time::frameCount; }
+bool Util::FadeRunning() { return SceneFader::instance && SceneFader::instance->isAnimated; }
 
 void Util::FadeTo(const std::string& scene, const std::string& song) {
-    Log::Line("Util.FadeTo " + scene + " song:" + song);
-    fadeFrame = Time::frameCount;
-    if (!song.empty() && CoreData::instance) CoreData::instance->SetCurrentSong(song);
-    SceneManager::LoadScene(scene);
+    if (!SceneFader::instance) {
+        Log::Line("Util.FadeTo no SceneFader for " + scene);
+        return;
+    }
+    SceneFader::instance->FadeTo(scene, song.empty() ? std::nullopt : std::optional<std::string>(song));
 }
 
 void Util::UpdateBannerContent(SceneObject* transform) {

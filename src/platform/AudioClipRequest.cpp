@@ -1,5 +1,7 @@
 #include "platform/AudioClipRequest.h"
 
+#include <filesystem>
+
 #include "platform/DecodeWorker.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -27,7 +29,11 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, 
         auto out = std::make_shared<Outcome>();
         DecodeWorker::Submit(
             [path, type, out] {
-                if (auto bytes = Files::ReadAll(path)) {
+                std::error_code ec;
+                const auto size = std::filesystem::file_size(path, ec);
+                if (!ec && size > Mp3Decoder::kMaxFileBytes) {
+                    out->error = "file too big (" + std::to_string(size >> 20) + " MB)";
+                } else if (auto bytes = Files::ReadAll(path)) {
                     if (type == AudioType::WAV)
                         out->clip = WavFile::Decode(*bytes, NameOf(path), &out->error);
                     else

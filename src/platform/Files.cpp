@@ -44,13 +44,19 @@ std::optional<std::string> Files::ReadAll(const std::string& path) {
 }
 
 bool Files::WriteWhole(const std::string& path, std::string_view bytes) {
+    std::string error;
+    return WriteWhole(path, bytes, error);
+}
+
+bool Files::WriteWhole(const std::string& path, std::string_view bytes, std::string& error) {
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = path + ".tmp" + std::to_string(::getpid());
     FILE* f = fopen(tmp.c_str(), "wb");
     if (!f) {
-        Log::Line("Files.WriteWhole ex:" + path + ": " + std::strerror(errno));
+        error = path + ": " + std::strerror(errno);
+        Log::Line("Files.WriteWhole ex:" + error);
         return false;
     }
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -59,13 +65,15 @@ bool Files::WriteWhole(const std::string& path, std::string_view bytes) {
     int err = errno;
     ok = (fclose(f) == 0) && ok;
     if (!ok) {
-        Log::Line("Files.WriteWhole ex:" + path + ": " + std::strerror(err ? err : EIO));
+        error = path + ": " + std::strerror(err ? err : EIO);
+        Log::Line("Files.WriteWhole ex:" + error);
         fs::remove(tmp, ec);
         return false;
     }
     fs::rename(tmp, target, ec);
     if (ec) {
-        Log::Line("Files.WriteWhole ex:" + path + ": " + ec.message());
+        error = path + ": " + ec.message();
+        Log::Line("Files.WriteWhole ex:" + error);
         fs::remove(tmp, ec);
         return false;
     }

@@ -23,6 +23,8 @@ public:
     static std::optional<std::string> ReadAll(const std::string& path);
     // Writes the whole file or nothing; false with a log line on failure (full disk, no permission).
     static bool WriteWhole(const std::string& path, std::string_view bytes);
+    // The same, giving the reason of a failure in error.
+    static bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error);
     static bool Exists(const std::string& path);
     static bool EnsureDir(const std::string& dir);
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -110,6 +111,9 @@ void InitLibrary() {
 }  // namespace
 
 AudioClipPtr Mp3Decoder::DecodeFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
+        return Fail(error, "file too big (" + std::to_string(size >> 20) + " MB)");
     auto bytes = Files::ReadAll(path);
     if (!bytes) return Fail(error, "cannot read " + path);
     return DecodeBytes(*bytes, BaseName(path), error);
@@ -140,7 +144,9 @@ AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, s
         return Fail(error, "not an mp3 file (" + std::string(mpg123_strerror(mh.get())) + ")");
     std::vector<std::int16_t> pcm;
     off_t announced = mpg123_length(mh.get());
-    if (announced > 0) pcm.reserve(static_cast<std::size_t>(std::min<off_t>(announced, off_t(rate) * 3600)) * channels);
+    const off_t maxFrames = static_cast<off_t>(rate) * Mp3Decoder::kMaxSeconds;
+    if (announced > maxFrames) return Fail(error, "song longer than " + std::to_string(kMaxSeconds / 60) + " minutes");
+    if (announced > 0) pcm.reserve(static_cast<std::size_t>(announced) * channels);
 
     // Frame by frame, to know how much of the file real frames cover: random bytes or another
     // format can hold a few chance frame headers, a real mp3 is almost all frames.
@@ -162,6 +168,8 @@ AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, s
         mpg123_frameinfo2 fi{};
         if (mpg123_info2(mh.get(), &fi) == MPG123_OK) frameBytes += static_cast<std::size_t>(fi.framesize) + 4;
         if (got) {
+            if (static_cast<off_t>(pcm.size() / channels) > maxFrames)
+                return Fail(error, "song longer than " + std::to_string(kMaxSeconds / 60) + " minutes");
             std::size_t n = got / sizeof(std::int16_t);
             std::size_t old = pcm.size();
             pcm.resize(old + n);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@
 // before the length its header announces) fails with the reason, never a crash or a hang.
 class Mp3Decoder {
 public:
+    // Longer files are refused: an hour is 635 MB of decoded stereo, more than a song needs.
+    static constexpr int kMaxSeconds = 3600;
+    // Bigger files are refused before reading (a 60-minute 320 kbps mp3 is 144 MB).
+    static constexpr std::size_t kMaxFileBytes = 256u << 20;
+
     static AudioClipPtr DecodeFile(const std::string& path, std::string* error = nullptr);
     static AudioClipPtr DecodeBytes(std::string_view bytes, std::string name, std::string* error = nullptr);
 };

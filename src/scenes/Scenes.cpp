@@ -2,13 +2,17 @@
 
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
+#include "scenes/ShellPopups.h"
 #include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
 void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
+    SceneManager::Register("Home", BuildHomeScene);
+    RegisterShellPopups();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();

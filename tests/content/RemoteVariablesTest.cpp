@@ -48,7 +48,7 @@ TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAfterThreeSecond
     EXPECT_FLOAT_EQ(RemoteVariables::AdsTime, 120);
     EXPECT_FALSE(SettingsStore::HasKey("AdsTime"));  // not a remote value
     EXPECT_EQ(RemoteVariables::DataVersion, "4.0");
-    EXPECT_EQ(RemoteVariables::ConfigPath, "http://127.0.0.1:8765/content/songconfig.json");
+    EXPECT_EQ(RemoteVariables::ConfigPath, "http://127.0.0.1:8765/songconfig.json");
     EXPECT_EQ(RemoteVariables::Distance_MinMax1, (RemoteVariables::Float2{1, 3}));
     EXPECT_EQ(RemoteVariables::Distance_MinMax4, (RemoteVariables::Float2{3, 6}));
     EXPECT_TRUE(RemoteVariables::allowBanner);

@@ -4,8 +4,11 @@
 
 #include "gameplay/Ball.h"
 #include "gameplay/LineBreak.h"
+#include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "scenes/ThemeScenes.h"
@@ -211,4 +214,39 @@ TEST_F(TrackRulesTest, DiamondTurnsUpAboutOnceInDiamondsRateTiles) {
     diamond->SetActive(true);
     Place(3);
     EXPECT_FALSE(diamond->activeSelf());
+}
+
+TEST_F(TrackRulesTest, LandingSparklesStartAtTheThirdPerfectAndGrow) {
+    Block& b = sp->blockList[1];
+    struct Case {
+        int count;
+        bool shown;
+        int particles;
+        float size;
+    } cases[] = {{0, false, 0, 0}, {1, false, 0, 0}, {2, false, 0, 0}, {3, true, 1, 3},
+                 {4, true, 2, 3.5f}, {7, true, 5, 4}, {-2, false, 0, 0}};
+    for (auto c : cases) {
+        sp->Hit(b, c.count);
+        EXPECT_EQ(b.ps->activeSelf(), c.shown) << c.count;
+        if (c.shown) {
+            EXPECT_EQ(b.psMaxParticles, c.particles) << c.count;
+            EXPECT_EQ(b.psSizeMultiplier, c.size) << c.count;
+        }
+        EXPECT_EQ(b.pj->sinkTime, 1);  // every landing dips the tile
+        b.pj->sinkTime = 0;
+    }
+}
+
+TEST_F(TrackRulesTest, LandingDarkensTheTileTowardBlack) {
+    SceneObject* t = MakeThemeTile(0);
+    t->Find("Square")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, std::make_shared<Material>(Color{1, 1, 1, 1}));
+    sp->InsertBlock(t, false);
+    Block& b = sp->blockList.back();
+    ASSERT_EQ(b.ma.size(), 1u);
+    sp->Hit(b, 1);
+    EXPECT_NEAR(b.GetColor().r, 0.78f, 1e-5f);
+    SetEndless(1);  // in endless mode much darker
+    sp->Hit(b, 1);
+    EXPECT_NEAR(b.GetColor().r, 0.78f * 0.3f, 1e-5f);
+    EXPECT_EQ(sp->burnPosition, b.obj->transform().position().z);
 }

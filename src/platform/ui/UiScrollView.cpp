@@ -7,6 +7,29 @@
 #include "platform/ui/RectTransform.h"
 
 namespace {
+// A critically damped spring toward target (the usual game-engine smooth damp).
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::fmax(0.0001f, smoothTime);
+    float omega = 2 / smoothTime;
+    float x = omega * dt;
+    float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    if ((target - current > 0) == (out > target)) {  // never overshoot the target
+        out = target;
+        velocity = 0;
+    }
+    return out;
+}
+
+// How far content pulled `over` units past its edge is drawn past it: less and less.
+float RubberDelta(float over, float viewSize) {
+    if (viewSize <= 0) return 0;
+    return (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.0f : 1.0f);
+}
+
 // Expands the content's bounds to the view's size on an axis where it is smaller, so it stays
 // where its pivot puts it.
 void Adjust(float& cMin, float& cSize, float vSize, float pivot) {
@@ -76,8 +99,17 @@ void UiScrollView::OnBeginDrag(const UiPointerEvent& e) {
 void UiScrollView::OnDrag(const UiPointerEvent& e) {
     if (!dragging_ || !content) return;
     Vector2 d = e.position - dragStartPointer_;
-    Vector2 local{d.x / ViewportScale(false), d.y / ViewportScale(true)};
-    SetContentPosition(dragStartContent_ + local);
+    Vector2 pos = dragStartContent_ + Vector2{d.x / ViewportScale(false), d.y / ViewportScale(true)};
+    if (!horizontal) pos.x = content->anchoredPosition.x;
+    if (!vertical) pos.y = content->anchoredPosition.y;
+    Vector2 offset = ClampOffset(pos - content->anchoredPosition);
+    pos += offset;
+    if (movement == Movement::Elastic) {
+        UiRect v = ViewBounds();
+        pos.x -= offset.x != 0 ? RubberDelta(offset.x, v.w) : 0;
+        pos.y -= offset.y != 0 ? RubberDelta(offset.y, v.h) : 0;
+    }
+    content->anchoredPosition = pos;
 }
 
 void UiScrollView::OnEndDrag(const UiPointerEvent&) {
@@ -108,21 +140,37 @@ void UiScrollView::LateUpdate() {
             float k = std::fmin(1.0f, dt * 10);
             velocity_ = Vector2::Lerp(velocity_, v, k);
         }
-    } else if (dt > 0 && (velocity_.x != 0 || velocity_.y != 0)) {
-        if (!inertia) {
-            velocity_ = {};
-        } else {
-            float keep = std::pow(decelerationRate, dt);
-            velocity_ = velocity_ * keep;
-            if (std::fabs(velocity_.x) < 1) velocity_.x = 0;
-            if (std::fabs(velocity_.y) < 1) velocity_.y = 0;
-            Vector2 before = content->anchoredPosition;
-            SetContentPosition(before + velocity_ * dt);
-            Vector2 moved = content->anchoredPosition - before;
-            // Stopped by an edge: the glide ends there.
-            if (std::fabs(moved.x - velocity_.x * dt) > 0.01f) velocity_.x = 0;
-            if (std::fabs(moved.y - velocity_.y * dt) > 0.01f) velocity_.y = 0;
+    } else if (dt > 0) {
+        Vector2 offset = ClampOffset({});
+        Vector2 pos = content->anchoredPosition;
+        float* p[2] = {&pos.x, &pos.y};
+        float* v[2] = {&velocity_.x, &velocity_.y};
+        const float off[2] = {offset.x, offset.y};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (movement == Movement::Elastic && off[axis] != 0) {
+                // Past an edge: spring back to it.
+                float target = *p[axis] + off[axis];
+                *p[axis] = SmoothDamp(*p[axis], target, *v[axis], elasticity, dt);
+                if (std::fabs(*p[axis] - target) < 0.05f) {  // settled: exactly on the edge
+                    *p[axis] = target;
+                    *v[axis] = 0;
+                }
+            } else if (inertia && *v[axis] != 0) {
+                *v[axis] *= std::pow(decelerationRate, dt);
+                if (std::fabs(*v[axis]) < 1) *v[axis] = 0;
+                *p[axis] += *v[axis] * dt;
+            } else {
+                *v[axis] = 0;
+            }
         }
+        if (movement == Movement::Clamped) {
+            Vector2 clamp = ClampOffset(pos - content->anchoredPosition);
+            pos += clamp;
+            // Stopped by an edge: the glide ends there.
+            if (clamp.x != 0) velocity_.x = 0;
+            if (clamp.y != 0) velocity_.y = 0;
+        }
+        if (pos != content->anchoredPosition) content->anchoredPosition = pos;
     }
     if (content->anchoredPosition != prevContentPos_) {
         prevContentPos_ = content->anchoredPosition;

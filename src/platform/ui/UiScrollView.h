@@ -6,7 +6,8 @@
 
 class RectTransform;
 
-// Drags its content inside a viewport, glides on after release and stops at the content's edges.
+// Drags its content inside a viewport and glides on after release. At the content's edges it
+// stretches like rubber and springs back (Elastic), or stops hard (Clamped).
 // The content's anchoredPosition is the scroll offset; content must be a child of the viewport
 // (which clips it: give the viewport a UiRectMask). Moves on real time, so it glides during a pause.
 class UiScrollView : public Component, public UiPointerHandler {
@@ -15,6 +16,10 @@ public:
     RectTransform* viewport = nullptr;  // defaults to this object's rectangle
     bool horizontal = false;
     bool vertical = true;
+    enum class Movement { Elastic, Clamped };
+    Movement movement = Movement::Elastic;
+    // Seconds the spring-back roughly takes (Elastic).
+    float elasticity = 0.1f;
     bool inertia = true;
     // Share of the speed kept after one second of gliding.
     float decelerationRate = 0.135f;

@@ -41,9 +41,35 @@ TEST_F(UiScrollViewTest, GlidesAfterAFlickThenStops) {
     EXPECT_LE(sv->content->anchoredPosition.y, 1200.01f);  // never past the end
 }
 
-TEST_F(UiScrollViewTest, StopsAtTheEdgesAndOnStopMovement) {
-    Drag({0, 300}, {0, -100}, 4);  // pulling down at the top: nothing to show above
-    EXPECT_NEAR(sv->content->anchoredPosition.y, 0, 1e-3);
+TEST_F(UiScrollViewTest, EdgesStretchAndSpringBackOrStopHard) {
+    for (auto movement : {UiScrollView::Movement::Elastic, UiScrollView::Movement::Clamped}) {
+        sv->movement = movement;
+        sv->content->anchoredPosition = {0, 0};
+        bool elastic = movement == UiScrollView::Movement::Elastic;
+        // Pulling down at the top: there is nothing above to show.
+        Down({0, 300});
+        Hold({0, 100});
+        Hold({0, -100});
+        float pulled = sv->content->anchoredPosition.y;
+        if (elastic) {
+            EXPECT_LT(pulled, -50);    // follows the finger...
+            EXPECT_GT(pulled, -400);   // ...less and less
+        } else {
+            EXPECT_EQ(pulled, 0);
+        }
+        Up({0, -100});
+        Engine::RunFrames(60);
+        EXPECT_NEAR(sv->content->anchoredPosition.y, 0, 1e-3) << elastic;
+        // A flick toward the end glides to it and rests exactly there.
+        sv->SetVerticalNormalizedPosition(0.05f);
+        Drag({0, -300}, {0, 300}, 3);
+        Engine::RunFrames(300);
+        EXPECT_NEAR(sv->content->anchoredPosition.y, 1200, 1e-3) << elastic;
+        EXPECT_EQ(sv->velocity().y, 0);
+    }
+}
+
+TEST_F(UiScrollViewTest, StopMovementAndNormalizedPosition) {
     Drag({0, -300}, {0, 300}, 3);
     Engine::RunFrames(2);
     sv->StopMovement();

@@ -1,0 +1,68 @@
+#include "content/LoadingScript.h"
+
+#include "content/RemoteFilesData.h"
+#include "content/SceneFader.h"
+#include "menus/Util.h"
+#include "platform/AnalyticsService.h"
+#include "platform/DeploySettings.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "services/AnalyticHelper.h"
+#include "services/AppsFlyerInit.h"
+
+void LoadingScript::Start() {
+    loadingTime = DeploySettings::GetFloat("loadingTime", loadingTime);
+    auto* config = Configuration::instance;
+    if (config) config->SetCurrentLocation(LOCATION_NAME::LOADING_GAME, false);
+    startWaitTime = Time::unscaledTime;
+    firstStart_ = config && config->IntroIsOn();
+    if (firstStart_) {
+        config->showFacebookLogin = false;
+        config->isTutorial = true;
+    } else {
+        async = SceneManager::LoadSceneAsync("Home");
+        async->allowSceneActivation = false;
+    }
+    AnalyticHelper::FireString("loading");
+}
+
+void LoadingScript::Update() {
+    auto* config = Configuration::instance;
+    auto* files = RemoteFilesData::instance;
+    if (!config || !files || config->gameloaded) return;
+
+    double now = Time::unscaledTime;
+    if (now - startWaitTime < loadingTime || !files->IsReady() || moved) {
+        if (now - startWaitTime > 5) {
+            // Still no catalogue: read the stored or packaged one again.
+            files->LoadConfigData();
+            startWaitTime = now;
+        }
+        return;
+    }
+
+    config->gameloaded = true;
+    AnalyticHelper::ABTest();
+    // The banner is loaded here once the ad placements exist.
+
+    if (firstStart_) {
+        AnalyticHelper::FireEvent(FIRE_EVENT::First_Open_Game);
+        AppsFlyerInit::TrackEvent(AppsFlyerInit::KEY::firstopen);
+        moved = true;
+        auto song = CoreData::instance ? CoreData::instance->GetCurrentSong() : nullptr;
+        if (song) {
+            CoreData::instance->SetSelectedThemeBySong(song->path, false);
+            Util::GoToGamePlay(song->path);
+            AnalyticHelper::FireString("StartTheme_" + std::to_string(CoreData::instance->GetSelectedTheme(song->path)));
+        } else {
+            Log::Line("LoadingScript.Update ex:no song to start the first run with");
+        }
+        config->SetIntroOff();
+        return;
+    }
+    if (SceneFader::instance) SceneFader::instance->allowFadeIn = false;
+    async->allowSceneActivation = true;
+}

@@ -1,0 +1,115 @@
+#include "content/LocalizationManager.h"
+
+#include "content/RemoteFilesData.h"
+#include "platform/DeviceLanguage.h"
+#include "platform/Log.h"
+#include "progress/Configuration.h"
+
+namespace {
+std::string ReplaceLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+const std::string* Cell(const CsvGrid& grid, std::size_t x, std::size_t y) {
+    if (x >= grid.size() || y >= grid[x].size() || !grid[x][y]) return nullptr;
+    return &*grid[x][y];
+}
+}  // namespace
+
+void LocalizationManager::Awake() {
+    if (!ClaimInstance()) return;
+    GetDictionary(RemoteFilesData::GetLanguageData(), std::nullopt);
+}
+
+std::string LocalizationManager::ResolveLanguageID(const std::optional<std::string>& langID) {
+    if (langID && !langID->empty()) return *langID;
+    if (Configuration::instance) {
+        std::string stored = Configuration::instance->GetLanguageID();
+        if (!stored.empty()) return stored;
+    }
+    std::string device = DeviceLanguage::Get();
+    return device == "Chinese" ? "ChineseSimplified" : device;
+}
+
+bool LocalizationManager::IsLanguageTable(const std::string& csvText) {
+    std::string_view header(csvText);
+    header = header.substr(0, header.find('\n'));
+    bool key = false, language = false;
+    for (const auto& cell : CSVReader::SplitCsvLine(header, true)) {
+        std::string name = CSVReader::Trim(cell);
+        key = key || name == "Key";
+        language = language || name == "English";
+    }
+    return key && language;
+}
+
+bool LocalizationManager::GetDictionary(const std::string& csvText, const std::optional<std::string>& langID) {
+    CsvGrid grid = CSVReader::SplitCsvGrid(csvText, true);
+    bool hasCells = CSVReader::Width(grid) > 0 && CSVReader::Height(grid) > 0;
+    if (hasCells) StartCoroutine(Load(std::move(grid), ResolveLanguageID(langID)));
+    return hasCells;
+}
+
+TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
+    std::unordered_map<std::string, std::string> map;
+    std::vector<std::string> supported;
+    std::optional<std::size_t> keyColumn, languageColumn, defaultColumn;
+
+    for (std::size_t x = 0; x < CSVReader::Width(grid); ++x) {
+        const std::string* cell = Cell(grid, x, 0);
+        if (!cell) continue;
+        std::string name = CSVReader::Trim(*cell);
+        if (name.empty()) continue;
+        if (name == defaultKey && !keyColumn) keyColumn = x;
+        // A language's column is where its name stands (the same as its list position in a
+        // well-formed table).
+        if (name == languageId && !languageColumn) languageColumn = x;
+        if (name == defaultLanguage && !defaultColumn) defaultColumn = x;
+        supported.push_back(std::move(name));
+    }
+    if (!languageColumn) languageColumn = defaultColumn;
+
+    if (keyColumn && languageColumn) {
+        const std::size_t lines = CSVReader::Height(grid) - 1;
+        for (std::size_t y = 0; y < lines; ++y) {
+            const std::string* key = Cell(grid, *keyColumn, y);
+            if (!key || key->empty()) continue;
+            // An untranslated cell shows the default language rather than the raw key.
+            const std::string* text = Cell(grid, *languageColumn, y);
+            if ((!text || text->empty()) && defaultColumn) text = Cell(grid, *defaultColumn, y);
+            if (!text) continue;
+            if (!map.emplace(*key, ReplaceLineBreaks(*text)).second)
+                Log::Line("LocalizationManager.GetDictionary repeated key:" + *key);
+        }
+    } else {
+        Log::Line("LocalizationManager.GetDictionary no column for key or language:" + languageId);
+    }
+    localizedText = std::move(map);
+    supportedList = std::move(supported);
+
+    co_await WaitRealSeconds{0.25};
+    OnLanguageChange.Emit();
+}
+
+std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {
+    if (!localizedText) return key;
+    if (auto it = localizedText->find(key); it != localizedText->end()) return it->second;
+    std::string shown = key;
+    for (char& c : shown)
+        if (c == '_') c = ' ';
+    return shown;
+}
+
+std::string LocalizationManager::Get(const std::string& key) {
+    return instance ? instance->GetLocalizedValue(key) : key;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/SingleInstance.h"
+#include "platform/AnimationCurve.h"
+#include "platform/Color.h"
+#include "platform/Signal.h"
+
+class SceneObject;
+struct SceneLoad;
+class UiImage;
+class UiText;
+
+// Every change of scene after the loading scene: fades the screen out, makes sure the chosen
+// song's file is on the device (fetching it with a progress bar), has the music player load it,
+// switches the scene and fades back in. Songs that cannot be fetched or loaded are reported to
+// the player. Reached through `instance`.
+class SceneFader : public SingleInstance<SceneFader> {
+public:
+    UiImage* img = nullptr;          // full-screen fade picture
+    UiText* text = nullptr;          // "loading" label, shown while a scene loads
+    AnimationCurve curve = AnimationCurve::Linear(0, 0, 1, 1);  // fade progress to opacity
+    SceneObject* canvas = nullptr;   // the layer with the fader, the loading bar and the overlay
+    std::shared_ptr<SceneLoad> async;
+    bool isAnimated = false;
+    float tSpeed = 0;                // fade progress per frame
+    Color tColor{0, 0, 0, 0};
+    SceneObject* loadingBar = nullptr;
+    SceneObject* overlay = nullptr;
+    UiImage* loadingProgress = nullptr;  // fill of the bar, 0 to 1
+    UiText* percent = nullptr;
+    std::optional<std::string> messageError;  // shown after the next fade-in
+    float loadSongTime = 5;
+    double startLoadTime = 0;
+    bool allowFadeIn = true;
+
+    // Builds the fader with its layer under a new kept-alive root object.
+    static SceneFader* Create();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Changes to scene; song is the path of the song to play there.
+    void FadeTo(const std::string& scene, const std::optional<std::string>& song = std::nullopt);
+    void DownloadFailed(const std::string& scene);
+    void ShowOverlay();
+    void HideOverlay();
+    // The error shown after the next fade-in (kept when there is no fader yet).
+    static void SetError(const std::string& error);
+    void UpdateProgress();
+
+private:
+    TimedTask FadeOut(std::string scene, std::optional<std::string> song);
+    TimedTask FadeIn();
+    void SetAlpha(float a);
+    void OnSceneLoaded();
+
+    Signal<const std::string&>::Id sceneLoadedId_ = 0;
+    static inline std::optional<std::string> pendingError_;
+};
