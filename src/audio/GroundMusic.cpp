@@ -7,6 +7,7 @@
 #include "content/RemoteFilesData.h"
 #include "platform/AudioClipRequest.h"
 #include "platform/AudioSource.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "progress/Configuration.h"
@@ -95,6 +96,7 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
     sdk->SetSpeed(1);
     sdk->SmoothPlay(0.5f);
     isLoading = false;
+    Log::Line("GroundMusic.PlayMusic song:" + song->path + " at:" + std::to_string(time) + " volume:0.4");
 }
 
 void GroundMusic::StopMusic(bool replayGround) {
@@ -102,6 +104,7 @@ void GroundMusic::StopMusic(bool replayGround) {
     if (SuperpoweredSDK* sdk = SuperpoweredSDK::instance; sdk && sdk->IsPlaying()) {
         time = sdk->GetPosition();
         sdk->SmoothStop(0.3f);
+        Log::Line("GroundMusic.StopMusic at:" + std::to_string(time));
     }
     if (audioSource && audioSource->isPlaying()) StartCoroutine(PreviewFadeOut(kPreviewFade));
     if (replayGround) ResumeMusic();
@@ -110,6 +113,7 @@ void GroundMusic::StopMusic(bool replayGround) {
 void GroundMusic::ResumeMusic() {
     SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
     if (!sdk) return;
+    Log::Line("GroundMusic.ResumeMusic at:" + std::to_string(time));
     sdk->SetVolume(kVolume);
     sdk->SetPosition(time);
     sdk->SetSpeed(1);

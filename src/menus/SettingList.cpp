@@ -28,6 +28,7 @@ void SettingList::Update() {
     // Follows language changes while the tab is up.
     if (languageText && Configuration::instance) {
         std::string id = Configuration::instance->GetLanguageID();
+        if (id.empty()) id = LocalizationManager::ResolveLanguageID(std::nullopt);  // never chosen: the device's
         if (languageText->text != id) {
             languageText->SetText(id);
             Redraw();  // the switches' words too
