@@ -244,8 +244,12 @@ void SceneFader::UpdateProgress() {
     float p = RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0;
     if (p <= loadingProgress->fillAmount) return;  // the bar never moves backwards
     loadingProgress->fillAmount = p;
-    // Halves go to the even neighbour (the default rounding mode).
-    percent->SetText(std::to_string(static_cast<int>(std::nearbyint(p * 100))) + "%");
+    percent->SetText(PercentText(p));
+}
+
+std::string SceneFader::PercentText(float share) {
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    return std::to_string(static_cast<int>(std::nearbyint(share * 100))) + "%";
 }
 
 void SceneFader::DownloadFailed(const std::string& scene) {

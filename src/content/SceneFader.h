@@ -51,6 +51,8 @@ public:
     // The error shown after the next fade-in (kept when there is no fader yet).
     static void SetError(const std::string& error);
     void UpdateProgress();
+    // "37%": the share in whole percent, halves to the even neighbour.
+    static std::string PercentText(float share);
 
 private:
     TimedTask FadeOut(std::string scene, std::optional<std::string> song);

@@ -55,7 +55,11 @@ std::optional<float> Autopilot::NextTargetX() {
     if (pj && pj->isMoving && ph && Time::deltaTime > 0) {
         // Where the sweep will have taken the tile by the landing: replay its frames.
         float landing = ph->beginTime + ph->trustTime + ph->GetJumpTime() * std::floor((best - bz) / RemoteVariables::Block_Span);
-        int frames = static_cast<int>(std::ceil((landing - static_cast<float>(Time::time)) / Time::deltaTime)) - 1;
+        // The landing is seen at the first physics step from the ideal time on, and judged with
+        // the positions of the last frame before that step.
+        double step = Time::fixedDeltaTime;
+        double seen = std::ceil(landing / step - 1e-6) * step;
+        int frames = static_cast<int>(std::ceil((seen - Time::time) / Time::deltaTime - 1e-6)) - 1;
         PlatformJoker sim;
         sim.forward = pj->forward;
         sim.t = pj->t;

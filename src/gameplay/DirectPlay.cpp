@@ -5,6 +5,7 @@
 
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
+#include "platform/AudioClipRequest.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "platform/Engine.h"
@@ -89,15 +90,22 @@ TimedTask DirectPlay::Run() {
     }
     if (CoreData::instance) CoreData::instance->SetCurrentSong(song->path);
 
+    // Decoded here rather than by the player's load, so that a file that cannot be decoded is
+    // reported at once; the player then takes the clip from its cache.
+    auto request = AudioClipRequest::Get("file://" + path, AudioClipRequest::AudioType::MPEG);
+    const AudioClipRequest* pending = request.get();
+    WaitUntil done{[pending] { return pending->isDone(); }};
+    co_await done;
+    if (!request->ok()) {
+        Fail("cannot load the song " + path + ": " + request->error());
+        co_return;
+    }
     auto* music = SuperpoweredSDK::instance;
+    music->_dicAudioClipMusic[path] = request->clip();
     music->LoadMusic(path, false, false);
-    double until = Time::RealtimeSinceStartup() + 60;
-    while (!music->isReady) {
-        if (Time::RealtimeSinceStartup() > until) {
-            Fail("cannot load the song " + path);
-            co_return;
-        }
-        co_await NextFrame{};
+    if (!music->isReady) {
+        Fail("cannot load the song " + path);
+        co_return;
     }
     int theme = CoreData::instance ? CoreData::instance->GetSelectedTheme(song->path) : 0;
     EventLog::Write("direct_play", {{"song", song->path}, {"bpm", song->bmp}, {"start", song->startTime},

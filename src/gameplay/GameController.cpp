@@ -177,7 +177,10 @@ void GameController::GameStop() {
                               {"music", sp ? sp->GetMusicTime() : 0.0f}});
     if (results) {
         ShowResults();
-        // The end-of-game interstitial comes with the ad placements.
+        if (Configuration::instance && Configuration::instance->isAdAvailable(GetStars())) {
+            Configuration::instance->SetTutorialAdOn();
+            // The interstitial request itself comes with the ad placements.
+        }
     } else {
         continueShown = true;
         Log::Line("Velkaron GameController.GameStop continueui score:" + std::to_string(score));

@@ -55,9 +55,7 @@ void Spawner::Awake() {
 
     if (!Music() || !Music()->isReady || !song || bmp <= 0) return;
 
-    if (song->type == ToName(SONGTYPE::OPEN) &&
-        !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path)))
-        isNewChallenge = false;
+    if (IsOpenSong()) isNewChallenge = false;
     jumpTime = 60.0f / bmp;
     delayTime = song->startTime - jumpTime;
     fullTime = Music()->musicLength - delayTime;
@@ -169,7 +167,11 @@ std::vector<float> Spawner::GetMapPositions() const {
     return {0, mn, mn + 0.2f * d, mn + 0.4f * d, mn + 0.6f * d, mn + 0.8f * d, mx, mx, mx, mx, mx, mx, mx, mx};
 }
 
-bool Spawner::IsOpenSong() const { return song && song->type == "OPEN"; }
+// An open catalogue song: the player's own imported songs are never counted as one.
+bool Spawner::IsOpenSong() const {
+    return song && song->type == ToName(SONGTYPE::OPEN) &&
+           !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path));
+}
 
 void Spawner::spawn(Block& tile) {
     try {

@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <exception>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/WebRequest.h"
@@ -44,7 +46,13 @@ void WebRequests::Init() {
     State& s = S();
     if (s.pumpRegistered) return;
     s.pumpRegistered = true;
-    Engine::AddPump(Engine::Phase::Completion, [] { Pump(); });
+    Engine::AddPump(Engine::Phase::Completion, [] {
+        // On the virtual clock a frame takes no real time, so a headless run would reach its
+        // time limits long before any server could answer. While transfers are in flight the
+        // virtual clock is held to at most real time: a frame waits up to its own length.
+        if (Clock::IsVirtual()) WaitForActivity(std::max(1, 1000 / Clock::VirtualFps()));
+        Pump();
+    });
 }
 
 void WebRequests::Pump() {

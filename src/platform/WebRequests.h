@@ -16,8 +16,8 @@ public:
     static void Init();
     // Advances every transfer without blocking and runs the callbacks of those that completed.
     static void Pump();
-    // Blocks up to ms milliseconds until some transfer has socket activity (tests and tools only;
-    // the game never blocks its frame on the network).
+    // Blocks up to ms milliseconds until some transfer has socket activity. The game's pump uses it
+    // only on the virtual clock (headless), where a frame has no real length of its own.
     static void WaitForActivity(int ms);
     static std::size_t ActiveCount();
 

@@ -2,6 +2,7 @@
 
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "content/LanguageSelection.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -13,6 +14,7 @@ void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
+    LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();

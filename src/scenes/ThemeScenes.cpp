@@ -6,6 +6,7 @@
 #include "gameplay/Ball.h"
 #include "gameplay/Colletor.h"
 #include "gameplay/DeathTrigger.h"
+#include "gameplay/Follow.h"
 #include "gameplay/Diamond.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
@@ -14,10 +15,12 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/TrackFollower.h"
+#include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "scenes/PlainLook.h"
 
 namespace {
 using S = ThemeSizes;
@@ -40,6 +43,7 @@ SceneObject* MakeThemeTile(int theme) {
     sq->transform().localPosition = {0, S::kBallRestY - S::kBallRadius - S::kSquareHeight / 2, 0};
     sq->transform().localScale = {S::kSquareWidth, S::kSquareHeight, S::kSquareDepth};
     Collider::AddBox(sq, {1, 1, 1}, true);
+    AddPlainTileLook(sq);
     SceneObject::Create(GAMETAG::Perfect, sq);
     SceneObject::Create("PS", sq)->SetActive(false);
     SceneObject::Create("TOP-FIRE", sq)->SetActive(false);
@@ -64,6 +68,9 @@ void BuildThemeScene(int theme) {
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
+    // Behind and above the ball, looking down at the track ahead.
+    cam->transform().localRotation = Quaternion::Euler(30, 0, 0);
+    cam->AddComponent<Camera>()->fieldOfView = 60;
 
     SceneObject* ballObj = SceneObject::Create("Ball");
     ballObj->SetTag(GAMETAG::Ball);
@@ -79,6 +86,8 @@ void BuildThemeScene(int theme) {
     broken->SetActive(false);
     ballObj->GetComponent<Ball>()->brokenEffect = broken;
     gc->ball = ballObj;
+    cam->AddComponent<Follow>()->aim = ballObj;
+    AddPlainLook(ballObj);
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
     shadow->transform().localPosition = {0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/Item.h"
 #include "gameplay/Ball.h"
 #include "gameplay/LineBreak.h"
 #include "gameplay/PlatformJoker.h"
@@ -239,7 +240,8 @@ TEST_F(TrackRulesTest, LandingSparklesStartAtTheThirdPerfectAndGrow) {
 
 TEST_F(TrackRulesTest, LandingDarkensTheTileTowardBlack) {
     SceneObject* t = MakeThemeTile(0);
-    t->Find("Square")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, std::make_shared<Material>(Color{1, 1, 1, 1}));
+    // The tile's own surface, made white so the darkening reads directly.
+    t->Find("Square")->GetComponent<MeshRenderer>()->material().color = {1, 1, 1, 1};
     sp->InsertBlock(t, false);
     Block& b = sp->blockList.back();
     ASSERT_EQ(b.ma.size(), 1u);
@@ -249,4 +251,23 @@ TEST_F(TrackRulesTest, LandingDarkensTheTileTowardBlack) {
     sp->Hit(b, 1);
     EXPECT_NEAR(b.GetColor().r, 0.78f * 0.3f, 1e-5f);
     EXPECT_EQ(sp->burnPosition, b.obj->transform().position().z);
+}
+
+TEST_F(TrackRulesTest, MovingTilesOnlyInEndlessModeBeyondTheSpeedUpTile) {
+    auto moving = [&](int k) {
+        int n = 0;
+        for (int i = 0; i < 1000; ++i) n += Place(k).pj->isMoving;
+        return n;
+    };
+    sp->song = std::make_shared<Item>("a.mp3", "A", 120, 1, 0, "LOCK", 1);
+    EXPECT_EQ(moving(40), 0);  // Block_EndlessMovingOnly 1: not before endless mode
+    SetEndless(1);
+    EXPECT_NEAR(moving(40), 100, 35);  // one tile in 10
+    EXPECT_EQ(moving(30), 0);          // not up to UpSpeedScore
+    RemoteVariables::Block_EndlessMovingOnly = 0;
+    Ball::b->ph->endlessMode = 0;
+    EXPECT_NEAR(moving(40), 100, 35);
+    sp->song->type = "OPEN";  // an open catalogue song never has them
+    Ball::b->ph->endlessMode = 1;
+    EXPECT_EQ(moving(40), 0);
 }

@@ -116,3 +116,33 @@ TEST_P(WholeRunTest, MissModeDiesAfterItsLandingsAndTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, WholeRunTest, ::testing::Values(30, 60, 144),
                          [](const auto& info) { return "fps" + std::to_string(info.param); });
+
+TEST_P(WholeRunTest, ShortRunGoesStraightToTheResults) {
+    auto ev = Play("miss:5", 30);
+    auto deaths = Named(ev, "death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["score"], 5);
+    EXPECT_EQ(deaths[0]["revive_offer"], false);  // 10 landings or fewer: no continue
+    auto results = Named(ev, "results");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["score"], 5);
+    EXPECT_EQ(results[0]["stars"], 0);
+    EXPECT_EQ(results[0]["perfect_count_max"], 5);
+    EXPECT_EQ(results[0]["new_best"], true);
+}
+
+TEST(DirectPlayTest, SongThatCannotBePlayedEndsWithAMessageAndCode1) {
+    TempDir dir;
+    std::string bad = dir.File("bad.mp3");
+    {
+        std::ofstream out(bad, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) out.put(static_cast<char>((i * 7919) & 0xff));
+    }
+    for (std::vector<std::string> song : {std::vector<std::string>{"--song", bad, "--bpm", "120"},
+                                          std::vector<std::string>{"--song", dir.File("missing.mp3"), "--bpm", "120"},
+                                          std::vector<std::string>{"--song", bad}}) {
+        std::vector<std::string> args{"--headless", "--seconds", "20", "--data-dir", dir.File("data")};
+        args.insert(args.end(), song.begin(), song.end());
+        EXPECT_EQ(RunGame(args), 1) << song[1];
+    }
+}

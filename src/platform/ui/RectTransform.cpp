@@ -28,7 +28,8 @@ UiRect OwnRect(const RectTransform& rt, const UiRect& parent) {
 Vector2 LocalPos(const RectTransform& rt, const UiRect& parent) {
     Anchors a = AnchorPoints(rt, parent);
     Vector2 ref{a.min.x + (a.max.x - a.min.x) * rt.pivot.x, a.min.y + (a.max.y - a.min.y) * rt.pivot.y};
-    return ref + rt.anchoredPosition;
+    const Vector3& offset = rt.transform().localPosition;
+    return ref + rt.anchoredPosition + Vector2{offset.x, offset.y};
 }
 }  // namespace
 

@@ -8,7 +8,8 @@
 //   pivot position = anchor points interpolated by pivot + anchoredPosition.
 // The local position is the pivot's position relative to the parent's pivot; the object's
 // Transform::localScale scales the element (and its children) around the pivot.
-// UI objects are placed through this component, not through Transform::localPosition.
+// UI objects are placed through this component. Transform::localPosition (x, y) is added on top
+// as an offset, 0 unless something moves it: that is how animators' position tracks move UI.
 class RectTransform : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};

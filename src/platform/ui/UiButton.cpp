@@ -6,6 +6,8 @@
 
 void UiButton::Awake() {
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<UiGraphic>();
+    // The button's own picture or text is what the finger hits (texts let it through otherwise).
+    if (auto* own = gameObject()->GetComponent<UiGraphic>()) own->raycastTarget = true;
     ApplyLook();
 }
 

@@ -21,7 +21,8 @@ struct UiNode {
     UiRect clip;                  // canvas units
 };
 
-// The root of a UI tree: 720 x 1280 reference units (portrait) scaled to the screen so the whole
+// The root of a UI tree (a canvas placed below another object still spans the whole screen and
+// is drawn on its own, in its sorting order): 720 x 1280 reference units (portrait) scaled to the screen so the whole
 // reference area fits; the spare side becomes extra canvas units. Canvas units are y up with the
 // origin at the centre of the screen. Pixels per unit (scaleFactor) is what text is rasterised at,
 // so text stays sharp on dense screens.
@@ -87,7 +88,8 @@ void UiCanvas::WalkBelow(const UiNode& node, Visit& visit) {
     SceneObject* obj = node.object;
     for (std::size_t i = 0; i < obj->childCount(); ++i) {
         SceneObject* c = obj->child(i);
-        if (!c->activeSelf()) continue;
+        // A canvas below another is drawn (and hit) as its own, in its sorting order.
+        if (!c->activeSelf() || c->GetComponent<UiCanvas>()) continue;
         UiNode child = ChildNode(node, c);
         if (visit(static_cast<const UiNode&>(child))) WalkBelow(child, visit);
     }

@@ -104,6 +104,13 @@ void UiInput::Process(const UiPointer& ptr) {
     UiCanvas* hitCanvas = nullptr;
     SceneObject* hit = Raycast(ptr.position, &hitCanvas);
     g_overUi = hit != nullptr;
+    // Everything read from the hit comes first: a handler called below may change the scene.
+    HandlerRef hitPress = hit ? FindHandler(hit, false) : HandlerRef{};
+    HandlerRef hitDrag = hit ? FindHandler(hit, true) : HandlerRef{};
+    Vector2 hitPos = hitCanvas ? hitCanvas->ScreenToCanvas(ptr.position) : Vector2{};
+
+    // Handlers are called only while their objects live.
+    auto alive = [](const HandlerRef& r) { return r && r.Alive(); };
 
     if (g_press.active) {
         if (g_press.press && !g_press.press.Alive()) g_press.press = {};
@@ -121,54 +128,58 @@ void UiInput::Process(const UiPointer& ptr) {
         g_takenThisFrame = g_press.startedOnUi;
         g_press.canvas = hitCanvas;
         if (hit) {
-            g_press.start = g_press.last = hitCanvas->ScreenToCanvas(ptr.position);
-            g_press.press = FindHandler(hit, false);
-            g_press.drag = FindHandler(hit, true);
-            if (g_press.drag && !(g_press.drag == g_press.press))
-                g_press.drag.handler->OnInitializeDrag(MakeEvent(g_press.start));
-            if (g_press.press) {
-                g_press.press.handler->OnPointerDown(MakeEvent(g_press.start));
-                g_press.inside = true;
-                g_press.press.handler->OnPointerInside(true);
-            }
+            g_press.start = g_press.last = hitPos;
+            g_press.press = hitPress;
+            g_press.drag = hitDrag;
+            g_press.inside = static_cast<bool>(hitPress);
+            UiPointerEvent e = MakeEvent(hitPos);
+            if (alive(hitDrag) && !(hitDrag == hitPress)) hitDrag.handler->OnInitializeDrag(e);
+            if (alive(hitPress)) hitPress.handler->OnPointerDown(e);
+            if (alive(hitPress)) hitPress.handler->OnPointerInside(true);
         }
     }
 
     if (g_press.active && g_press.canvas && (ptr.held || ptr.released)) {
         Vector2 pos = g_press.canvas->ScreenToCanvas(ptr.position);
+        UiPointerEvent e = MakeEvent(pos);
+        g_press.last = pos;
         if (!g_press.dragging && g_press.drag && (pos - g_press.start).Magnitude() >= kDragThreshold) {
             // A drag takes the press away from a button under it: no click will follow.
             g_press.dragging = true;
-            if (g_press.press && !(g_press.press == g_press.drag)) {
-                if (g_press.inside) g_press.press.handler->OnPointerInside(false);
-                g_press.press.handler->OnPointerUp(MakeEvent(pos));
+            HandlerRef press = g_press.press;
+            HandlerRef drag = g_press.drag;
+            if (press && !(press == drag)) {
+                bool wasInside = g_press.inside;
                 g_press.press = {};
+                g_press.inside = false;
+                if (wasInside && alive(press)) press.handler->OnPointerInside(false);
+                if (alive(press)) press.handler->OnPointerUp(e);
             }
-            g_press.drag.handler->OnBeginDrag(MakeEvent(pos));
+            if (alive(drag)) drag.handler->OnBeginDrag(e);
         }
-        if (g_press.dragging && g_press.drag && pos != g_press.last) g_press.drag.handler->OnDrag(MakeEvent(pos));
+        if (g_press.dragging && alive(g_press.drag) && e.delta != Vector2{}) g_press.drag.handler->OnDrag(e);
         if (g_press.press) {
-            bool inside = hit && FindHandler(hit, false) == g_press.press;
+            bool inside = hitPress == g_press.press;
             if (inside != g_press.inside) {
                 g_press.inside = inside;
-                g_press.press.handler->OnPointerInside(inside);
+                if (alive(g_press.press)) g_press.press.handler->OnPointerInside(inside);
             }
         }
-        g_press.last = pos;
     }
 
     if (g_press.active && ptr.released) {
         Vector2 pos = g_press.canvas ? g_press.canvas->ScreenToCanvas(ptr.position) : Vector2{};
-        g_releasedFromUi = g_press.startedOnUi;
-        if (g_press.dragging && g_press.drag) g_press.drag.handler->OnEndDrag(MakeEvent(pos));
-        if (g_press.press) {
-            HandlerRef pressed = g_press.press;
-            if (g_press.inside) pressed.handler->OnPointerInside(false);
-            pressed.handler->OnPointerUp(MakeEvent(pos));
-            if (hit && FindHandler(hit, false) == pressed && pressed.Alive())
-                pressed.handler->OnPointerClick(MakeEvent(pos));
-        }
+        UiPointerEvent e = MakeEvent(pos);
+        Press ended = g_press;
         EndPress();
+        g_releasedFromUi = ended.startedOnUi;
+        if (ended.dragging && alive(ended.drag)) ended.drag.handler->OnEndDrag(e);
+        if (ended.press) {
+            bool click = hitPress == ended.press;
+            if (ended.inside && alive(ended.press)) ended.press.handler->OnPointerInside(false);
+            if (alive(ended.press)) ended.press.handler->OnPointerUp(e);
+            if (click && alive(ended.press)) ended.press.handler->OnPointerClick(e);
+        }
     } else if (g_press.active && !ptr.held && !ptr.began) {
         EndPress();  // the release was missed (focus lost): drop the press without a click
     }

@@ -78,6 +78,14 @@ TEST_F(RectTransformTest, ChildrenFollowParentPositionAndScale) {
     child->SetLocalY(0);
     EXPECT_NEAR(child->anchoredPosition.y, -150, 1e-3);
 
+    // An animator's position track moves the element through the transform's offset.
+    child->transform().localPosition = {5, -5, 0};
+    EXPECT_NEAR(child->localPosition().x, 195, 1e-3);
+    EXPECT_NEAR(child->localPosition().y, -5, 1e-3);
+    child->SetLocalY(10);  // kept on top of the offset
+    EXPECT_NEAR(child->localPosition().y, 10, 1e-3);
+    EXPECT_NEAR(child->anchoredPosition.y, -135, 1e-3);
+
     auto* stretched = UiFactory::Element(panel->gameObject(), "Fill");
     stretched->Stretch(10, 20, 30, 40);
     EXPECT_NEAR(stretched->size().x, 360, 1e-3);

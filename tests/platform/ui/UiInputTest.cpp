@@ -124,6 +124,14 @@ TEST_F(UiInputTest, TopmostTakesThePointer) {
     Tap({0, 300});
     EXPECT_EQ(underClicks, 1);
 
+    // A text-only button: its text takes the pointer (texts let it through otherwise).
+    int textClicks = 0;
+    UiText* label = UiFactory::Text(root, "TextButton", "Skip", 40);
+    UiFactory::Rt(label)->SetPoint({0.5f, 0.5f}, {0, 500}, {200, 60});
+    label->gameObject()->AddComponent<UiButton>()->onClick.Connect([&] { ++textClicks; });
+    Tap({0, 500});
+    EXPECT_EQ(textClicks, 1);
+
     // Later siblings are drawn over earlier ones; a mask hides (and shields) what it clips.
     UiScrollView* sv = UiFactory::ScrollView(root, "List");
     UiFactory::Rt(sv)->SetPoint({0.5f, 0.5f}, {0, -400}, {400, 200});

@@ -85,6 +85,15 @@ TEST_F(UiScrollViewTest, StopMovementAndNormalizedPosition) {
     EXPECT_NEAR(last.y, 0.5f, 1e-4);
 }
 
+TEST_F(UiScrollViewTest, OneQuickMoveStillScrolls) {
+    sv->inertia = false;
+    Down({0, -200});
+    Hold({0, 0});  // the drag begins and moves in the same frame
+    EXPECT_NEAR(sv->content->anchoredPosition.y, 200, 1e-3);
+    Up({0, 100});  // the release frame's move counts too
+    EXPECT_NEAR(sv->content->anchoredPosition.y, 300, 1e-3);
+}
+
 TEST_F(UiScrollViewTest, DragBeginAndEndAreAnnounced) {
     int begins = 0, ends = 0;
     sv->onBeginDrag.Connect([&] { ++begins; });

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/RenderSystem.h"
+#include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
@@ -155,6 +156,32 @@ TEST_F(UiTextCacheTest, OnlyChangesMakeANewPicture) {
         Draw();
         EXPECT_EQ(Made(), ++made) << c.what;
     }
+}
+
+TEST_F(UiTextCacheTest, BestFitShrinksIntoItsBox) {
+    UiSystem::InstallOverlay();
+    text->text = "WWWWWWWWWWWW";
+    text->fontSize = 80;
+    text->wrap = false;
+    UiFactory::Rt(text)->SetPoint({0.5f, 0.5f}, {0, 0}, {400, 100});
+    // Columns of the screen holding text pixels.
+    auto width = [&] {
+        PicturePtr p = Screenshot::Capture();
+        int x0 = p->width(), x1 = -1;
+        for (int y = 0; y < p->height(); ++y)
+            for (int x = 0; x < p->width(); ++x)
+                if (p->Get(x, y).r > 0.5f) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                }
+        return x1 - x0 + 1;
+    };
+    int box = static_cast<int>(400 * canvas->scaleFactor());
+    EXPECT_GT(width(), box);  // overflows as it is
+    text->bestFit = true;
+    int fitted = width();
+    EXPECT_LE(fitted, box);
+    EXPECT_GT(fitted, box * 0.7);  // shrunk no more than needed
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "scenes/PlainLook.h"
+
+#include "platform/MeshRenderer.h"
+#include "platform/SceneObject.h"
+#include "platform/ScreenImage.h"
+#include "platform/TextureGenerator.h"
+
+void AddPlainLook(SceneObject* ball) {
+    SceneObject* bg = SceneObject::Create("Background");
+    auto* sky = bg->AddComponent<ScreenImage>(TextureGenerator::LinearGradient(
+        180, 320, Gradient({{{0.10f, 0.12f, 0.30f}, 0}, {{0.45f, 0.30f, 0.55f}, 1}}, {})));
+    sky->opaque = true;
+    ball->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, std::make_shared<Material>(Color{1, 1, 1}));
+}
+
+void AddPlainTileLook(SceneObject* square) {
+    square->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, std::make_shared<Material>(Color{0.3f, 0.8f, 0.95f}));
+}

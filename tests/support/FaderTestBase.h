@@ -1,0 +1,55 @@
+#pragma once
+#include "audio/SuperpoweredSDK.h"
+#include "content/LocalizationManager.h"
+#include "content/SceneFader.h"
+#include "menus/MessagePopup.h"
+#include "platform/AudioOutput.h"
+#include "platform/DecodeWorker.h"
+#include "platform/ui/PopupTemplates.h"
+#include "platform/ui/UiText.h"
+#include "support/ContentTestBase.h"
+#include "support/MusicFiles.h"
+
+// The long-lived services, the music player on the virtual audio device and the scene fader,
+// with light "Home" and "Theme0".."Theme7" scenes and a small language table.
+class FaderTestBase : public ContentTestBase {
+protected:
+    void SetUp() override {
+        ContentTestBase::SetUp();
+        AudioOutput::Options o;
+        o.headless = true;
+        AudioOutput::Init(o);
+        SceneManager::Register("Home", [] { SceneObject::Create("HomeRoot"); });
+        for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [] { SceneObject::Create("ThemeRoot"); });
+        MessagePopup::RegisterTemplate();
+        Package("Resources/localization.csv",
+                "Key,English\nDOWNLOAD_FAILED,Download failed\nCANT_LOAD_SONG,Cannot load\nOK,OK\nLOADING,Loading\n");
+        ASSERT_TRUE(MakeSong(package_, "notaderepudio.mp3", 2));
+    }
+    void TearDown() override {
+        DecodeWorker::Shutdown();
+        AudioOutput::Shutdown();
+        PopupTemplates::Clear();
+        ContentTestBase::TearDown();
+    }
+
+    void CreateFaderServices(const std::string& catalogue) {
+        Package("Resources/Sound/songconfig.json", catalogue);
+        CreateServices();
+        SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+        SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+        fader_ = SceneFader::Create();
+        files_->LoadConfigData();
+        Engine::RunFrames(30);  // the language table has loaded
+    }
+
+    // The text of the message popup on screen, if one is.
+    static std::optional<std::string> Message() {
+        auto* m = MessagePopup::current;
+        if (!m || !m->gameObject()->activeInHierarchy() || !m->label) return std::nullopt;
+        return m->label->text;
+    }
+    static bool FaderShown() { return SceneFader::instance->canvas->activeSelf(); }
+
+    SceneFader* fader_ = nullptr;
+};
