@@ -20,6 +20,8 @@
 #include "platform/ui/PopupTemplates.h"
 #include "platform/ui/PopupUI.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiFactory.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
@@ -27,17 +29,22 @@
 namespace fs = std::filesystem;
 
 namespace {
-SceneObject* Hub() {
+SceneObject* Hub(bool create = true) {
     if (HomeManager::instance) return HomeManager::instance->gameObject();
     if (UIController::ui) return UIController::ui->gameObject();
-    return nullptr;
+    // Neither hub (the loading scene): a layer of its own over the scene, under the fader, so a
+    // failure the player must see is not lost.
+    for (SceneObject* r : SceneManager::Roots())
+        if (r->name() == "PopupCanvas" && !r->destroyed()) return r;
+    if (!create) return nullptr;
+    return UiFactory::Canvas("PopupCanvas", 500)->gameObject();
 }
 }  // namespace
 
 SceneObject* Util::ShowPopUp(const std::string& name) { return PopupTemplates::ShowPopUp(name, Hub()); }
 
 PopupUI* Util::FindPopUp(const std::string& name) {
-    SceneObject* hub = Hub();
+    SceneObject* hub = Hub(false);
     if (!hub) return nullptr;
     for (std::size_t i = 0; i < hub->childCount(); ++i) {
         SceneObject* c = hub->child(i);

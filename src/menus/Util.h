@@ -15,8 +15,8 @@ public:
     // The store page of an application; "{0}" is its identifier.
     static inline std::string appUrlFormat = "https://play.google.com/store/apps/details?id={0}";
 
-    // Opens the popup "Prefabs/<name>" under the home screen, else under the play scene's UI hub;
-    // nothing (nullptr) when neither exists.
+    // Opens the popup "Prefabs/<name>" under the home screen, else under the play scene's UI hub,
+    // else on a popup layer of its own; nothing (nullptr) without such a template.
     static SceneObject* ShowPopUp(const std::string& name);
     // The open popup made from that template (its root keeps the template's name), if any.
     static PopupUI* FindPopUp(const std::string& name);
