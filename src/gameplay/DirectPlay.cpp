@@ -59,10 +59,15 @@ TimedTask DirectPlay::Run() {
     auto* files = RemoteFilesData::instance;
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (files) song = files->songList.Find(request.song);
+    bool isFile = fs::is_regular_file(request.song, ec);
+    if (files && !isFile) {
+        if (files->songList.empty()) files->LoadConfigData();
+        song = files->songList.Find(request.song);
+    }
     std::string path;
     if (song) {
-        path = Files::DataPath(song->path);
+        // The fetched copy when there is one, else the one that comes with the game.
+        path = RemoteFilesData::LocalPath(song->path);
         if (!Files::Exists(path)) path = Files::AssetPath(song->path);
         if (request.bpm > 0 || request.startTime >= 0) {
             auto copy = std::make_shared<Item>(*song);
@@ -72,7 +77,7 @@ TimedTask DirectPlay::Run() {
             song = copy;
         }
     } else {
-        if (!fs::is_regular_file(request.song, ec)) {
+        if (!isFile) {
             Fail("--song: no such file or catalogue song: " + request.song);
             co_return;
         }

@@ -63,6 +63,7 @@ void Spawner::Awake() {
     if (!block) return;
     if (SceneObject* sq = block->Find("Square")) blockScale = sq->transform().localScale;
     InsertBlock(block, false);
+    if (!blockList[0].ma.empty()) blockColor = blockList[0].GetColor();
     for (int i = 1; i < blockTotal && makeTile; ++i) InsertBlock(makeTile(), false);
     for (int i = 0; i < cloneTotal && makeTile; ++i) {
         SceneObject* c = makeTile();
@@ -243,7 +244,7 @@ void Spawner::spawn(Block& tile) {
             }
         }
 
-        // The background colour of the tile belongs to the track effects.
+        if (!tile.ma.empty()) tile.SetColor(blockColor);
         if (tile.pj) tile.pj->Moving(moving, dir == 0, gamePlay != GAME_PLAY::NORMAL);
 
         if (!textTile && gamePlay != GAME_PLAY::NORMAL) {

@@ -10,6 +10,7 @@
 #include "gameplay/GAME_PLAY.h"
 #include "gameplay/GameSubscriber.h"
 #include "platform/Component.h"
+#include "platform/Color.h"
 #include "platform/Vector3.h"
 
 class SceneObject;
@@ -53,6 +54,8 @@ public:
     int bestScore = 0;
     bool isNewChallenge = false;
     GAME_PLAY gamePlay = GAME_PLAY::NORMAL;
+    // Tile colour of the current background: the template's until the track effects change it.
+    Color blockColor{1, 1, 1, 1};
     float burnPosition = 0;  // z of the last tile hit: tiles up to it keep their darkened colour
     bool ready = false;  // the pools exist (the music was ready at creation)
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ public:
 
     Id Connect(Handler h) {
         Id id = ++next_;
-        handlers_.push_back({id, std::move(h)});
+        handlers_.push_back({id, std::make_shared<Handler>(std::move(h))});
         return id;
     }
     void Disconnect(Id id) {
@@ -23,14 +24,15 @@ public:
     }
     void Clear() { handlers_.clear(); }
     void Emit(Args... args) {
+        ++depth_;
         // Index loop: handlers added while raising are called too, removed ones are skipped.
         for (std::size_t i = 0; i < handlers_.size(); ++i) {
-            if (handlers_[i].handler) {
-                auto h = handlers_[i].handler;
-                h(args...);
-            }
+            // Held by a shared pointer: the handler keeps its own state (a mutable lambda) and
+            // survives the list growing or dropping it while it runs.
+            if (std::shared_ptr<Handler> h = handlers_[i].handler) (*h)(args...);
         }
-        std::erase_if(handlers_, [](const Entry& e) { return !e.handler; });
+        // A nested raise must not shift the outer walk.
+        if (--depth_ == 0) std::erase_if(handlers_, [](const Entry& e) { return !e.handler; });
     }
     std::size_t Count() const {
         std::size_t n = 0;
@@ -41,8 +43,9 @@ public:
 private:
     struct Entry {
         Id id;
-        Handler handler;
+        std::shared_ptr<Handler> handler;
     };
     std::vector<Entry> handlers_;
     Id next_ = 0;
+    int depth_ = 0;
 };

@@ -16,6 +16,11 @@ using TaskId = std::uint64_t;
 // stops while the time scale is 0), WaitRealSeconds, WaitUntil(condition), or another TimedTask
 // (runs the inner routine to its end). It ends when its owner is destroyed or its object becomes
 // inactive, or when the owner stops it.
+//
+// Compiler caveat (GCC 12): a lambda written inside a co_await expression is destroyed twice.
+// A condition that captures anything with a destructor (a shared_ptr, a string) must be named
+// first:  WaitUntil ready{[req] { return req->isDone(); }};  co_await ready;
+// Captures of plain pointers and `this` are safe either way.
 class TimedTask {
 public:
     struct promise_type;

@@ -3,7 +3,9 @@
 #include "platform/MeshRenderer.h"
 #include "platform/SceneObject.h"
 #include "platform/ScreenImage.h"
+#include "platform/TextMesh.h"
 #include "platform/TextureGenerator.h"
+#include "scenes/LabelText.h"
 
 void AddPlainLook(SceneObject* ball) {
     SceneObject* bg = SceneObject::Create("Background");
@@ -15,4 +17,9 @@ void AddPlainLook(SceneObject* ball) {
 
 void AddPlainTileLook(SceneObject* square) {
     square->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, std::make_shared<Material>(Color{0.3f, 0.8f, 0.95f}));
+}
+
+void AddPlainLabelLook(SceneObject* text) {
+    text->AddComponent<TextMesh>("", 1.2f, Color{1, 1, 1});
+    text->AddComponent<LabelText>();
 }

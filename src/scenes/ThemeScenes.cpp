@@ -57,6 +57,7 @@ SceneObject* MakeThemeTile(int theme) {
     SceneObject* text = SceneObject::Create("Text", tile);
     text->transform().localPosition = {0, 1.5f, -1};
     text->AddComponent<LineBreak>();
+    AddPlainLabelLook(text);
     Collider::AddBox(text, {12, 3, 1}, true);
     text->SetActive(false);
     return tile;

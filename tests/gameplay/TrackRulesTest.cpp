@@ -251,6 +251,10 @@ TEST_F(TrackRulesTest, LandingDarkensTheTileTowardBlack) {
     sp->Hit(b, 1);
     EXPECT_NEAR(b.GetColor().r, 0.78f * 0.3f, 1e-5f);
     EXPECT_EQ(sp->burnPosition, b.obj->transform().position().z);
+    // Placed again, the tile takes the track's tile colour back.
+    sp->blockColor = {0.2f, 0.4f, 0.6f, 1};
+    sp->spawn(b);
+    EXPECT_EQ(b.GetColor(), (Color{0.2f, 0.4f, 0.6f, 1}));
 }
 
 TEST_F(TrackRulesTest, MovingTilesOnlyInEndlessModeBeyondTheSpeedUpTile) {

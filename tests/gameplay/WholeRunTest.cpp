@@ -146,3 +146,16 @@ TEST(DirectPlayTest, SongThatCannotBePlayedEndsWithAMessageAndCode1) {
         EXPECT_EQ(RunGame(args), 1) << song[1];
     }
 }
+
+TEST(DirectPlayTest, CatalogueSongIdPlaysWithTheCatalogueTempo) {
+    TempDir dir;
+    std::string events = dir.File("events.jsonl");
+    ASSERT_EQ(RunGame({"--headless", "--seconds", "10", "--data-dir", dir.File("data"), "--events", events,
+                       "--autoplay", "--song", "notaderepudio.mp3"}),
+              0);
+    auto ev = ReadEvents(events);
+    auto direct = Named(ev, "direct_play");
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(direct[0]["bpm"], 124.0);
+    EXPECT_GE(Named(ev, "landing").size(), 15u);
+}
