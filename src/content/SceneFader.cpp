@@ -12,12 +12,12 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/WebRequests.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "platform/WebRequests.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 
@@ -119,7 +119,8 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
             co_return;
         }
     }
-    Log::Line("SceneFader.FadeOut song:" + song.value_or("") + " is nameData:" + (newData ? "True" : "False"));
+    Log::Line("SceneFader.FadeOut song:" + song.value_or("") +
+              " is nameData:" + (newData ? "True" : "False"));
 
     if (!newData) {
         img->SetRendererAlpha(1);
@@ -131,7 +132,8 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
     }
 
     if (newData) {
-        if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::DOWNLOAD_SONG, false);
+        if (Configuration::instance)
+            Configuration::instance->SetCurrentLocation(LOCATION_NAME::DOWNLOAD_SONG, false);
         // On the home screen the tips popup (tip 2) goes with the bar once the home shell exists;
         // during play the screen is covered while the song arrives.
         if (SceneManager::ActiveSceneName() != "Home") {

@@ -17,7 +17,7 @@
 
 // Services of the loading scene over a fresh data folder and a package folder of the test's own.
 class ContentTestBase : public ServicesTestBase {
-protected:
+  protected:
     void SetUp() override {
         ServicesTestBase::SetUp();
         if (getenv("CONTENT_LOG")) Log::SetQuiet(false);
@@ -38,7 +38,8 @@ protected:
     void Restart() {
         ResetEngine(fps());
         Clean();
-        for (const auto& e : std::filesystem::directory_iterator(data_.path())) std::filesystem::remove_all(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(data_.path()))
+            std::filesystem::remove_all(e.path());
         files_ = nullptr;
     }
 
@@ -70,6 +71,6 @@ protected:
     TempDir data_, package_;
     RemoteFilesData* files_ = nullptr;
 
-private:
+  private:
     std::string oldData_, oldAssets_;
 };
