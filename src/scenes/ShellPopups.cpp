@@ -27,11 +27,16 @@ constexpr int kFade = static_cast<int>(PopUpAnimate::FADEIN);
 SceneObject* Win(PopupUI* p) { return p->gameObject()->Find("Window"); }
 
 // A round badge that sits on the top edge of a card.
-void Badge(SceneObject* window, Color color, UiArt::Icon icon) {
+void Badge(SceneObject* window, Color color, UiArt::Icon icon, const char* mark = nullptr) {
     UiImage* ring = F::Image(window, "Badge", {1, 1, 1, 1}, UiArt::Circle());
     F::Rt(ring)->SetPoint({0.5f, 1}, {0, 0}, {150, 150});
     UiImage* disc = F::Image(ring->gameObject(), "Disc", color, UiArt::Circle());
     F::Rt(disc)->SetPoint({0.5f, 0.5f}, {0, 0}, {126, 126});
+    if (mark) {
+        UiText* t = F::Text(ring->gameObject(), "Mark", mark, 84, {1, 1, 1, 1}, true);
+        F::Rt(t)->SetPoint({0.5f, 0.5f}, {0, 4}, {120, 120});
+        return;
+    }
     UiImage* i = F::Image(ring->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(icon));
     F::Rt(i)->SetPoint({0.5f, 0.5f}, {0, 0}, {72, 72});
 }
@@ -39,7 +44,7 @@ void Badge(SceneObject* window, Color color, UiArt::Icon icon) {
 SceneObject* BuildMessage(SceneObject* parent) {
     auto* p = S::Popup<MessagePopup>(parent, "MessagePopup", kSlide, {600, 440});
     SceneObject* w = Win(p);
-    Badge(w, UiArt::kBlue, UiArt::Icon::Star);
+    Badge(w, UiArt::kBlue, UiArt::Icon::Star, "!");
     UiText* msg = S::Label(w, "Message", "", "", 38, S::kInk, false, {0.5f, 0.5f}, {0, 40}, {520, 220});
     msg->bestFit = true;
     p->message = msg;
@@ -59,8 +64,8 @@ SceneObject* BuildRateUs(SceneObject* parent) {
         const float size = (i == 2) ? 96.0f : 80.0f;
         F::Rt(star)->SetPoint({0.5f, 1}, {-200.0f + i * 100.0f, -250 + lift}, {size, size});
     }
-    UiText* desc = S::Label(w, "Description", "RATE_US_DESC", "", 36, S::kMuted, false, {0.5f, 1}, {0, -370},
-                            {540, 110});
+    UiText* desc = S::Label(w, "Description", "RATE_US_DESC", "", 36, S::kMuted, false, {0.5f, 1}, {0, -352},
+                            {540, 96});
     desc->bestFit = true;
     UiButton* rate = S::Button(w, "Rate", UiArt::kGreen, "RATE_US", {0.5f, 0}, {0, 250}, {440, 112});
     rate->onClick.Connect([p] { p->Rate(); });
