@@ -162,7 +162,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     const Row rows[] = {{"Music", "MUSIC", UiArt::kPink, UiArt::Icon::Play},
                         {"Sound", "SOUND", UiArt::kOrange, UiArt::Icon::Star},
                         {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Settings},
-                        {"Credits", "", UiArt::kPurple, UiArt::Icon::Trophy},
+                        {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Trophy},
                         {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star}};
     for (int i = 0; i < 5; ++i) {
         UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
@@ -172,7 +172,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
         F::Rt(dot)->SetPoint({0, 0.5f}, {62, 0}, {76, 76});
         UiImage* icon = F::Image(dot->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(rows[i].icon));
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {44, 44});
-        UiText* label = S::Label(r, "Label", rows[i].key, rows[i].key[0] ? "" : "Credits", 40, S::kInk, true,
+        UiText* label = S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true,
                                  {0, 0.5f}, {250, 0}, {260, 80});
         label->alignment = TextAnchor::MiddleLeft;
         label->bestFit = true;

@@ -98,15 +98,15 @@ SceneObject* BuildCredit(SceneObject* parent) {
     auto* p = S::Popup<Credit>(parent, "Credit", kFade, {620, 760});
     SceneObject* w = Win(p);
     Badge(w, UiArt::kPurple, UiArt::Icon::Star);
-    S::Label(w, "Title", "", "Beat Bounce", 60, S::kInk, true, {0.5f, 1}, {0, -140}, {540, 80});
+    S::Label(w, "Title", "CREDITS", "", 60, S::kInk, true, {0.5f, 1}, {0, -140}, {540, 80});
     UiText* body = S::Label(w, "Body", "",
-                            "<color='#8B5CF6'>Game</color>\nThe Beat Bounce team\n\n"
+                            "<color='#8B5CF6'>Beat Bounce</color>\nThe Beat Bounce team\n\n"
                             "<color='#8B5CF6'>Music</color>\nMade for the game\n\n"
                             "<color='#8B5CF6'>Font</color>\nNoto Sans, SIL Open Font License",
                             32, S::kInk, false, {0.5f, 0.5f}, {0, -20}, {540, 360});
     body->lineSpacing = 1.1f;
     p->version = S::Label(w, "Version", "", "", 28, S::kMuted, false, {0.5f, 0}, {0, 100}, {400, 44});
-    S::Label(w, "Hint", "", "Tap anywhere to close", 26, S::kMuted, false, {0.5f, 0}, {0, 50}, {500, 40});
+    S::Label(w, "Hint", "TAP_TO_CLOSE", "", 26, S::kMuted, false, {0.5f, 0}, {0, 50}, {500, 40});
     return p->gameObject();
 }
 
@@ -114,7 +114,7 @@ SceneObject* BuildTips(SceneObject* parent) {
     auto* p = S::Popup<Tips>(parent, "Tips", kSlide, {640, 800});
     SceneObject* w = Win(p);
     Badge(w, UiArt::kCyan, UiArt::Icon::Play);
-    UiText* t1 = S::Label(w, "Title1", "", "How to play", 56, S::kInk, true, {0.5f, 1}, {0, -140}, {560, 80});
+    UiText* t1 = S::Label(w, "Title1", "HOW_TO_PLAY", "", 56, S::kInk, true, {0.5f, 1}, {0, -140}, {560, 80});
     UiText* t2 = S::Label(w, "Title2", "TIP_2", "", 40, S::kInk, true, {0.5f, 1}, {0, -150}, {560, 110});
     t2->bestFit = true;
     p->title1 = t1->gameObject();
@@ -133,8 +133,8 @@ SceneObject* BuildTips(SceneObject* parent) {
         F::Rt(dot)->SetPoint({0, 1}, {90, y}, {88, 88});
         UiImage* icon = F::Image(dot->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(rows[i].icon));
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {50, 50});
-        UiText* text = S::Label(w, std::string("Tip") + std::to_string(i), rows[i].key, "", 32, S::kInk, false,
-                                {0, 1}, {370, y}, {430, 110});
+        UiText* text = S::Label(w, std::string("Tip") + std::to_string(i), rows[i].key, "", 29, S::kInk, false,
+                                {0, 1}, {375, y}, {440, 110});
         text->alignment = TextAnchor::MiddleLeft;
         text->bestFit = true;
     }
@@ -162,7 +162,7 @@ SceneObject* BuildEasterEvent(SceneObject* parent) {
     TextureGenerator::DrawSoftCircle(*pic, 225, 60, 34, Color::FromRGBA8(0xFF, 0xE0, 0x66), 0.85f);  // sun
     UiImage* art = F::Image(w, "Picture", {1, 1, 1, 1}, UiSprite::Make(pic));
     F::Rt(art)->SetPoint({0.5f, 1}, {0, -330}, {560, 600});
-    S::Title(w, "Title", "", "Happy Spring!", 64, {0.5f, 1}, {0, -90}, {520, 90}, S::kInk);
+    S::Title(w, "Title", "HAPPY_SPRING", "", 64, {0.5f, 1}, {0, -90}, {520, 90}, S::kInk);
     UiButton* close = S::Button(w, "Close", UiArt::kGreen, "CLOSE", {0.5f, 0}, {0, 80}, {320, 108});
     close->onClick.Connect([p] { p->Close(); });
     return p->gameObject();
