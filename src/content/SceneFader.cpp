@@ -257,6 +257,7 @@ std::string SceneFader::PercentText(float share) {
 void SceneFader::DownloadFailed(const std::string& scene) {
     Log::Line("SceneFader.DownloadFailed scene:" + scene);
     canvas->SetActive(false);
+    text->gameObject()->SetActive(false);
     std::string msg = LocalizationManager::Get("DOWNLOAD_FAILED");
     if (CoreData::instance) {
         if (auto song = CoreData::instance->GetCurrentSong(); song && IsImported(song->path))

@@ -4,6 +4,8 @@
 
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
 #include "menus/Util.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
@@ -104,7 +106,8 @@ void GameController::GamePrepare() {
     }
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
-    // The top bar comes with the UI hub.
+    if (TopBar::instance) TopBar::instance->GamePrepare();
+    if (UIController::ui) UIController::ui->ResetSetRoadPercent();
     prepareShown = true;
     gameoverShown = continueShown = false;
     if (Spawner::Intance) Spawner::Intance->gamePrepare();

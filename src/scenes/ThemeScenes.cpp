@@ -20,6 +20,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "scenes/PlayHud.h"
 #include "scenes/PlainLook.h"
 #include "scenes/ThemeLook.h"
 
@@ -67,6 +68,7 @@ SceneObject* MakeThemeTile(int theme) {
 void BuildThemeScene(int theme) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
+    BuildPlayHud();
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};

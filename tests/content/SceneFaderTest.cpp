@@ -105,7 +105,7 @@ TEST_F(SceneFaderTest, FailedDownloadWithoutOlderCopyTellsThePlayer) {
     EXPECT_FALSE(Files::Exists(data_.File("remote.mp3")));
 
     // Still usable: the next transition runs.
-    MessagePopup::current->Close();
+    MessagePopup::instance->Close();
     fader_->FadeTo("Home");
     EXPECT_TRUE(Arrived("Home"));
 }
@@ -155,8 +155,8 @@ TEST_F(SceneFaderTest, WriteFailureIsShownAfterTheNextFadeIn) {
     EXPECT_EQ(*Message(), "Download failed");
     ASSERT_TRUE(fader_->messageError.has_value());
     std::string error = *fader_->messageError;
-    MessagePopup::current->Close();
-    ASSERT_TRUE(RunUntil([] { return MessagePopup::current == nullptr; }));
+    MessagePopup::instance->Close();
+    ASSERT_TRUE(RunUntil([] { return MessagePopup::instance == nullptr; }));
 
     Files::SetDataDir(data_.path());
     fader_->FadeTo("Home");

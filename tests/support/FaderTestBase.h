@@ -3,6 +3,7 @@
 #include "content/LocalizationManager.h"
 #include "content/SceneFader.h"
 #include "menus/MessagePopup.h"
+#include "scenes/ShellPopups.h"
 #include "platform/AudioOutput.h"
 #include "platform/DecodeWorker.h"
 #include "platform/ui/PopupTemplates.h"
@@ -13,19 +14,17 @@
 // The long-lived services, the music player on the virtual audio device and the scene fader,
 // with light "Home" and "Theme0".."Theme7" scenes and a small language table.
 class FaderTestBase : public ContentTestBase {
-  protected:
+protected:
     void SetUp() override {
         ContentTestBase::SetUp();
         AudioOutput::Options o;
         o.headless = true;
         AudioOutput::Init(o);
         SceneManager::Register("Home", [] { SceneObject::Create("HomeRoot"); });
-        for (int i = 0; i < 8; ++i)
-            SceneManager::Register("Theme" + std::to_string(i), [] { SceneObject::Create("ThemeRoot"); });
-        MessagePopup::RegisterTemplate();
+        for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [] { SceneObject::Create("ThemeRoot"); });
+        RegisterShellPopups();
         Package("Resources/localization.csv",
-                "Key,English\nDOWNLOAD_FAILED,Download failed\nCANT_LOAD_SONG,Cannot "
-                "load\nOK,OK\nLOADING,Loading\n");
+                "Key,English\nDOWNLOAD_FAILED,Download failed\nCANT_LOAD_SONG,Cannot load\nOK,OK\nLOADING,Loading\n");
         ASSERT_TRUE(MakeSong(package_, "notaderepudio.mp3", 2));
     }
     void TearDown() override {
@@ -47,9 +46,9 @@ class FaderTestBase : public ContentTestBase {
 
     // The text of the message popup on screen, if one is.
     static std::optional<std::string> Message() {
-        auto* m = MessagePopup::current;
-        if (!m || !m->gameObject()->activeInHierarchy() || !m->label) return std::nullopt;
-        return m->label->text;
+        auto* m = MessagePopup::instance;
+        if (!m || !m->gameObject()->activeInHierarchy() || !m->message) return std::nullopt;
+        return m->message->text;
     }
     static bool FaderShown() { return SceneFader::instance->canvas->activeSelf(); }
 
