@@ -64,15 +64,21 @@ SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
     for (const auto& rec : doc) {
         if (!rec.is_object()) throw std::runtime_error("a catalogue entry is not a record");
         auto item = std::make_shared<Item>();
-        ReadMember(rec, "path", item->path);
-        ReadMember(rec, "name", item->name);
-        ReadMember(rec, "bmp", item->bmp);
-        ReadMember(rec, "startTime", item->startTime);
-        ReadMember(rec, "diamonds", item->diamonds);
-        ReadMember(rec, "type", item->type);
-        ReadMember(rec, "version", item->version);
-        ReadMember(rec, "tags", item->tags);
-        ReadMember(rec, "theme", item->theme);
+        try {
+            ReadMember(rec, "path", item->path);
+            ReadMember(rec, "name", item->name);
+            ReadMember(rec, "bmp", item->bmp);
+            ReadMember(rec, "startTime", item->startTime);
+            ReadMember(rec, "diamonds", item->diamonds);
+            ReadMember(rec, "type", item->type);
+            ReadMember(rec, "version", item->version);
+            ReadMember(rec, "tags", item->tags);
+            ReadMember(rec, "theme", item->theme);
+        } catch (const nlohmann::json::exception& e) {
+            // One record of the wrong shape costs that song, not the catalogue.
+            Log::Line(std::string("RemoteFilesData.ParseCatalogue ex:") + e.what());
+            continue;
+        }
         if (!SafeFileName::IsSafe(item->path)) {
             Log::Line(
                 "RemoteFilesData.ParseCatalogue skipped a record whose path is no file name: " +

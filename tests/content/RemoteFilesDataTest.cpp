@@ -48,10 +48,12 @@ TEST_F(CatalogueFilesTest, CataloguePathsMustBeFileNames) {
     EXPECT_NE(Log::Captured().find("RemoteFilesData.ParseCatalogue skipped"), std::string::npos);
 }
 
-TEST_F(CatalogueFilesTest, MalformedCatalogueThrows) {
-    for (const char* text :
-         {"", "{", R"({"path":"a.mp3"})", R"([1,2])", R"([{"path":5}])", "[{\"path\":\"a.mp3\","})
+TEST_F(CatalogueFilesTest, MalformedCatalogueThrowsAndMalformedRecordsAreSkipped) {
+    for (const char* text : {"", "{", R"({"path":"a.mp3"})", R"([1,2])", "[{\"path\":\"a.mp3\","})
         EXPECT_ANY_THROW(RemoteFilesData::ParseCatalogue(text)) << text;
+    auto list = RemoteFilesData::ParseCatalogue(
+        R"([{"path":5,"name":"A"},{"path":"b.mp3","name":"B","bmp":"fast"},{"path":"c.mp3","name":"C"}])");
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"c.mp3"}));
 }
 
 TEST_F(CatalogueFilesTest, LoadConfigDataPicksPackagedOrDownloadedCopy) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "platform/Engine.h"
@@ -26,9 +27,11 @@ class ContentTestBase : public ServicesTestBase {
         oldAssets_ = Files::AssetsDir();
         Files::SetDataDir(data_.path());
         Files::SetAssetsDir(package_.path());
+        LocalizationManager::OnLanguageChange.Clear();
     }
     void TearDown() override {
         WebRequests::Reset();
+        LocalizationManager::OnLanguageChange.Clear();
         ServicesTestBase::TearDown();
         Files::SetDataDir(oldData_);
         Files::SetAssetsDir(oldAssets_);
