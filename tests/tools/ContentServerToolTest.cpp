@@ -46,7 +46,20 @@ class ServerProcess {
 };
 }  // namespace
 
-class ContentServerToolTest : public ContentTestBase {};
+class ContentServerToolTest : public ContentTestBase {
+  protected:
+    // Waits for the server to write its port; the address, or empty.
+    static std::string BaseUrl(const std::string& portFile) {
+        // Only guards against a server that never comes up.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Files::ReadAll(portFile).value_or("").empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string port = Files::ReadAll(portFile).value_or("");
+        if (port.empty()) return "";
+        port.erase(port.find_last_not_of("\n") + 1);
+        return "http://127.0.0.1:" + port;
+    }
+};
 
 TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
     TempDir content;
@@ -68,17 +81,10 @@ TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
     EXPECT_EQ(remote["DataVersion"], "4.1");
     EXPECT_TRUE(Files::Exists(content.File("localization.csv")));
 
-    const std::string portFile = content.File("port.txt");
-    ServerProcess server(content.path(), portFile);
+    ServerProcess server(content.path(), content.File("port.txt"));
     ASSERT_TRUE(server.running());
-    // Only guards against a server that never comes up.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Files::ReadAll(portFile).value_or("").empty() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string port = Files::ReadAll(portFile).value_or("");
-    ASSERT_FALSE(port.empty());
-    port.erase(port.find_last_not_of("\n") + 1);
-    const std::string base = "http://127.0.0.1:" + port;
+    const std::string base = BaseUrl(content.File("port.txt"));
+    ASSERT_FALSE(base.empty());
 
     RemoteVariables::ConfigPath = base + "/songconfig.json";
     RemoteVariables::DataPath = base + "/songs/";
@@ -102,4 +108,53 @@ TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
     }
     EXPECT_EQ(fetched, static_cast<int>(catalogue.size()) - 1);
     EXPECT_EQ(DataFile("localization.csv"), Files::ReadAll(content.File("localization.csv")).value());
+}
+
+// The game itself against the server, as the play script runs it: a first start plays the
+// tutorial run and stores the content, a later start reaches "Home".
+TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
+    TempDir content, device;
+    ASSERT_TRUE(RunProgram({kTool, "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
+    ServerProcess server(content.path(), content.File("port.txt"));
+    const std::string base = BaseUrl(content.File("port.txt"));
+    ASSERT_FALSE(base.empty());
+    nlohmann::json remote = {{"DataVersion", "4.1"},
+                             {"LanguageVersion", "2.1"},
+                             {"ConfigPathNew2", base + "/songconfig.json"},
+                             {"DataPath", base + "/songs/"}};
+    ASSERT_TRUE(Files::WriteWhole(content.File("remote-settings.json"), remote.dump()));
+
+    auto run = [&](const std::string& events) {
+        return RunProgram({std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce", "--headless", "--seconds",
+                           "12", "--data-dir", device.path(), "--events", events, "--set",
+                           "RemoteSettingsUrl=" + base + "/remote-settings.json"});
+    };
+    auto scenes = [](const std::string& events) {
+        std::vector<std::string> out;
+        std::string text = Files::ReadAll(events).value_or("");
+        for (std::size_t at = 0, nl; at < text.size(); at = nl + 1) {
+            nl = text.find('\n', at);
+            if (nl == std::string::npos) nl = text.size();
+            auto e = nlohmann::json::parse(text.substr(at, nl - at), nullptr, false);
+            if (e.is_object() && e.value("event", "") == "scene_loaded") out.push_back(e.value("scene", ""));
+        }
+        return out;
+    };
+
+    ASSERT_TRUE(run(device.File("first.jsonl")));
+    auto first = scenes(device.File("first.jsonl"));
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "Loading");
+    EXPECT_EQ(first[1].rfind("Theme", 0), 0u) << first[1];
+    EXPECT_EQ(std::count(first.begin(), first.end(), "Home"), 0);
+    EXPECT_EQ(Files::ReadAll(device.File("songconfig.json")),
+              Files::ReadAll(content.File("songconfig.json")));
+    EXPECT_EQ(Files::ReadAll(device.File("localization.csv")),
+              Files::ReadAll(content.File("localization.csv")));
+    EXPECT_TRUE(Files::Exists(device.File("notaderepudio.mp3")));
+
+    ASSERT_TRUE(run(device.File("later.jsonl")));
+    auto later = scenes(device.File("later.jsonl"));
+    ASSERT_GE(later.size(), 2u);
+    EXPECT_EQ(later[1], "Home");
 }
