@@ -24,6 +24,7 @@ public:
     UiImage* bg1 = nullptr;
     UiImage* bg2 = nullptr;
     UiText* songName = nullptr;
+    UiText* bestScore = nullptr;  // the current song's best, under its name (optional)
     UiImage* diskMain = nullptr;
     GroundMusic* groundMusic = nullptr;
     std::array<SceneObject*, kTabs> bottomButtons{};

@@ -109,8 +109,10 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
                                     {-70, 200}, 96);
     event->onClick.Connect([home] { home->Event_Click(); });
 
-    UiText* name = S::Title(box, "SongName", "", "", 54, {0.5f, 0.5f}, {0, -150}, {620, 80});
+    UiText* name = S::Title(box, "SongName", "", "", 54, {0.5f, 0.5f}, {0, -122}, {620, 80});
     home->songName = name;
+    home->bestScore = S::Label(box, "BestScore", "", "", 32, {1, 1, 1, 0.8f}, false, {0.5f, 0.5f}, {0, -172},
+                               {500, 44});
 
     UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {0, -300}, {460, 150}, 66);
     if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(110, 18, 40, 4);
