@@ -1,5 +1,6 @@
 #include "content/SceneFader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
@@ -80,8 +81,10 @@ void SceneFader::Awake() {
 
 void SceneFader::Start() {
     if (!IsInstance()) return;
-    // A fade lasts about a third of a second at the frame rate measured now.
+    // A fade lasts about a third of a second at the frame rate measured now. The start-up frame
+    // can be far off the steady rate (first frame, a slow load), so it is kept within 30-240 fps.
     float frame = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60;
+    frame = std::clamp(frame, 1.0f / 240, 1.0f / 30);
     tSpeed = 3 * frame;
     sceneLoadedId_ = SceneManager::sceneLoaded().Connect([this](const std::string&) { OnSceneLoaded(); });
 }
