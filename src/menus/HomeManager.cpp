@@ -1,6 +1,7 @@
 #include "menus/HomeManager.h"
 
 #include "audio/GroundMusic.h"
+#include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "menus/RateUs.h"
 #include "menus/Tips.h"
@@ -48,6 +49,12 @@ void HomeManager::ShowHome() {
         if (auto song = CoreData::instance->GetCurrentSong()) {
             if (songName) songName->SetText(song->name);
             if (diskMain) diskMain->sprite = Util::GetThemeDisk(song->path);
+            if (bestScore) {
+                std::string text = LocalizationManager::Get("BEST_X");
+                if (auto at = text.find("{0}"); at != std::string::npos)
+                    text.replace(at, 3, std::to_string(CoreData::instance->GetBestScore(song->path)));
+                bestScore->SetText(text);
+            }
         }
     }
     if (Tips::instance) SceneObject::Destroy(Tips::instance->gameObject());
@@ -140,7 +147,8 @@ void HomeManager::ShowLeaderBoard() {
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
     int sum = 0;
-    for (const auto& song : RemoteFilesData::instance->songList) sum += CoreData::instance->GetBestScore(song->path);
+    for (const auto& song : RemoteFilesData::instance->songList)
+        sum += CoreData::instance->GetBestScore(song->path);
     CoreData::instance->SetBestScore(sum, "Total");
     // The board itself (Total, with that score) comes with the leaderboards.
     Util::ShowPopUp("LeaderBoard");

@@ -13,7 +13,7 @@ class UiText;
 // The home screen: five tabs (home, themes, balls, achievements, settings) chosen from the bottom
 // buttons over cross-faded backgrounds, the current song with its disk, and the way into play.
 class HomeManager : public Component {
-public:
+  public:
     static inline HomeManager* instance = nullptr;
 
     enum Tab { HOME = 0, THEMES = 1, BALLS = 2, ACHIEVEMENTS = 3, SETTINGS = 4 };
@@ -24,6 +24,7 @@ public:
     UiImage* bg1 = nullptr;
     UiImage* bg2 = nullptr;
     UiText* songName = nullptr;
+    UiText* bestScore = nullptr;  // the current song's best, under its name (optional)
     UiImage* diskMain = nullptr;
     GroundMusic* groundMusic = nullptr;
     std::array<SceneObject*, kTabs> bottomButtons{};
@@ -51,7 +52,7 @@ public:
 
     bool TabVisible(int index) const;
 
-private:
+  private:
     void SetLocation(int location);
     void ShowDiamonds();
 };
