@@ -31,6 +31,9 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+// Heap allocations so far (the theme benchmarks read it too).
+long BenchAllocations() { return g_allocs.load(); }
+
 namespace {
 bool Setup(benchmark::State& state, Window::Backend backend, int w, int h) {
     Log::SetQuiet(true);

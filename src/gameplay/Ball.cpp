@@ -52,7 +52,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
             if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
-            EventLog::Write("landing", {{"score", gc->score},
+            if (EventLog::IsOpen()) EventLog::Write("landing", {{"score", gc->score},
                                         {"tile", tile.number},
                                         {"perfect", perfect},
                                         {"perfect_count", perfectCount},

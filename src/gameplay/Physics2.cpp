@@ -63,7 +63,7 @@ void Physics2::UpTrailerEffect(float t) {
             alphaKeys[k].alpha = mix(srcAlphas[k].alpha / 15, srcAlphas[k].alpha);
         if (mmGradient) {
             trailParticleSystem->colorOverLifetime.enabled = true;
-            mmGradient->SetKeys(colorKeys, alphaKeys);
+            mmGradient->AssignKeys(colorKeys, alphaKeys);
         }
     }
     if (smokeParticleSystem) {

@@ -9,6 +9,17 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<Gradien
     std::stable_sort(alphaKeys_.begin(), alphaKeys_.end(), [](auto& a, auto& b) { return a.time < b.time; });
 }
 
+void Gradient::AssignKeys(const std::vector<GradientColorKey>& colors, const std::vector<GradientAlphaKey>& alphas) {
+    colorKeys_.assign(colors.begin(), colors.end());
+    alphaKeys_.assign(alphas.begin(), alphas.end());
+    // stable_sort takes a scratch buffer: skip it when the keys are in order already.
+    auto byTime = [](auto& a, auto& b) { return a.time < b.time; };
+    if (!std::is_sorted(colorKeys_.begin(), colorKeys_.end(), byTime))
+        std::stable_sort(colorKeys_.begin(), colorKeys_.end(), byTime);
+    if (!std::is_sorted(alphaKeys_.begin(), alphaKeys_.end(), byTime))
+        std::stable_sort(alphaKeys_.begin(), alphaKeys_.end(), byTime);
+}
+
 Color Gradient::Evaluate(float t) const {
     Color out{1, 1, 1, 1};
     if (!colorKeys_.empty()) {

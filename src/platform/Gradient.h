@@ -22,6 +22,8 @@ public:
     }
     // Keys are kept sorted by time.
     void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+    // The same, copied into the keys' existing storage (no allocation when the counts stay).
+    void AssignKeys(const std::vector<GradientColorKey>& colors, const std::vector<GradientAlphaKey>& alphas);
     const std::vector<GradientColorKey>& colorKeys() const { return colorKeys_; }
     const std::vector<GradientAlphaKey>& alphaKeys() const { return alphaKeys_; }
 

@@ -103,7 +103,9 @@ void Input::Install() {
 
 void Input::Pump() {
     g_down = g_up = g_back = false;
-    std::vector<Injected> queue;
+    // Two buffers swapped each frame keep their capacity (no allocation in a steady frame).
+    static std::vector<Injected> queue;
+    queue.clear();
     queue.swap(g_queue);
     for (const Injected& i : queue) {
         switch (i.kind) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <string>
 #include <unordered_set>
@@ -29,12 +30,14 @@ struct PairKey {
     const Collider* b;
     bool operator==(const PairKey&) const = default;
 };
-struct PairHash {
-    std::size_t operator()(const PairKey& k) const {
-        auto x = reinterpret_cast<std::uintptr_t>(k.a), y = reinterpret_cast<std::uintptr_t>(k.b);
-        return std::hash<std::uintptr_t>()(x * 31 + y);
-    }
-};
+// Pair sets are sorted vectors: they keep their capacity, so a steady step allocates nothing.
+bool PairLess(const PairKey& x, const PairKey& y) {
+    std::less<const Collider*> less;
+    return x.a != y.a ? less(x.a, y.a) : less(x.b, y.b);
+}
+bool Has(const std::vector<PairKey>& sorted, const PairKey& k) {
+    return std::binary_search(sorted.begin(), sorted.end(), k, PairLess);
+}
 
 enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
 struct Event {
@@ -50,13 +53,13 @@ std::vector<Collider*> g_colliders;  // registration order: contacts are reporte
 std::unordered_set<const Collider*> g_live;
 std::vector<Rigidbody*> g_bodies;
 std::vector<PairKey> g_contacts;  // overlapping pairs at the last step, in discovery order
-std::unordered_set<PairKey, PairHash> g_contactSet;
+std::vector<PairKey> g_contactSet;  // g_contacts, sorted
 
 // Reused between steps: a step allocates nothing once the scene has settled.
 std::vector<Collider*> g_active;
 std::vector<Rigidbody*> g_attached;
 std::vector<PairKey> g_now;
-std::unordered_set<PairKey, PairHash> g_nowSet;
+std::vector<PairKey> g_nowSet;
 std::vector<Event> g_events;
 
 PairKey Key(const Collider* x, const Collider* y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
@@ -125,9 +128,18 @@ void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb, bool enteri
 
 void Deliver(SceneObject* obj, EventKind kind, Collider* other) {
     if (!obj) return;
-    // Copy: a handler may add or remove components.
-    std::vector<Component*> comps;
+    // Copy: a handler may add or remove components. One kept buffer per nesting depth (a
+    // deque, so deeper ones never move the outer ones), hence no allocation in a steady frame.
+    static std::deque<std::vector<Component*>> buffers;
+    static std::size_t depth = 0;
+    if (buffers.size() <= depth) buffers.emplace_back();
+    std::vector<Component*>& comps = buffers[depth];
+    comps.clear();
     for (auto& c : obj->components()) comps.push_back(c.get());
+    struct Nest {
+        Nest() { ++depth; }
+        ~Nest() { --depth; }
+    } nest;
     for (Component* c : comps) {
         if (c->destroyed() || !c->isActiveAndEnabled()) continue;
         try {
@@ -159,9 +171,9 @@ void RemoveContactsOf(const Collider* c) {
     if (g_contacts.empty()) return;
     std::erase_if(g_contacts, [&](const PairKey& k) {
         if (k.a != c && k.b != c) return false;
-        g_contactSet.erase(k);
         return true;
     });
+    std::erase_if(g_contactSet, [&](const PairKey& k) { return k.a == c || k.b == c; });
 }
 }  // namespace
 
@@ -205,16 +217,17 @@ void Physics::Step() {
             if (!a->Overlaps(*b)) continue;
             PairKey k = Key(a, b);
             bool trigger = a->isTrigger || b->isTrigger;
-            bool entering = !g_contactSet.count(k);
+            bool entering = !Has(g_contactSet, k);
             if (!trigger) Resolve(a, ra, b, rb, entering);
             g_now.push_back(k);
-            g_nowSet.insert(k);
             if (entering)
                 g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
         }
     }
+    g_nowSet.assign(g_now.begin(), g_now.end());
+    std::sort(g_nowSet.begin(), g_nowSet.end(), PairLess);
     for (const PairKey& k : g_contacts)
-        if (!g_nowSet.count(k) && (k.a->isTrigger || k.b->isTrigger))
+        if (!Has(g_nowSet, k) && (k.a->isTrigger || k.b->isTrigger))
             g_events.push_back({EventKind::TriggerExit, const_cast<Collider*>(k.a), const_cast<Collider*>(k.b)});
     g_contacts.swap(g_now);
     g_contactSet.swap(g_nowSet);

@@ -1,6 +1,8 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "platform/Lifecycle.h"
 #include "platform/SceneManager.h"
@@ -48,9 +50,25 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::PropagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
-    std::vector<Component*> comps;
+    // Kept buffers per nesting depth (handlers may switch other objects): no allocation once
+    // they have grown. A deque, so deeper ones never move the outer ones.
+    struct Buffers {
+        std::vector<Component*> comps;
+        std::vector<const SceneObject*> stack;
+    };
+    static std::deque<Buffers> pool;
+    static std::size_t depth = 0;
+    if (pool.size() <= depth) pool.emplace_back();
+    std::vector<Component*>& comps = pool[depth].comps;
+    std::vector<const SceneObject*>& stack = pool[depth].stack;
+    comps.clear();
+    stack.clear();
+    stack.push_back(this);
+    struct Nest {
+        Nest() { ++depth; }
+        ~Nest() { --depth; }
+    } nest;
     // Only the part of the subtree whose own flags are on changes state.
-    std::vector<const SceneObject*> stack{this};
     while (!stack.empty()) {
         const SceneObject* o = stack.back();
         stack.pop_back();

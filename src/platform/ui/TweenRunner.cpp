@@ -87,10 +87,9 @@ void TweenRunner::StepAll() {
         float t = e.duration > 0 ? static_cast<float>(elapsed / e.duration) : 1.0f;
         // Frame times are sums of float steps: treat a hair short of the end as the end.
         if (t > 1.0f - 1e-5f) t = 1;
-        if (e.apply) {
-            auto apply = e.apply;  // a setter that starts tweens may move the entries
-            apply(Easing::Evaluate(e.ease, t));
-        }
+        // Called in place (a copy would allocate each frame): a setter that starts tweens only
+        // appends to the deque, and entries are erased only outside the step.
+        if (e.apply) e.apply(Easing::Evaluate(e.ease, t));
         Entry& done_e = r->entries_[i];
         if (t >= 1) {
             done_e.dead = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -48,6 +49,7 @@ public:
 
 private:
     static TweenRunner* Get(bool create);
-    std::vector<Entry> entries_;
+    // A deque: tweens started while stepping are appended without moving the running ones.
+    std::deque<Entry> entries_;
     int stepping_ = 0;
 };

@@ -1,0 +1,135 @@
+// A play scene of each theme during a run, as drawn at 1080 × 1920: the whole frame (logic,
+// physics, particles, drawing, present) and the heap allocations made in it, over frames that
+// include landings and a background cross-fade.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameController.h"
+#include "gameplay/Spawner.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioOutput.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Lifecycle.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/RenderSystem.h"
+#include "platform/SceneManager.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/TimedTask.h"
+#include "platform/Window.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "scenes/ThemeScenes.h"
+
+// Counted by the replacement operator new of RenderBench.cpp (one per binary).
+long BenchAllocations();
+
+namespace {
+void Tuning() {
+    using R = RemoteVariables;
+    R::FingerSensitivity = 3, R::FingerSpeed = 30, R::JumpHeight = 5, R::Block_MaxDistance = 4.5f;
+    R::Block_Span = 9, R::FixLatency = 0, R::UpSpeedMax = 1.2f, R::Block_DeltaSize = 0.25f;
+    R::Block_PerfectSize = 0.02f, R::Block_MaxSize = 6, R::Block_MinSize = 1, R::Block_Sag = 0.65f;
+    R::Block_MovingTime = 0.6f, R::Block_Total = 5, R::UpSpeedScore = 30, R::MaxContinue = 1;
+    R::Block_EndlessMovingOnly = 1, R::Block_PerfectTrigger = 5, R::Block_BadTrigger = 5, R::DiamondsRate = 10;
+    R::Distance_Interval = 20, R::Distance_MinMax1 = {1, 3}, R::Distance_MinMax2 = {2, 4};
+    R::Distance_MinMax3 = {2, 5}, R::Distance_MinMax4 = {3, 6}, R::loaded = true;
+}
+
+bool Open(benchmark::State& state, Window::Backend backend, int theme) {
+    Log::SetQuiet(true);
+    SceneManager::Reset();
+    TaskScheduler::Clear();
+    Engine::Reset();
+    Time::Reset();
+    Physics::Reset();
+    Input::Reset();
+    Clock::UseVirtual(60);
+    AudioOutput::Shutdown();
+    AudioOutput::Options ao;
+    ao.headless = true;
+    AudioOutput::Init(ao);
+    Window::Options o;
+    o.backend = backend;
+    o.width = 1080;
+    o.height = 1920;
+    if (!Window::Open(o) || Window::backend() != backend) {
+        state.SkipWithError("backend not available");
+        return false;
+    }
+    Tuning();
+    {
+        AwakeBatch batch;
+        SceneObject::Create("Configuration")->AddComponent<Configuration>();
+        SceneObject::Create("RemoteFilesData")->AddComponent<RemoteFilesData>();
+        SceneObject::Create("CoreData")->AddComponent<CoreData>();
+        SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+    }
+    Configuration::instance->forceTheme = theme;
+    const std::string path = "/bench/song.mp3";
+    RemoteFilesData::instance->localSongList.PushFront(std::make_shared<Item>(path, "Bench", 124, 0.6f, 0, "OPEN", 1));
+    CoreData::instance->SetCurrentSong(path);
+    SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
+        AudioClip::Create("bench", 44100, 2, std::vector<std::int16_t>(600 * 44100 * 2, 0));
+    SuperpoweredSDK::instance->LoadMusic(path, false, false);
+    Autopilot::Mode m;
+    m.quitWhenOver = false;
+    Autopilot::Configure(m);
+    RegisterThemeScenes();
+    SceneManager::LoadSceneNow("Theme" + std::to_string(theme));
+    RenderSystem::Install();
+    // Past the start and the first background change (tile 25 at 124 bpm: about 10 s).
+    Engine::RunFrames(60 * 11);
+    return true;
+}
+
+void Close() {
+    SceneManager::Reset();
+    RenderSystem::Reset();
+    Window::Close();
+    AudioOutput::Shutdown();
+    Autopilot::Configure(std::nullopt);
+}
+
+void BM_ThemeRunFrame(benchmark::State& state, Window::Backend backend) {
+    int theme = static_cast<int>(state.range(0));
+    if (!Open(state, backend, theme)) return;
+    long allocs = 0, frames = 0, framesWithAllocs = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    Uint32 pixel = 0;
+    int startScore = GameController::controller->score;
+    for (auto _ : state) {
+        long before = BenchAllocations();
+
+        Engine::RunFrame();
+        long n = BenchAllocations() - before;
+        allocs += n;
+        framesWithAllocs += n > 0 ? 1 : 0;
+        ++frames;
+        SDL_RenderReadPixels(Window::renderer(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    }
+    state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+    state.counters["framesWithAllocs"] = static_cast<double>(framesWithAllocs);
+    state.counters["landings"] = GameController::controller->score - startScore;
+    state.counters["live"] = GameController::controller->game == GameStatus::LIVE ? 1 : 0;
+    Close();
+}
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ThemeRunFrame, software, Window::Backend::Software)
+    ->DenseRange(0, 7)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThemeRunFrame, offscreen, Window::Backend::Offscreen)
+    ->DenseRange(0, 7)->Iterations(600)->Unit(benchmark::kMillisecond);
