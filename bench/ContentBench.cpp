@@ -67,7 +67,8 @@ void BM_SongTableParse(benchmark::State& state) {
 BENCHMARK(BM_SongTableParse)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_LanguageTableGrid(benchmark::State& state) {
-    const std::string text = Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/Resources/localization.csv").value();
+    const std::string text =
+        Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/Resources/localization.csv").value();
     for (auto _ : state) benchmark::DoNotOptimize(CSVReader::SplitCsvGrid(text, true));
 }
 BENCHMARK(BM_LanguageTableGrid)->Unit(benchmark::kMicrosecond);
@@ -75,10 +76,13 @@ BENCHMARK(BM_LanguageTableGrid)->Unit(benchmark::kMicrosecond);
 // A loopback content server with the shipped catalogue, language table and songs of random
 // bytes the size of the demo songs.
 class LocalServer {
-public:
+  public:
     explicit LocalServer(std::size_t songBytes) {
-        catalogue_ = Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/Resources/Sound/songconfig.json").value();
-        language_ = Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/Resources/localization.csv").value();
+        catalogue_ =
+            Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/Resources/Sound/songconfig.json")
+                .value();
+        language_ =
+            Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/Resources/localization.csv").value();
         song_.resize(songBytes);
         std::mt19937 gen(7);
         for (auto& c : song_) c = static_cast<char>(gen());
@@ -102,15 +106,19 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::string Remote() const {
-        return nlohmann::json{{"DataVersion", "4.1"}, {"LanguageVersion", "2.1"}, {"ConfigPathNew2", Url("/songconfig.json")},
+        return nlohmann::json{{"DataVersion", "4.1"},
+                              {"LanguageVersion", "2.1"},
+                              {"ConfigPathNew2", Url("/songconfig.json")},
                               {"DataPath", Url("/songs/")}}
             .dump();
     }
     const std::string& catalogue() const { return catalogue_; }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -119,7 +127,7 @@ private:
 
 // A fresh process state on a fresh device, each iteration.
 class FreshDevice {
-public:
+  public:
     FreshDevice() {
         Log::SetQuiet(true);
         std::string tmpl = (std::filesystem::temp_directory_path() / "beatbounce-bench-XXXXXX").string();
@@ -156,7 +164,7 @@ public:
         std::filesystem::remove_all(dir_, ec);
     }
 
-private:
+  private:
     std::string dir_;
 };
 

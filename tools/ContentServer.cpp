@@ -71,7 +71,8 @@ int RunServeCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "serve: %s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
     });
 
-    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                          : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound < 0) {
         std::cerr << "serve: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

@@ -1,15 +1,14 @@
 #include "DemoContent.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "Mp3Encoder.h"
 #include "SongGenerator.h"
-#include "common/TextNumber.h"
 #include "common/SafeFileName.h"
+#include "common/TextNumber.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +90,8 @@ int RunContentCommand(const std::vector<std::string>& args) {
         const std::string target = songDir + "/" + path, preview = previewDir + "/" + path;
         if (Files::Exists(Files::AssetPath(path))) {
             if (!Copy(Files::AssetPath(path), target)) return 1;
-            if (Files::Exists(Files::AssetPath("Preview/" + path)) && !Copy(Files::AssetPath("Preview/" + path), preview))
+            if (Files::Exists(Files::AssetPath("Preview/" + path)) &&
+                !Copy(Files::AssetPath("Preview/" + path), preview))
                 return 1;
             std::printf("%s (packaged)\n", path.c_str());
             ++made;
@@ -111,8 +111,10 @@ int RunContentCommand(const std::vector<std::string>& args) {
         std::string mp3 = Mp3Encoder::Encode(song.pcm, song.rate, 2, kbps, &err);
         double previewSeconds = std::min(15.0, seconds);
         double start = std::min(song.previewStart, std::max(0.0, seconds - previewSeconds));
-        std::string cut = Mp3Encoder::Encode(SongGenerator::Cut(song, start, previewSeconds), song.rate, 2, 64, &err);
-        if (mp3.empty() || cut.empty() || !Files::WriteWhole(target, mp3) || !Files::WriteWhole(preview, cut)) {
+        std::string cut =
+            Mp3Encoder::Encode(SongGenerator::Cut(song, start, previewSeconds), song.rate, 2, 64, &err);
+        if (mp3.empty() || cut.empty() || !Files::WriteWhole(target, mp3) ||
+            !Files::WriteWhole(preview, cut)) {
             std::fprintf(stderr, "content: cannot write %s %s\n", target.c_str(), err.c_str());
             return 1;
         }

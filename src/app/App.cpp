@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/AnalyticsService.h"
@@ -130,6 +132,38 @@ int App::Run(const CommandLine& cl) {
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
     UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
+    // --- scripted input (--tap, --back): injected for the next frame's input step ---
+    if (!cl.taps.empty() || !cl.backPresses.empty()) {
+        struct Pending {
+            std::vector<CommandLine::Tap> taps;
+            std::vector<double> backs;
+            bool releaseNext = false;
+        };
+        auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+        Engine::AddPump(Engine::Phase::Input, [pending] {
+            if (pending->releaseNext) {
+                Input::InjectRelease();
+                pending->releaseNext = false;
+                return;
+            }
+            auto& taps = pending->taps;
+            for (auto it = taps.begin(); it != taps.end(); ++it)
+                if (Time::unscaledTime >= it->seconds - 1e-4) {
+                    Input::InjectPress(it->x, it->y);
+                    pending->releaseNext = true;
+                    taps.erase(it);
+                    break;
+                }
+            auto& backs = pending->backs;
+            for (auto it = backs.begin(); it != backs.end(); ++it)
+                if (Time::unscaledTime >= *it - 1e-4) {
+                    Input::InjectBack();
+                    backs.erase(it);
+                    break;
+                }
+        });
+    }
+    // --- end scripted input ---
     Physics::Install();
 
     // --- window and drawing (Window.h says which backend is used when) ---

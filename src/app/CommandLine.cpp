@@ -32,6 +32,8 @@ const char* CommandLine::Usage() {
            "  --set KEY=VALUE        override a deployment setting (repeatable)\n"
            "  --autoplay[=MODE]      the game steers itself\n"
            "  --screenshot P@S       save a screenshot to P at S seconds (repeatable)\n"
+           "  --tap X,Y@S            press and release the pointer at pixel X,Y at S seconds (repeatable)\n"
+           "  --back S               press the back key at S seconds (repeatable)\n"
            "  --record-audio F.wav   write the mixed audio output to a WAV file\n"
            "  --events F.jsonl       write one JSON line per game event\n"
            "  --size WxH             window size (default 540x960)\n"
@@ -97,6 +99,20 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (at == std::string_view::npos || at == 0 || !ParseDouble(v.substr(at + 1), s))
                 return "--screenshot takes PATH@SECONDS, got '" + std::string(v) + "'";
             out.screenshots.emplace_back(std::string(v.substr(0, at)), s);
+        } else if (a == "--tap") {
+            if (!need(v)) return "--tap takes X,Y@SECONDS";
+            auto at = v.rfind('@');
+            auto comma = v.find(',');
+            double x, y, t;
+            if (at == std::string_view::npos || comma == std::string_view::npos || comma > at ||
+                !ParseDouble(v.substr(0, comma), x) || !ParseDouble(v.substr(comma + 1, at - comma - 1), y) ||
+                !ParseDouble(v.substr(at + 1), t))
+                return "--tap takes X,Y@SECONDS, got '" + std::string(v) + "'";
+            out.taps.push_back({static_cast<float>(x), static_cast<float>(y), t});
+        } else if (a == "--back") {
+            double t;
+            if (!need(v) || !ParseDouble(v, t)) return "--back takes SECONDS";
+            out.backPresses.push_back(t);
         } else if (a == "--record-audio") {
             if (!need(v) || v.empty()) return "--record-audio takes a WAV file name";
             out.recordAudio = v;

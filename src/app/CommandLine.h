@@ -14,6 +14,12 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE, in order
     std::string autoplay;                                    // empty: off
     std::vector<std::pair<std::string, double>> screenshots;  // PATH@SECONDS
+    struct Tap {
+        float x = 0, y = 0;  // pixels of the window, from the top left
+        double seconds = 0;
+    };
+    std::vector<Tap> taps;            // --tap X,Y@SECONDS: a press and release there
+    std::vector<double> backPresses;  // --back SECONDS: the back key
     std::string recordAudio;
     std::string eventsFile;
     int width = 540, height = 960;

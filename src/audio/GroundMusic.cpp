@@ -1,15 +1,13 @@
 #include "audio/GroundMusic.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
-#include "content/RemoteVariables.h"
 #include "platform/AudioClipRequest.h"
 #include "platform/AudioSource.h"
-#include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "progress/Configuration.h"
@@ -27,20 +25,6 @@ float FadeStep(float seconds) {
     return seconds > 0 ? frame / seconds : 1.0f;
 }
 
-std::string UrlEncode(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 }  // namespace
 
 void GroundMusic::Awake() {
@@ -63,23 +47,6 @@ void GroundMusic::ResetShared() {
     songID.clear();
     time = 0;
     loadingImg = nullptr;
-}
-
-std::string GroundMusic::LocalPath(const std::string& path) { return Files::DataPath(path); }
-
-bool GroundMusic::IsNewData(const Item& song) {
-    if (!Files::Exists(LocalPath(song.path))) return true;
-    return CoreData::instance && CoreData::instance->GetSongVersion(song.path) < song.version;
-}
-
-std::string GroundMusic::RemotePath(const std::string& name) {
-    // "Preview/" is a folder of the data location; only the song's name is encoded.
-    std::string folder, file = name;
-    if (auto slash = name.rfind('/'); slash != std::string::npos) {
-        folder = name.substr(0, slash + 1);
-        file = name.substr(slash + 1);
-    }
-    return RemoteVariables::DataPath + folder + UrlEncode(file);
 }
 
 void GroundMusic::ShowLoading(bool show) {
@@ -109,9 +76,17 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
         isLoading = true;
         sdk->LoadMusic(song->path, false, true);
     } else {
-        if (IsNewData(*song)) co_return;  // no up-to-date copy: no music until it is fetched
+        RemoteFilesData* files = RemoteFilesData::instance;
+        if (!files || files->IsNewData(song->path)) co_return;  // no up-to-date copy: no music
         isLoading = true;
-        sdk->LoadMusic(LocalPath(song->path), false, true);
+        WaitUntil copied{[] {
+            return !RemoteFilesData::instance ||
+                   RemoteFilesData::instance->currentFileStatus == FILE_DATA_STATUS::READY;
+        }};
+        co_await copied;
+        sdk = SuperpoweredSDK::instance;
+        if (!sdk) co_return;
+        sdk->LoadMusic(RemoteFilesData::LocalPath(song->path), false, true);
     }
     WaitUntil ready{[] { return SuperpoweredSDK::instance && SuperpoweredSDK::instance->isReady; }};
     co_await ready;
@@ -121,6 +96,7 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
     sdk->SetSpeed(1);
     sdk->SmoothPlay(0.5f);
     isLoading = false;
+    Log::Line("GroundMusic.PlayMusic song:" + song->path + " at:" + std::to_string(time) + " volume:0.4");
 }
 
 void GroundMusic::StopMusic(bool replayGround) {
@@ -128,6 +104,7 @@ void GroundMusic::StopMusic(bool replayGround) {
     if (SuperpoweredSDK* sdk = SuperpoweredSDK::instance; sdk && sdk->IsPlaying()) {
         time = sdk->GetPosition();
         sdk->SmoothStop(0.3f);
+        Log::Line("GroundMusic.StopMusic at:" + std::to_string(time));
     }
     if (audioSource && audioSource->isPlaying()) StartCoroutine(PreviewFadeOut(kPreviewFade));
     if (replayGround) ResumeMusic();
@@ -136,6 +113,7 @@ void GroundMusic::StopMusic(bool replayGround) {
 void GroundMusic::ResumeMusic() {
     SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
     if (!sdk) return;
+    Log::Line("GroundMusic.ResumeMusic at:" + std::to_string(time));
     sdk->SetVolume(kVolume);
     sdk->SetPosition(time);
     sdk->SetSpeed(1);
@@ -160,7 +138,7 @@ void GroundMusic::PlayMusicOnline(const std::string& songName) {
 
 TimedTask GroundMusic::PreviewFetch(std::string songName) {
     ShowLoading(true);
-    auto req = AudioClipRequest::Get(RemotePath("Preview/" + songName), AudioClipRequest::AudioType::MPEG);
+    auto req = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + songName), AudioClipRequest::AudioType::MPEG);
     const AudioClipRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;

@@ -38,12 +38,6 @@ public:
 
     bool PreviewRunning() const;  // a preview fetch or loop is kept
 
-    // Where a catalogue song's local copy lives, whether it is missing or older than the
-    // catalogue's, and the remote address of a file under the data location.
-    static std::string LocalPath(const std::string& path);
-    static bool IsNewData(const Item& song);
-    static std::string RemotePath(const std::string& name);
-
     static void ResetShared();  // tests
 
 private:

@@ -14,7 +14,9 @@ constexpr std::array<int8_t, 256> MakeReverse() {
 }
 constexpr auto kReverse = MakeReverse();
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
 
 std::string Base64::Encode(std::string_view bytes) {

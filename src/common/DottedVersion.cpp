@@ -7,7 +7,8 @@ std::optional<std::vector<int>> DottedVersion::Parse(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         std::size_t dot = text.find('.', start);
-        std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (part.empty() || part.size() > 9) return std::nullopt;
         for (char c : part)
             if (c < '0' || c > '9') return std::nullopt;
@@ -21,7 +22,9 @@ std::optional<std::vector<int>> DottedVersion::Parse(std::string_view text) {
     return parts;
 }
 
-std::vector<int> DottedVersion::ParseOrZero(std::string_view text) { return Parse(text).value_or(std::vector<int>{0, 0}); }
+std::vector<int> DottedVersion::ParseOrZero(std::string_view text) {
+    return Parse(text).value_or(std::vector<int>{0, 0});
+}
 
 int DottedVersion::Compare(std::string_view a, std::string_view b) {
     auto va = ParseOrZero(a), vb = ParseOrZero(b);

@@ -7,7 +7,7 @@
 // Dotted version numbers of two to four whole-number parts ("2.0", "4.1.3"), compared part by
 // part from the left; a missing part counts below 0, so "2.1" < "2.1.0".
 class DottedVersion {
-public:
+  public:
     static std::optional<std::vector<int>> Parse(std::string_view text);
     // A malformed text reads as 0.0, so it is older than any real version.
     static std::vector<int> ParseOrZero(std::string_view text);

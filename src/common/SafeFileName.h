@@ -4,6 +4,6 @@
 // A name from outside (a catalogue path) that is used as one file name in the data folder and in
 // addresses: no folder parts, no "..", no NUL or control characters, at most 255 bytes.
 class SafeFileName {
-public:
+  public:
     static bool IsSafe(std::string_view name);
 };

@@ -5,7 +5,9 @@
 #include "common/TextNumber.h"
 
 namespace {
-bool IsBreak(char c) { return c == ',' || c == '\r' || c == '\n'; }
+bool IsBreak(char c) {
+    return c == ',' || c == '\r' || c == '\n';
+}
 
 // Length of a quoted field starting at p (a quote), closing quote included, or 0 when the
 // quoted alternative does not match. Mirrors the backtracking of "([^"]|"")+": the units are
@@ -109,7 +111,9 @@ CsvGrid CSVReader::SplitCsvGrid(std::string_view csvText, bool useCommas) {
 }
 
 std::string CSVReader::Trim(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     std::size_t b = 0, e = text.size();
     while (b < e && space(text[b])) ++b;
     while (e > b && space(text[e - 1])) --e;
@@ -124,7 +128,8 @@ SongList CSVReader::GetConfig(std::string_view csvText) {
     const std::size_t lines = Height(grid) - 1;
 
     enum Col { Path, Name, BMP, StartTime, Diamonds, Type, Version, Count };
-    static const char* const kHeaders[Count] = {"Path", "Name", "BMP", "StartTime", "Diamonds", "Type", "MP3 version"};
+    static const char* const kHeaders[Count] = {"Path",     "Name", "BMP",        "StartTime",
+                                                "Diamonds", "Type", "MP3 version"};
     std::optional<std::size_t> column[Count];
     for (std::size_t x = 0; x < width; ++x) {
         if (!grid[x][0]) continue;
@@ -146,7 +151,8 @@ SongList CSVReader::GetConfig(std::string_view csvText) {
         if (auto v = cell(StartTime)) song->startTime = TextNumber::ToFloat(*v).value_or(0);
         if (auto v = cell(Diamonds)) song->diamonds = TextNumber::ToInt(*v).value_or(0);
         if (auto v = cell(Version); v && !v->empty()) song->version = TextNumber::ToInt(*v).value_or(0);
-        if (!song->name.empty() && !song->path.empty() && !result.Contains(song->path)) result.Set(std::move(song));
+        if (!song->name.empty() && !song->path.empty() && !result.Contains(song->path))
+            result.Set(std::move(song));
     }
     return result;
 }

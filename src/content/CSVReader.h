@@ -11,7 +11,7 @@ using CsvGrid = std::vector<std::vector<std::optional<std::string>>>;
 
 // The comma-separated reader behind the song table and the language table.
 class CSVReader {
-public:
+  public:
     // Fields of one line. With useCommas the fields are matched one after another as by the
     // pattern ((?=[,\r\n]+)|"([^"]|"")+"|[^,\r\n]+),? : an empty field in front of a comma, CR
     // or LF; a quoted field (value between the outer quotes, doubled quotes kept doubled); or

@@ -22,7 +22,9 @@ const std::vector<std::string>* Supported() {
 }
 }  // namespace
 
-void LanguageSelection::Awake() { instance = this; }
+void LanguageSelection::Awake() {
+    instance = this;
+}
 
 void LanguageSelection::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -31,7 +33,8 @@ void LanguageSelection::OnDestroy() {
 void LanguageSelection::OnEnable() {
     PopupUI::OnEnable();
     instance = this;
-    if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::LANGUAGE_SELECTION, true);
+    if (Configuration::instance)
+        Configuration::instance->SetCurrentLocation(LOCATION_NAME::LANGUAGE_SELECTION, true);
     const auto* list = Supported();
     if (!list || !langContainer) return;
     // With no stored choice yet, the language the table was loaded in is the chosen one.
@@ -96,7 +99,7 @@ void LanguageSelection::Mark(int i, bool chosen) {
 
 std::string LanguageSelection::NativeName(const std::string& id) {
     static const std::pair<const char*, const char*> names[] = {
-        {"English", "English"}, {"French", "Français"},     {"German", "Deutsch"}, {"Spanish", "Español"},
+        {"English", "English"},      {"French", "Français"}, {"German", "Deutsch"}, {"Spanish", "Español"},
         {"Portuguese", "Português"}, {"Russian", "Русский"}, {"Greek", "Ελληνικά"}, {"Italian", "Italiano"},
     };
     for (auto [k, v] : names)
@@ -131,7 +134,8 @@ SceneObject* LanguageSelection::Build(SceneObject* parent) {
     if (list)
         for (std::size_t i = 1; i < list->size(); ++i, y -= 100) {
             const std::string& id = (*list)[i];
-            UiButton* item = UiFactory::Button(box->gameObject(), id, nullptr, NativeName(id), {0.2f, 0.22f, 0.32f, 1}, 38);
+            UiButton* item = UiFactory::Button(box->gameObject(), id, nullptr, NativeName(id),
+                                               {0.2f, 0.22f, 0.32f, 1}, 38);
             UiFactory::Rt(item)->SetPoint({0.5f, 1}, {0, y}, {540, 86});
             UiImage* off = UiFactory::Image(item->gameObject(), "Deactive", {0, 0, 0, 0.35f});
             off->raycastTarget = false;
@@ -151,4 +155,6 @@ SceneObject* LanguageSelection::Build(SceneObject* parent) {
     return root;
 }
 
-void LanguageSelection::RegisterTemplate() { PopupTemplates::Register("LanguageSelection", Build); }
+void LanguageSelection::RegisterTemplate() {
+    PopupTemplates::Register("LanguageSelection", Build);
+}

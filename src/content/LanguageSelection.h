@@ -9,13 +9,13 @@ class UiText;
 // The popup in which the player picks a language. Each item of langContainer is named exactly
 // like its language id and has a child "Deactive" shown while it is not the chosen one.
 class LanguageSelection : public PopupUI {
-public:
+  public:
     static inline LanguageSelection* instance = nullptr;
 
-    UiText* langText = nullptr;             // the chosen language
-    SceneObject* langContainer = nullptr;   // one item per language
-    SceneObject* langActive = nullptr;      // the marker of the chosen item
-    int selectedId = -1;                    // index in LocalizationManager::supportedList
+    UiText* langText = nullptr;            // the chosen language
+    SceneObject* langContainer = nullptr;  // one item per language
+    SceneObject* langActive = nullptr;     // the marker of the chosen item
+    int selectedId = -1;                   // index in LocalizationManager::supportedList
 
     void Awake() override;
     void OnEnable() override;
@@ -30,7 +30,7 @@ public:
     // The name a language has in itself, for the items ("Français" for French).
     static std::string NativeName(const std::string& id);
 
-private:
+  private:
     void Mark(int i, bool chosen);
     bool bound_ = false;
 };

@@ -56,7 +56,8 @@ void LoadingScript::Update() {
         if (song) {
             CoreData::instance->SetSelectedThemeBySong(song->path, false);
             Util::GoToGamePlay(song->path);
-            AnalyticHelper::FireString("StartTheme_" + std::to_string(CoreData::instance->GetSelectedTheme(song->path)));
+            AnalyticHelper::FireString("StartTheme_" +
+                                       std::to_string(CoreData::instance->GetSelectedTheme(song->path)));
         } else {
             Log::Line("LoadingScript.Update ex:no song to start the first run with");
         }

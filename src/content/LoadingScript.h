@@ -8,7 +8,7 @@ struct SceneLoad;
 // Runs the loading scene: waits for the tuning values, the catalogue and the least loading time,
 // then opens "Home", or on the very first start drops the player into a tutorial run.
 class LoadingScript : public Component {
-public:
+  public:
     float loadingTime = 2;  // per deployment ("loadingTime"): least time the loading scene stays
     double startWaitTime = 0;
     std::shared_ptr<SceneLoad> async;
@@ -17,6 +17,6 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     bool firstStart_ = false;
 };

@@ -53,7 +53,8 @@ bool LocalizationManager::IsLanguageTable(const std::string& csvText) {
     return key && language;
 }
 
-bool LocalizationManager::GetDictionary(const std::string& csvText, const std::optional<std::string>& langID) {
+bool LocalizationManager::GetDictionary(const std::string& csvText,
+                                        const std::optional<std::string>& langID) {
     CsvGrid grid = CSVReader::SplitCsvGrid(csvText, true);
     bool hasCells = CSVReader::Width(grid) > 0 && CSVReader::Height(grid) > 0;
     if (hasCells) StartCoroutine(Load(std::move(grid), ResolveLanguageID(langID)));

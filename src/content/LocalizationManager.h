@@ -11,7 +11,7 @@
 // The language table: the column of the chosen language of "localization.csv" as a key-to-text
 // map. Every shown text is looked up here; OnLanguageChange tells labels to refresh.
 class LocalizationManager : public SingleInstance<LocalizationManager> {
-public:
+  public:
     // Raised after each load (a quarter second after the map is filled).
     static inline Signal<> OnLanguageChange;
 
@@ -40,6 +40,6 @@ public:
     // The language a load uses when none is given.
     static std::string ResolveLanguageID(const std::optional<std::string>& langID);
 
-private:
+  private:
     TimedTask Load(CsvGrid grid, std::string languageId);
 };

@@ -9,7 +9,7 @@ class UiText;
 // A label showing the text of one key of the language table; it follows language changes while
 // it is visible.
 class LocalizedText : public Component {
-public:
+  public:
     std::string key;
     UiText* text = nullptr;  // the element it fills; the object's own text when not set
 
@@ -21,6 +21,6 @@ public:
     // Shows the key's text now.
     void Refresh();
 
-private:
+  private:
     Signal<>::Id subscription_ = 0;
 };

@@ -1,13 +1,13 @@
 #include "content/RemoteFilesData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "audio/SuperpoweredSDK.h"
 #include "common/Base64.h"
 #include "common/DottedVersion.h"
 #include "common/SafeFileName.h"
@@ -44,7 +44,9 @@ void ReadMember(const nlohmann::json& obj, const char* key, T& out) {
 }
 }  // namespace
 
-void RemoteFilesData::Awake() { ClaimInstance(); }
+void RemoteFilesData::Awake() {
+    ClaimInstance();
+}
 
 bool RemoteFilesData::ReplaceSongList(SongList list) {
     if (list.empty()) return false;
@@ -62,18 +64,25 @@ SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
     for (const auto& rec : doc) {
         if (!rec.is_object()) throw std::runtime_error("a catalogue entry is not a record");
         auto item = std::make_shared<Item>();
-        ReadMember(rec, "path", item->path);
-        ReadMember(rec, "name", item->name);
-        ReadMember(rec, "bmp", item->bmp);
-        ReadMember(rec, "startTime", item->startTime);
-        ReadMember(rec, "diamonds", item->diamonds);
-        ReadMember(rec, "type", item->type);
-        ReadMember(rec, "version", item->version);
-        ReadMember(rec, "tags", item->tags);
-        ReadMember(rec, "theme", item->theme);
+        try {
+            ReadMember(rec, "path", item->path);
+            ReadMember(rec, "name", item->name);
+            ReadMember(rec, "bmp", item->bmp);
+            ReadMember(rec, "startTime", item->startTime);
+            ReadMember(rec, "diamonds", item->diamonds);
+            ReadMember(rec, "type", item->type);
+            ReadMember(rec, "version", item->version);
+            ReadMember(rec, "tags", item->tags);
+            ReadMember(rec, "theme", item->theme);
+        } catch (const nlohmann::json::exception& e) {
+            // One record of the wrong shape costs that song, not the catalogue.
+            Log::Line(std::string("RemoteFilesData.ParseCatalogue ex:") + e.what());
+            continue;
+        }
         if (!SafeFileName::IsSafe(item->path)) {
-            Log::Line("RemoteFilesData.ParseCatalogue skipped a record whose path is no file name: " +
-                      nlohmann::json(item->path).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+            Log::Line(
+                "RemoteFilesData.ParseCatalogue skipped a record whose path is no file name: " +
+                nlohmann::json(item->path).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
             continue;
         }
         list.Set(std::move(item));
@@ -102,8 +111,9 @@ void RemoteFilesData::LoadConfigData() {
     if (!packaged) list = ReadCatalogue(LoadFile(configFileName), "downloaded copy");
     // A downloaded copy that holds no record is no better than none: the package always has one.
     if (list.empty())
-        list = ReadCatalogue(ResourceText("Sound/" + configFileName.substr(0, configFileName.size() - 5), ".json"),
-                             "packaged copy");
+        list = ReadCatalogue(
+            ResourceText("Sound/" + configFileName.substr(0, configFileName.size() - 5), ".json"),
+            "packaged copy");
     ReplaceSongList(std::move(list));
 }
 
@@ -133,7 +143,8 @@ void RemoteFilesData::LoadSongLocal() {
         if (path) song->path = *path;
         if (name) song->name = *name;
         if (!path || !name) {
-            std::string what = "RemoteFilesData.LoadSongLocal ex:the imported-song list holds a field that is not Base64";
+            std::string what =
+                "RemoteFilesData.LoadSongLocal ex:the imported-song list holds a field that is not Base64";
             Log::Line(what);
             Util::ShowMessage(what, 0);
         }
@@ -155,10 +166,13 @@ bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {
     return true;
 }
 
-void RemoteFilesData::SaveFileLocalSong() { SaveFile(LocalSongText(localSongList), localSongFileName); }
+void RemoteFilesData::SaveFileLocalSong() {
+    SaveFile(LocalSongText(localSongList), localSongFileName);
+}
 
 void RemoteFilesData::RemoveSongLocal(const std::string& key) {
-    // The music player's RemoveMusic keeps a decoded clip cached, so there is nothing to call.
+    // The player keeps a clip already decoded for the song cached.
+    if (SuperpoweredSDK::instance) SuperpoweredSDK::instance->RemoveMusic(key);
     localSongList.Remove(key);
     SaveFileLocalSong();
 }
@@ -180,19 +194,24 @@ std::string RemoteFilesData::UrlEncode(std::string_view name) {
     return out;
 }
 
-std::string RemoteFilesData::LocalPath(const std::string& fileName) { return Files::DataDir() + "/" + fileName; }
+std::string RemoteFilesData::LocalPath(const std::string& fileName) {
+    return Files::DataDir() + "/" + fileName;
+}
 
 std::string RemoteFilesData::RemotePath(const std::string& fileName) {
     const std::string& config = RemoteVariables::ConfigPath;
     if (fileName == configFileName) return config;
     if (fileName == languageFileName) {
         std::size_t slash = config.rfind('/');
-        return (slash == std::string::npos ? std::string() : config.substr(0, slash)) + "/" + languageFileName;
+        return (slash == std::string::npos ? std::string() : config.substr(0, slash)) + "/" +
+               languageFileName;
     }
     return RemoteVariables::DataPath + UrlEncode(fileName);
 }
 
-std::string RemoteFilesData::StreamingURL() { return Files::PackageUrl() + "/"; }
+std::string RemoteFilesData::StreamingURL() {
+    return Files::PackageUrl() + "/";
+}
 
 // ---------------------------------------------------------------- files
 
@@ -249,11 +268,12 @@ void RemoteFilesData::CheckVersions() {
     isCheckedVersions = true;
     std::string device = Configuration::instance ? Configuration::instance->GetDataVersion()
                                                  : std::string(RemoteVariables::DefaultDataVersion);
-    Log::Line("RemoteFilesData.CheckVersions v:" + DottedVersion::Show(device) + " - v2:" +
-              DottedVersion::Show(RemoteVariables::DataVersion));
+    Log::Line("RemoteFilesData.CheckVersions v:" + DottedVersion::Show(device) +
+              " - v2:" + DottedVersion::Show(RemoteVariables::DataVersion));
     StartCoroutine(DownloadCSVData(configFileName));
-    std::string deviceLanguage = Configuration::instance ? Configuration::instance->GetLanguageVersion()
-                                                         : std::string(RemoteVariables::DefaultLanguageVersion);
+    std::string deviceLanguage = Configuration::instance
+                                     ? Configuration::instance->GetLanguageVersion()
+                                     : std::string(RemoteVariables::DefaultLanguageVersion);
     if (DottedVersion::Less(deviceLanguage, RemoteVariables::LanguageVersion))
         StartCoroutine(DownloadCSVData(languageFileName));
     LoadSongLocal();
@@ -321,7 +341,9 @@ bool RemoteFilesData::IsNewData(const std::string& song) {
     return true;
 }
 
-void RemoteFilesData::PrepareRemoteData(const std::string& song) { StartCoroutine(DownloadMp3Data(song)); }
+void RemoteFilesData::PrepareRemoteData(const std::string& song) {
+    StartCoroutine(DownloadMp3Data(song));
+}
 
 TimedTask RemoteFilesData::DownloadMp3Data(std::string song) {
     std::string url = RemotePath(song);
@@ -349,7 +371,9 @@ TimedTask RemoteFilesData::IECopyFileStreaming(std::string fileName) {
     SaveFileBinary(req->text(), fileName);
 }
 
-float RemoteFilesData::GetProgress() const { return webRequest ? webRequest->downloadProgress() : 0.f; }
+float RemoteFilesData::GetProgress() const {
+    return webRequest ? webRequest->downloadProgress() : 0.f;
+}
 
 std::optional<std::string> RemoteFilesData::GetError() const {
     if (!webRequest || !webRequest->isDone() || webRequest->ok()) return std::nullopt;

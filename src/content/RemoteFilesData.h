@@ -23,7 +23,7 @@ enum class FILE_DATA_STATUS : int {
 // table, song files), holds the catalogue and the imported-song list, and knows where each file
 // lives locally, remotely and in the package. Reached through `instance`.
 class RemoteFilesData : public SingleInstance<RemoteFilesData> {
-public:
+  public:
     static inline const std::string configFileName = "songconfig.json";
     static inline const std::string languageFileName = "localization.csv";
     static inline const std::string localSongFileName = "songlocal.csv";
@@ -94,7 +94,7 @@ public:
     // A name as it goes into an address: every byte but letters, digits, "-._~" and '/' escaped.
     static std::string UrlEncode(std::string_view name);
 
-private:
+  private:
     TimedTask DownloadMp3Data(std::string song);
     TimedTask IECopyFileStreaming(std::string fileName);
 };

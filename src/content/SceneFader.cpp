@@ -1,5 +1,6 @@
 #include "content/SceneFader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
@@ -12,12 +13,12 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/WebRequests.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "platform/WebRequests.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 
@@ -80,8 +81,10 @@ void SceneFader::Awake() {
 
 void SceneFader::Start() {
     if (!IsInstance()) return;
-    // A fade lasts about a third of a second at the frame rate measured now.
+    // A fade lasts about a third of a second at the frame rate measured now. The start-up frame
+    // can be far off the steady rate (first frame, a slow load), so it is kept within 30-240 fps.
     float frame = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60;
+    frame = std::clamp(frame, 1.0f / 240, 1.0f / 30);
     tSpeed = 3 * frame;
     sceneLoadedId_ = SceneManager::sceneLoaded().Connect([this](const std::string&) { OnSceneLoaded(); });
 }
@@ -119,7 +122,8 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
             co_return;
         }
     }
-    Log::Line("SceneFader.FadeOut song:" + song.value_or("") + " is nameData:" + (newData ? "True" : "False"));
+    Log::Line("SceneFader.FadeOut song:" + song.value_or("") +
+              " is nameData:" + (newData ? "True" : "False"));
 
     if (!newData) {
         img->SetRendererAlpha(1);
@@ -131,7 +135,8 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
     }
 
     if (newData) {
-        if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::DOWNLOAD_SONG, false);
+        if (Configuration::instance)
+            Configuration::instance->SetCurrentLocation(LOCATION_NAME::DOWNLOAD_SONG, false);
         // On the home screen the tips popup (tip 2) goes with the bar once the home shell exists;
         // during play the screen is covered while the song arrives.
         if (SceneManager::ActiveSceneName() != "Home") {
@@ -255,6 +260,7 @@ std::string SceneFader::PercentText(float share) {
 void SceneFader::DownloadFailed(const std::string& scene) {
     Log::Line("SceneFader.DownloadFailed scene:" + scene);
     canvas->SetActive(false);
+    text->gameObject()->SetActive(false);
     std::string msg = LocalizationManager::Get("DOWNLOAD_FAILED");
     if (CoreData::instance) {
         if (auto song = CoreData::instance->GetCurrentSong(); song && IsImported(song->path))

@@ -18,14 +18,14 @@ class UiText;
 // switches the scene and fades back in. Songs that cannot be fetched or loaded are reported to
 // the player. Reached through `instance`.
 class SceneFader : public SingleInstance<SceneFader> {
-public:
-    UiImage* img = nullptr;          // full-screen fade picture
-    UiText* text = nullptr;          // "loading" label, shown while a scene loads
+  public:
+    UiImage* img = nullptr;                                     // full-screen fade picture
+    UiText* text = nullptr;                                     // "loading" label, shown while a scene loads
     AnimationCurve curve = AnimationCurve::Linear(0, 0, 1, 1);  // fade progress to opacity
-    SceneObject* canvas = nullptr;   // the layer with the fader, the loading bar and the overlay
+    SceneObject* canvas = nullptr;  // the layer with the fader, the loading bar and the overlay
     std::shared_ptr<SceneLoad> async;
     bool isAnimated = false;
-    float tSpeed = 0;                // fade progress per frame
+    float tSpeed = 0;  // fade progress per frame
     Color tColor{0, 0, 0, 0};
     SceneObject* loadingBar = nullptr;
     SceneObject* overlay = nullptr;
@@ -54,7 +54,7 @@ public:
     // "37%": the share in whole percent, halves to the even neighbour.
     static std::string PercentText(float share);
 
-private:
+  private:
     TimedTask FadeOut(std::string scene, std::optional<std::string> song);
     TimedTask FadeIn();
     void SetAlpha(float a);

@@ -10,6 +10,8 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
 #include "platform/Collider.h"
 #include "platform/EventLog.h"
 #include "platform/Log.h"
@@ -47,7 +49,8 @@ void Ball::OnTriggerEnter(Collider* other) {
             perfectCount = NextPerfectCount(perfectCount, perfect);
             gc->score += 1;
             landedNumber = tile.number;
-            // The top bar's score display belongs to the UI hub.
+            if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
+            if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
             EventLog::Write("landing", {{"score", gc->score},
                                         {"tile", tile.number},

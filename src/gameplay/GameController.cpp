@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
+#include "content/LocalizationManager.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
+#include "menus/Util.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
@@ -53,8 +57,10 @@ void GameController::Start() {
     if (MusicReady() && Spawner::Intance && Spawner::Intance->ready) {
         GamePrepare();
     } else {
-        // The message popup comes with the UI hub; the text is the localized "CANT_LOAD_SONG".
         Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
+        std::string text = LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue("CANT_LOAD_SONG")
+                                                         : std::string("CANT_LOAD_SONG");
+        Util::ShowMessage(text, 1);  // closing it goes home
         EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
     }
     if (Spawner::Intance && Spawner::Intance->song)
@@ -100,7 +106,8 @@ void GameController::GamePrepare() {
     }
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
-    // The top bar comes with the UI hub.
+    if (TopBar::instance) TopBar::instance->GamePrepare();
+    if (UIController::ui) UIController::ui->ResetSetRoadPercent();
     prepareShown = true;
     gameoverShown = continueShown = false;
     if (Spawner::Intance) Spawner::Intance->gamePrepare();

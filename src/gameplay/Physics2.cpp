@@ -1,5 +1,6 @@
 #include "gameplay/Physics2.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -11,6 +12,10 @@
 #include "gameplay/Spawner.h"
 #include "platform/EventLog.h"
 #include "platform/Log.h"
+#include "platform/Material.h"
+#include "platform/ParticleSystem.h"
+#include "platform/PointLight.h"
+#include "progress/CoreData.h"
 #include "platform/Physics.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
@@ -27,7 +32,67 @@ float JumpTime() { return Spawner::Intance ? Spawner::Intance->jumpTime : 0.6f; 
 float MusicLength() { return SuperpoweredSDK::instance ? SuperpoweredSDK::instance->musicLength : 0; }
 }  // namespace
 
-void Physics2::Awake() { rb = gameObject()->GetComponent<Rigidbody>(); }
+void Physics2::Awake() {
+    rb = gameObject()->GetComponent<Rigidbody>();
+    if (!trailParticleSystem) return;
+    SceneObject* t = trailParticleSystem->gameObject();
+    if (t->childCount() > 0) smokeParticleSystem = t->child(0)->GetComponent<ParticleSystem>();
+    if (CoreData::instance && !CoreData::instance->ballGradient.empty()) {
+        const auto& all = CoreData::instance->ballGradient;
+        int id = CoreData::instance->GetSelectedBall();
+        trailGradient = all[id >= 0 && id < static_cast<int>(all.size()) ? id : 0];
+    }
+    colorKeys = trailGradient.colorKeys();
+    alphaKeys = trailGradient.alphaKeys();
+    if (colorKeys.empty()) colorKeys = {{{1, 1, 1, 1}, 0}, {{1, 1, 1, 1}, 1}};
+    if (alphaKeys.empty()) alphaKeys = {{1, 0}, {1, 1}};
+    trailGradient.SetKeys(colorKeys, alphaKeys);
+    mmGradient = &trailParticleSystem->colorOverLifetime.color;
+}
+
+void Physics2::UpTrailerEffect(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    const auto& srcColors = trailGradient.colorKeys();
+    const auto& srcAlphas = trailGradient.alphaKeys();
+    if (trailParticleSystem) {
+        trailParticleSystem->emission.rateOverTime = mix(30, 50);
+        for (std::size_t i = 0; i < colorKeys.size() && i < srcColors.size(); ++i)
+            colorKeys[i].color = Color::Lerp({1, 1, 1, 1}, srcColors[i].color, t);
+        for (std::size_t k = 0; k < alphaKeys.size() && k < srcAlphas.size(); ++k)
+            alphaKeys[k].alpha = mix(srcAlphas[k].alpha / 15, srcAlphas[k].alpha);
+        if (mmGradient) {
+            trailParticleSystem->colorOverLifetime.enabled = true;
+            mmGradient->SetKeys(colorKeys, alphaKeys);
+        }
+    }
+    if (smokeParticleSystem) {
+        smokeParticleSystem->shape.radius = mix(0.01f, 0.3f);
+        smokeParticleSystem->main.startLifetime = mix(0.15f, 0.3f);
+    }
+    if (roundLight) {
+        roundLight->range = mix(minRange, maxRange);
+        if (!colorKeys.empty()) roundLight->color = colorKeys.front().color;
+    }
+    if (ballMaterial && !srcColors.empty())
+        ballMaterial->SetColor("_EmissionColor", Color::Lerp({0, 0, 0, 1}, srcColors.back().color, t));
+}
+
+void Physics2::UpdateTrail() {
+    const auto& keys = trailGradient.colorKeys();
+    if (endlessMode != 0 || !trailParticleSystem) {
+        if (ballMaterial && !keys.empty()) ballMaterial->SetColor("_EmissionColor", keys.back().color);
+        return;
+    }
+    float len = MusicLength();
+    float pos = Spawner::Intance ? Spawner::Intance->GetMusicPosition() : 0;
+    UpTrailerEffect(len > 0 ? pos / len : 0);
+}
+
+void Physics2::OnDisable() {
+    if (trailParticleSystem) trailParticleSystem->Stop();
+    if (roundLight) roundLight->range = 0;
+}
 
 void Physics2::OnEnable() {
     auto* gc = GameController::controller;
@@ -36,6 +101,15 @@ void Physics2::OnEnable() {
         speedUpTime = 0;
         timeScaleRoot = 1;
         endlessMode = 0;
+        if (trailParticleSystem) {
+            trailParticleSystem->transform().SetPosition(transform().position());
+            UpTrailerEffect(0);
+            trailParticleSystem->emission.rateOverDistance = 0;
+        }
+    }
+    if (trailParticleSystem) {
+        trailParticleSystem->Clear();
+        trailParticleSystem->Play();
     }
     trustTime = 0;
     if (Ball::b) Ball::b->Reset();
@@ -45,6 +119,7 @@ void Physics2::OnEnable() {
 void Physics2::Update() {
     auto* gc = GameController::controller;
     if (!gc || gc->game == GameStatus::DIE) return;
+    if (trailParticleSystem) trailParticleSystem->transform().SetPosition(transform().position());
     if (std::fabs(Time::timeScale - 1.0f) > 1e-6f) return;
     transform().localPosition.z += forwardSpeed * Time::deltaTime;
 }
@@ -73,7 +148,7 @@ bool Physics2::Jump() {
     auto* gc = GameController::controller;
     auto* music = SuperpoweredSDK::instance;
     if (music && !music->IsPlaying() && gc && gc->score > RemoteVariables::Block_Total) SetEndlessMode();
-    // The trail and the glow that follow the song's progress belong to the track effects.
+    UpdateTrail();
     if (speedUpTime > 0 || timeScale > 1) UpdateTimeScale(GetTimeScale());
 
     float a = JumpTime() / timeScale;
@@ -110,5 +185,6 @@ void Physics2::SetEndlessMode() {
     beginTime = static_cast<float>(Time::time);
     timeScaleRoot = timeScale;
     endlessMode += 1;
+    UpTrailerEffect(1);
     EventLog::Write("endless", {{"endless", endlessMode}});
 }

@@ -1,6 +1,12 @@
 #pragma once
-#include "platform/Component.h"
+#include <vector>
 
+#include "platform/Component.h"
+#include "platform/Gradient.h"
+
+class Material;
+class ParticleSystem;
+class PointLight;
 class Rigidbody;
 
 // The ball's flight: forward at one tile spacing per beat, up and down in one parabolic hop per
@@ -17,6 +23,23 @@ public:
     float forwardSpeed = 0;
     Rigidbody* rb = nullptr;
 
+    // --- trail and glow (scene data: the trail, its light and the ball's material) ---
+    ParticleSystem* trailParticleSystem = nullptr;  // optional; its first child's effect is the smoke
+    ParticleSystem* smokeParticleSystem = nullptr;
+    Gradient trailGradient;  // the selected ball's
+    std::vector<GradientColorKey> colorKeys;
+    std::vector<GradientAlphaKey> alphaKeys;
+    Gradient* mmGradient = nullptr;  // the trail's colour over lifetime
+    PointLight* roundLight = nullptr;
+    Material* ballMaterial = nullptr;
+    float minRange = 1.6f;
+    float maxRange = 2.2f;
+    // The trail and glow for the song's progress t (0 start, 1 end): brighter, denser, wider.
+    void UpTrailerEffect(float t);
+    // The trail's update at a hop: the song's progress, or full glow in endless mode.
+    void UpdateTrail();
+    // --- end trail and glow ---
+
     bool Jump();
     void UpSpeed();
     void SetEndlessMode();
@@ -29,5 +52,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 };

@@ -1,5 +1,6 @@
 #include "gameplay/Spawner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -24,6 +25,9 @@
 #include "platform/Random.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+#include "platform/ScreenImage.h"
+#include "platform/SpriteRenderer.h"
+#include "gameplay/HitShadowAnim.h"
 #include "platform/Time.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
@@ -304,7 +308,7 @@ void Spawner::gamePrepare() {
     endlessMode = false;
     spawnCount = -1;
     ResetBlock();
-    // Scenery and the coloured sprites belong to the track effects.
+    ResetScenery();
     ResetGame();
 }
 
@@ -314,6 +318,7 @@ void Spawner::ResetBlock() {
     if (first.pj) first.pj->Moving(false, false, false);
     first.obj->transform().SetPosition(blockPosition);
     ClearText(first);
+    ResetColorScheme();
 }
 
 void Spawner::generate() {
@@ -382,7 +387,12 @@ void Spawner::onGame() {
         gamePlay = isNewChallenge ? GAME_PLAY::GRID3 : GAME_PLAY::NORMAL;
     else if (r == 0 || r == 2)
         gamePlay = GAME_PLAY::NORMAL;
-    // The background transition every section belongs to the track effects.
+    {
+        int k = spawnCount;
+        int interval = RemoteVariables::Distance_Interval;
+        int rest = interval == 0 ? k - blockTotal : (k - blockTotal) % interval;
+        if (!onTransition && k > blockTotal && rest == 0 && themeId != 6) SwitchBackGround();
+    }
     if (Music() && Music()->_musicSource &&
         static_cast<int>(Music()->_musicSource->time()) == parts[4])
         endlessMode = true;
@@ -434,13 +444,33 @@ void Spawner::Hit(Block& tile, int perfectCount) {
     float tz = tile.obj->transform().position().z;
     for (Block& c : cloneList)
         if (c.obj->activeSelf() && Near(c.obj->transform().position().z, tz)) HideClone(c);
-    // The burst and burn particles at the ball are the track effects'.
     bool endless = EndlessCount() > 0;
-    if (tile.topFire) tile.topFire->SetActive(true);
+    {
+        ParticleSystem* shown = endless ? burnedEffect : brustEffect;
+        ParticleSystem* hidden = endless ? brustEffect : burnedEffect;
+        if (hidden) hidden->gameObject()->SetActive(false);
+        if (shown) {
+            shown->gameObject()->SetActive(true);
+            Vector3 p = shown->transform().position();
+            if (ball) {
+                p.x = ball->transform().position().x;
+                p.z = ball->transform().position().z;
+            }
+            shown->transform().SetPosition(p);
+            shown->Play();
+        }
+    }
+    if (tile.topFire) {
+        tile.topFire->SetActive(true);
+        if (auto* sr = tile.topFire->GetComponent<SpriteRenderer>())
+            sr->color = {fireColor.r, fireColor.g, fireColor.b, endless ? 0.7f : 0.3f};
+    }
     float f = endless ? (themeId == 7 ? 0.9f : 0.7f) : (themeId == 7 ? 0.45f : 0.22f);
     tile.SetColor(Color::Lerp(tile.GetColor(), Color{0, 0, 0, 1}, f));
     burnPosition = tz;
     if (tile.pj) tile.pj->SinkEffect();
+    if (tile.hitShadow && !(tile.psSystem && tile.psSystem->isPlaying()))
+        if (auto* shadow = tile.hitShadow->GetComponent<HitShadowAnim>()) shadow->ActiveAnim();
     tile.HideSparkles();
     if (perfectCount <= 0) return;
     int a = RemoteVariables::Block_PerfectTrigger - 3;
@@ -501,4 +531,93 @@ TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
         co_await NextFrame{};
     }
     decoy->SetActive(false);
+}
+
+// --- track presentation: backgrounds, colour schemes, scenery ---
+
+void Spawner::ResetColorScheme() {
+    int n = static_cast<int>(bgsIm.size());
+    currentBg = (n > 0 && (themeId == 0 || themeId == 7)) ? Random::Range(0, n) : 0;
+    if (bgCoroutine) StopCoroutine(bgCoroutine);
+    bgCoroutine = 0;
+    onTransition = false;
+    for (ScreenImage* im : bgsIm) {
+        im->gameObject()->SetActive(false);
+        im->color.a = 1;
+    }
+    if (currentBg < n) bgsIm[currentBg]->gameObject()->SetActive(true);
+    if (currentBg < static_cast<int>(colors.size())) blockColor = colors[currentBg];
+    for (Block& b : blockList) b.SetColor(blockColor);
+    for (Block& c : cloneList) c.SetColor(Color::Lerp(blockColor, {0, 0, 0, 1}, 0.3f));
+}
+
+void Spawner::ResetScenery() {
+    if (makeTrees) {
+        if (cloneTrees) SceneObject::Destroy(cloneTrees);
+        cloneTrees = makeTrees();
+        colorySprites.clear();
+        if ((themeId == 4 || themeId == 5) && cloneTrees && cloneTrees->childCount() >= 2) {
+            SceneObject* a = cloneTrees->child(0);
+            SceneObject* b = cloneTrees->child(1);
+            for (std::size_t i = 0; i < a->childCount() && i < b->childCount(); ++i) {
+                if (auto* s = a->child(i)->GetComponent<SpriteRenderer>()) colorySprites.push_back(s);
+                if (auto* s = b->child(i)->GetComponent<SpriteRenderer>()) colorySprites.push_back(s);
+            }
+        }
+    }
+    if (currentBg < static_cast<int>(colorSub.size())) TintSprites(colorSub[currentBg]);
+}
+
+void Spawner::TintSprites(const Color& c) {
+    for (SpriteRenderer* s : colorySprites) s->color = {c.r, c.g, c.b, s->color.a};
+    if (coloryImage) coloryImage->color = {c.r, c.g, c.b, coloryImage->color.a};
+}
+
+void Spawner::SwitchBackGround() {
+    onTransition = true;
+    int n = static_cast<int>(bgsIm.size());
+    for (int i = 0; i < n; ++i)
+        if (bgsIm[i]->gameObject()->activeSelf()) {
+            int next = i == n - 1 ? 0 : i + 1;
+            EventLog::Write("background", {{"from", i}, {"to", next}, {"tile", spawnCount}});
+            bgCoroutine = StartCoroutine(BackgroundTransition(i, next));
+            return;
+        }
+    // No background shown: the background stays as it is for the rest of the run.
+}
+
+TimedTask Spawner::BackgroundTransition(int current, int next) {
+    ScreenImage* from = bgsIm[current];
+    ScreenImage* to = bgsIm[next];
+    to->gameObject()->SetActive(true);
+    currentBg = next;
+    // The incoming picture is drawn over the outgoing one while both fade.
+    int order = std::min(from->sortingOrder, to->sortingOrder);
+    from->sortingOrder = order;
+    to->sortingOrder = order + 1;
+    to->color.a = 0;
+    bool tiles = current < static_cast<int>(colors.size()) && next < static_cast<int>(colors.size());
+    bool tint = !colorSub.empty() && current < static_cast<int>(colorSub.size()) &&
+                next < static_cast<int>(colorSub.size());
+    float decoyDark = themeId == 7 ? 0 : 0.3f;
+    float t = 0;
+    while (t < kBackgroundFade) {
+        t += Time::deltaTime;
+        from->color.a = std::max(0.0f, 1 - t / kBackgroundFade);
+        to->color.a = std::min(1.0f, t / kBackgroundFade);
+        if (tiles) {
+            Color c = Color::Lerp(colors[current], colors[next], t);
+            blockColor = c;
+            for (Block& b : blockList)
+                if (b.obj->transform().position().z > burnPosition) b.SetColor(c);
+            for (Block& d : cloneList) d.SetColor(Color::Lerp(c, {0, 0, 0, 1}, decoyDark));
+        }
+        if (tint) TintSprites(Color::Lerp(colorSub[current], colorSub[next], t));
+        co_await NextFrame{};
+    }
+    from->gameObject()->SetActive(false);
+    from->color.a = 1;
+    to->color.a = 1;
+    onTransition = false;
+    bgCoroutine = 0;
 }

@@ -3,24 +3,19 @@
 
 #include "platform/ui/PopupUI.h"
 
-class SceneObject;
 class UiText;
 
-// The message popup: a text and a close button. Only one is shown at a time.
+// One message to the player, with a follow-up action run when it is closed:
+// 0 none, 1 go home, 2 the play scene's results screen. Only one exists at a time.
 class MessagePopup : public PopupUI {
 public:
-    UiText* label = nullptr;
-    int func = 0;  // follow-up action when closed (Util)
+    static inline MessagePopup* instance = nullptr;
 
-    void Set(const std::string& msg, int setFunc);
-    void Close() override;
+    UiText* message = nullptr;
+    int func = 0;
 
     void Awake() override;
     void OnDestroy() override;
-
-    // Builds the template "Prefabs/MessagePopup" under parent.
-    static SceneObject* Build(SceneObject* parent);
-    static void RegisterTemplate();
-
-    static inline MessagePopup* current = nullptr;
+    void Set(const std::string& msg, int setFunc);
+    void Close() override;
 };

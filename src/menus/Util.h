@@ -1,16 +1,46 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "platform/Picture.h"
+#include "platform/Vector3.h"
+#include "platform/ui/UiSprite.h"
+
+class PopupUI;
 class SceneObject;
 
-// Static helpers of the menus. Follow-up actions of the message popup: 0 none, 1 go home,
-// 2 the results screen of the play scene.
+// Helpers shared by the screens.
 class Util {
 public:
-    // Opens the popup template "Prefabs/" + name; the new popup's object, or nothing.
+    // The store page of an application; "{0}" is its identifier.
+    static inline std::string appUrlFormat = "https://play.google.com/store/apps/details?id={0}";
+
+    // Opens the popup "Prefabs/<name>" under the home screen, else under the play scene's UI hub,
+    // else on a popup layer of its own; nothing (nullptr) without such a template.
     static SceneObject* ShowPopUp(const std::string& name);
-    // The message popup with msg; closing it runs the follow-up action setFunc.
+    // The open popup made from that template (its root keeps the template's name), if any.
+    static PopupUI* FindPopUp(const std::string& name);
     static void ShowMessage(const std::string& msg, int setFunc);
-    // Fades to the play scene of the song's theme, passing the song.
+    static void ShowNeedMore(int x);
+    // Fades to the play scene of the song's theme, with the song.
     static void GoToGamePlay(const std::string& songID);
+    // Fades to a scene, with a song or none.
+    static void FadeTo(const std::string& scene, const std::string& song = "");
+    static bool FadeRunning();
+    static void UpdateBannerContent(SceneObject* transform);
+    static void RateUs();
+    static std::string GetAppUrl();
+    static PicturePtr RoundTexture(const Picture& texture);
+    static std::string Base64Encode(const std::string& text);
+    static std::string Base64Decode(const std::string& text);
+    static std::optional<std::string> GetParentFolder(const std::string& folder);
+    static bool CanReadDirectory(const std::string& path);
+    static Vector3 SetPositionX(Vector3 v, float x) { return {x, v.y, v.z}; }
+    static Vector3 SetPositionZ(Vector3 v, float z) { return {v.x, v.y, z}; }
+    // The disk of a song's theme: a record in the theme's colours.
+    static UiSpritePtr GetThemeDisk(const std::string& songPath);
+
+    // Plays the button sound and clears the popup location at every popup close (once).
+    static void InstallPopupHooks();
+    static void PlayButtonSound();
 };

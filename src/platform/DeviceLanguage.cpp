@@ -6,18 +6,17 @@
 
 namespace {
 constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-    {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-    {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
-    {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
-    {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},     {"el", "Greek"},
-    {"he", "Hebrew"},    {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
-    {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
-    {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"no", "Norwegian"},
-    {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
-    {"sk", "Slovak"},    {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},
-    {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
-    {"hi", "Hindi"},
+    {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},        {"be", "Belarusian"},
+    {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},         {"da", "Danish"},
+    {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},      {"fo", "Faroese"},
+    {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},        {"el", "Greek"},
+    {"he", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"},     {"id", "Indonesian"},
+    {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},        {"lv", "Latvian"},
+    {"lt", "Lithuanian"},    {"nb", "Norwegian"},     {"nn", "Norwegian"},     {"no", "Norwegian"},
+    {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},      {"ru", "Russian"},
+    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"},
+    {"sl", "Slovenian"},     {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},
+    {"tr", "Turkish"},       {"uk", "Ukrainian"},     {"vi", "Vietnamese"},    {"hi", "Hindi"},
 };
 }  // namespace
 
@@ -29,11 +28,13 @@ std::string DeviceLanguage::FromLocale(std::string_view locale) {
     std::string lang, region;
     for (char c : base.substr(0, sep)) lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (sep != std::string_view::npos)
-        for (char c : base.substr(sep + 1)) region += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char c : base.substr(sep + 1))
+            region += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
     if (lang == "c" || lang == "posix") return "English";
     if (lang == "zh") {
-        if (region == "TW" || region == "HK" || region == "MO" || region == "HANT") return "ChineseTraditional";
+        if (region == "TW" || region == "HK" || region == "MO" || region == "HANT")
+            return "ChineseTraditional";
         if (region == "CN" || region == "SG" || region == "HANS") return "ChineseSimplified";
         return "Chinese";
     }

@@ -26,6 +26,7 @@ void TextMesh::Collect(RenderQueue& q, const RenderContext& ctx) {
     float h = characterSize * s.y;
     float w = h * pic->width() / pic->height() * (s.y != 0 ? s.x / s.y : 1);
     Color c{color.r, color.g, color.b, color.a * alpha};
+    if (c.a <= 0) return;  // faded out (a label between its fades)
     Quaternion r = t.rotation();
     Vector3 right, up;
     switch (facing) {

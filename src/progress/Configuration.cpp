@@ -2,6 +2,8 @@
 
 #include "common/DateTimeText.h"
 #include "content/RemoteVariables.h"
+#include "menus/BackKey.h"
+#include "platform/Input.h"
 #include "platform/DeploySettings.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -34,6 +36,10 @@ void Configuration::Awake() {
 
 void Configuration::Start() {
     if (IsInstance()) IncreaseSession();
+}
+
+void Configuration::Update() {
+    if (IsInstance() && Input::BackReleased()) BackKey::Released();
 }
 
 void Configuration::OnApplicationPause(bool paused) {

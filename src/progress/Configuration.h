@@ -43,6 +43,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The back key, released this frame, walks back through what is open.
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 

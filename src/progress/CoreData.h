@@ -6,6 +6,8 @@
 #include "common/SingleInstance.h"
 #include "content/Item.h"
 #include "content/SONGTYPE.h"
+#include "gameplay/BallSkins.h"
+#include "platform/Gradient.h"
 #include "progress/EconomyEnums.h"
 
 // The player data store: diamonds, unlocked songs, balls and themes, best scores and stars, the
@@ -15,6 +17,8 @@ class CoreData : public SingleInstance<CoreData> {
 public:
     int diamonds = 15;
     std::vector<int> themeArray;
+    // One trail gradient per ball; its length is the number of balls.
+    std::vector<Gradient> ballGradient = BallSkins::Gradients();
 
     void Awake() override;
     void Start() override;

@@ -20,7 +20,9 @@
 #include "platform/Rigidbody.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
+#include "scenes/PlayHud.h"
 #include "scenes/PlainLook.h"
+#include "scenes/ThemeLook.h"
 
 namespace {
 using S = ThemeSizes;
@@ -43,7 +45,6 @@ SceneObject* MakeThemeTile(int theme) {
     sq->transform().localPosition = {0, S::kBallRestY - S::kBallRadius - S::kSquareHeight / 2, 0};
     sq->transform().localScale = {S::kSquareWidth, S::kSquareHeight, S::kSquareDepth};
     Collider::AddBox(sq, {1, 1, 1}, true);
-    AddPlainTileLook(sq);
     SceneObject::Create(GAMETAG::Perfect, sq);
     SceneObject::Create("PS", sq)->SetActive(false);
     SceneObject::Create("TOP-FIRE", sq)->SetActive(false);
@@ -53,6 +54,7 @@ SceneObject* MakeThemeTile(int theme) {
         SceneObject::Create("Color", obj);
         SceneObject::Create("Stroke", obj);
     }
+    ThemeLook::DressTile(theme, sq);
 
     SceneObject* text = SceneObject::Create("Text", tile);
     text->transform().localPosition = {0, 1.5f, -1};
@@ -66,6 +68,7 @@ SceneObject* MakeThemeTile(int theme) {
 void BuildThemeScene(int theme) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
+    BuildPlayHud();
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
@@ -88,7 +91,6 @@ void BuildThemeScene(int theme) {
     ballObj->GetComponent<Ball>()->brokenEffect = broken;
     gc->ball = ballObj;
     cam->AddComponent<Follow>()->aim = ballObj;
-    AddPlainLook(ballObj);
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
     shadow->transform().localPosition = {0, 0, 0};
@@ -140,9 +142,12 @@ void BuildThemeScene(int theme) {
     c->offsetZ = -6 + kLength / 2;
     col->transform().localPosition = {0, 0, c->offsetZ};
 
+    ThemeLook::DressScene(theme, sp, ballObj, cam);
+
     if (Autopilot::Enabled()) SceneObject::Create("Autopilot")->AddComponent<Autopilot>();
 }
 
 void RegisterThemeScenes() {
+    ThemeLook::RegisterResources();
     for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [i] { BuildThemeScene(i); });
 }

@@ -1,10 +1,14 @@
-#include "common/Base64.h"
-
 #include <gtest/gtest.h>
+
+#include "common/Base64.h"
 
 TEST(Base64Test, RoundTripsAndMatchesKnownForms) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
         {"/sdcard/Music/Ünïcødé, song.mp3", "L3NkY2FyZC9NdXNpYy/DnG7Dr2PDuGTDqSwgc29uZy5tcDM="},
         {std::string("\0\xff\xfe", 3), "AP/+"},
     };

@@ -1,8 +1,8 @@
-#include "common/SafeFileName.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "common/SafeFileName.h"
 
 TEST(SafeFileNameTest, OnlyPlainFileNamesPass) {
     const std::string longest = std::string(251, 'x') + ".mp3";  // 255 bytes
@@ -10,8 +10,8 @@ TEST(SafeFileNameTest, OnlyPlainFileNamesPass) {
                                   std::string("a.b.mp3"), std::string(".hidden")})
         EXPECT_TRUE(SafeFileName::IsSafe(ok)) << ok;
     for (const std::string& bad :
-         {std::string("../prefs.db"), std::string("a/b.mp3"), std::string("/etc/passwd"), std::string("a\\b.mp3"),
-          std::string(".."), std::string("x..mp3"), std::string("a\0b.mp3", 7), std::string("a\nb.mp3"),
-          std::string("a\x7f.mp3"), std::string(""), longest + "x"})
+         {std::string("../prefs.db"), std::string("a/b.mp3"), std::string("/etc/passwd"),
+          std::string("a\\b.mp3"), std::string(".."), std::string("x..mp3"), std::string("a\0b.mp3", 7),
+          std::string("a\nb.mp3"), std::string("a\x7f.mp3"), std::string(""), longest + "x"})
         EXPECT_FALSE(SafeFileName::IsSafe(bad)) << bad;
 }

@@ -1,11 +1,11 @@
-#include "content/CSVReader.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "content/CSVReader.h"
 
 namespace {
 using Fields = std::vector<std::string>;
@@ -35,13 +35,13 @@ struct LineCase {
 TEST(CSVReaderTest, SplitsLinesLikeThePattern) {
     const std::vector<LineCase> cases = {
         {"a,,b", {"a", "", "b"}},
-        {"a,b,", {"a", "b"}},  // a trailing comma adds nothing
-        {"a,b\r", {"a", "b", ""}},  // a CR gives one more empty field
+        {"a,b,", {"a", "b"}},         // a trailing comma adds nothing
+        {"a,b\r", {"a", "b", ""}},    // a CR gives one more empty field
         {" a , b ", {" a ", " b "}},  // blanks stay
         {"\"a,b\",c", {"a,b", "c"}},
         {"\"say \"\"hi\"\"\",x", {"say \"\"hi\"\"", "x"}},  // doubled quotes kept doubled
-        {"\"\",x", {"\"\"", "x"}},  // an empty quoted field is no quoted field
-        {"\"a\"b,c", {"a", "b", "c"}},  // text after the closing quote starts a new field
+        {"\"\",x", {"\"\"", "x"}},                          // an empty quoted field is no quoted field
+        {"\"a\"b,c", {"a", "b", "c"}},                      // text after the closing quote starts a new field
         {"\"unclosed,x", {"\"unclosed", "x"}},
         {"\"a\"\",b", {"a", "\"", "b"}},
         {",", {""}},

@@ -1,7 +1,6 @@
-#include "content/LanguageSelection.h"
-
 #include <gtest/gtest.h>
 
+#include "content/LanguageSelection.h"
 #include "content/LocalizedText.h"
 #include "menus/Util.h"
 #include "platform/ui/UiButton.h"
@@ -11,7 +10,7 @@
 #include "support/FaderTestBase.h"
 
 class LanguageSelectionTest : public FaderTestBase {
-protected:
+  protected:
     void SetUp() override {
         FaderTestBase::SetUp();
         Package("Resources/localization.csv", "Key,English,French,Russian\nPLAY,Play,Jouer,Играть\n");

@@ -1,7 +1,6 @@
-#include "content/LoadingScript.h"
-
 #include <gtest/gtest.h>
 
+#include "content/LoadingScript.h"
 #include "platform/RemoteSettings.h"
 #include "platform/SettingsStore.h"
 #include "scenes/LoadingScene.h"
@@ -15,12 +14,13 @@ const char* kCatalogue = R"([{"path":"hidden.mp3","name":"Hidden","bmp":100,"typ
 }
 
 class LoadingScriptTest : public FaderTestBase {
-protected:
+  protected:
     void SetUp() override {
         FaderTestBase::SetUp();
         SceneManager::Register("Loading", BuildLoadingScene);
         DeploySettings::Set("loadingTime", "1.5", error_);
-        DeploySettings::Set("DefaultConfigPath", "http://127.0.0.1:1/songconfig.json", error_);  // nobody there
+        DeploySettings::Set("DefaultConfigPath", "http://127.0.0.1:1/songconfig.json",
+                            error_);  // nobody there
         DeploySettings::Set("DefaultDataPath", "http://127.0.0.1:1/songs/", error_);
         Package("Resources/Sound/songconfig.json", kCatalogue);
     }
@@ -95,11 +95,13 @@ TEST_F(LoadingScriptTest, WaitsForACatalogueAndRereadsItEveryFiveSeconds) {
 
 TEST_F(LoadingScriptTest, FirstStartWithTheServerUpStoresTheContent) {
     FixtureServer server;
-    const std::string serverCatalogue = std::string(kCatalogue).replace(std::string(kCatalogue).find("Later"), 5, "Later!");
+    const std::string serverCatalogue =
+        std::string(kCatalogue).replace(std::string(kCatalogue).find("Later"), 5, "Later!");
     server.Text("/c/songconfig.json", serverCatalogue);
     server.Text("/c/localization.csv", "Key,English\nLOADING,Loading from the server\n");
     server.Text("/remote.json", R"({"DataVersion":"4.2","LanguageVersion":"2.5","ConfigPathNew2":")" +
-                                    server.Url("/c/songconfig.json") + R"(","DataPath":")" + server.Url("/songs/") + "\"}");
+                                    server.Url("/c/songconfig.json") + R"(","DataPath":")" +
+                                    server.Url("/songs/") + "\"}");
     RemoteSettings::Init(server.Url("/remote.json"));
     SceneManager::LoadSceneNow("Loading");
     ASSERT_TRUE(RunUntilScene([](const std::string& s) { return s.rfind("Theme", 0) == 0; }));

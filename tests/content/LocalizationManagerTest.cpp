@@ -1,16 +1,15 @@
-#include "content/LocalizationManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
 #include "content/CSVReader.h"
+#include "content/LocalizationManager.h"
 #include "platform/Files.h"
 #include "support/ContentTestBase.h"
 
 class LocalizationManagerTest : public ContentTestBase {
-protected:
+  protected:
     void SetUp() override {
         ContentTestBase::SetUp();
         LocalizationManager::OnLanguageChange.Clear();
@@ -59,14 +58,15 @@ TEST_F(LocalizationManagerTest, DeviceLanguageWhenNoneIsStored) {
 }
 
 TEST_F(LocalizationManagerTest, TextsAndMissingKeys) {
-    Load("Key,English,French\n"
-         "TWO_LINES,First\\nSecond,Un\\nDeux\n"
-         "QUOTED,\"Hello, \"\"friend\"\"\",x\n"
-         "UNTRANSLATED,Only English,\n"
-         "SHORT,Short only\n"
-         "\n"
-         "TWO_LINES,repeated,répété\n",
-         "French");
+    Load(
+        "Key,English,French\n"
+        "TWO_LINES,First\\nSecond,Un\\nDeux\n"
+        "QUOTED,\"Hello, \"\"friend\"\"\",x\n"
+        "UNTRANSLATED,Only English,\n"
+        "SHORT,Short only\n"
+        "\n"
+        "TWO_LINES,repeated,répété\n",
+        "French");
     EXPECT_EQ(LocalizationManager::Get("TWO_LINES"), "Un\nDeux");  // the first of a repeated key
     EXPECT_EQ(LocalizationManager::Get("QUOTED"), "x");
     EXPECT_EQ(LocalizationManager::Get("UNTRANSLATED"), "Only English");
@@ -110,18 +110,20 @@ TEST(ShippedLanguageTableTest, EveryLanguageIsComplete) {
         for (std::size_t x = 1; x + 1 < CSVReader::Width(grid); ++x)
             EXPECT_TRUE(grid[x][y] && !grid[x][y]->empty()) << *grid[0][y] << " in " << *grid[x][0];
     }
-    for (const char* k : {"CANT_LOAD_SONG", "DOWNLOAD_FAILED", "X_DIAMONDS", "GET_FREE_X_DIAMONDS", "NEED_MORE_SCORE",
-                          "CONTINUE_TEXT", "SCORE_X", "BEST_X", "NEED_MORE_DIAMONDS", "REWARD_VIDEO_UNAVAILABLE",
-                          "MISSING_SONG_FILE", "ASK_IMPORT", "IMPORTING", "SUCCESSFULLY", "FAILED_LOAD_FOLDER"})
+    for (const char* k :
+         {"CANT_LOAD_SONG", "DOWNLOAD_FAILED", "X_DIAMONDS", "GET_FREE_X_DIAMONDS", "NEED_MORE_SCORE",
+          "CONTINUE_TEXT", "SCORE_X", "BEST_X", "NEED_MORE_DIAMONDS", "REWARD_VIDEO_UNAVAILABLE",
+          "MISSING_SONG_FILE", "ASK_IMPORT", "IMPORTING", "SUCCESSFULLY", "FAILED_LOAD_FOLDER"})
         EXPECT_TRUE(keys.count(k)) << k;
     // The numbers go in by plain replacement, so every language keeps the marks.
     for (std::size_t y = 1; y + 1 < CSVReader::Height(grid); ++y) {
         if (!grid[0][y]) continue;
         const std::string& key = *grid[0][y];
-        const char* mark = key == "X_DIAMONDS" || key == "GET_FREE_X_DIAMONDS" ? "10"
-                           : key == "SCORE_X" || key == "BEST_X" || key == "NEED_MORE_SCORE" || key == "NEED_MORE_DIAMONDS"
-                               ? "{0}"
-                               : nullptr;
+        const char* mark =
+            key == "X_DIAMONDS" || key == "GET_FREE_X_DIAMONDS" ? "10"
+            : key == "SCORE_X" || key == "BEST_X" || key == "NEED_MORE_SCORE" || key == "NEED_MORE_DIAMONDS"
+                ? "{0}"
+                : nullptr;
         if (!mark) continue;
         for (std::size_t x = 1; x + 1 < CSVReader::Width(grid); ++x)
             EXPECT_NE(grid[x][y].value_or("").find(mark), std::string::npos) << key << " in " << *grid[x][0];

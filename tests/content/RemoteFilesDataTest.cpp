@@ -1,9 +1,8 @@
-#include "content/RemoteFilesData.h"
-
 #include <gtest/gtest.h>
 
 #include "common/Base64.h"
 #include "content/CSVReader.h"
+#include "content/RemoteFilesData.h"
 #include "platform/Log.h"
 #include "support/ContentTestBase.h"
 
@@ -13,7 +12,8 @@ std::vector<std::string> Paths(const SongList& list) {
     for (const auto& s : list) out.push_back(s->path);
     return out;
 }
-const char* kTwoSongs = R"([{"path":"a.mp3","name":"A","bmp":120,"type":"OPEN"},{"path":"b.mp3","name":"B"}])";
+const char* kTwoSongs =
+    R"([{"path":"a.mp3","name":"A","bmp":120,"type":"OPEN"},{"path":"b.mp3","name":"B"}])";
 }  // namespace
 
 class CatalogueFilesTest : public ContentTestBase {};
@@ -35,7 +35,7 @@ TEST_F(CatalogueFilesTest, CatalogueKeepsFirstPlaceOfRepeatedPathAndDefaults) {
 TEST_F(CatalogueFilesTest, CataloguePathsMustBeFileNames) {
     const std::string longest(251, 'x');
     const std::vector<std::string> bad = {
-        "../prefs.db", "a/b.mp3", "a\\b.mp3", "..", "x..mp3", std::string("a\0b.mp3", 7), "a\nb.mp3", "",
+        "../prefs.db",     "a/b.mp3", "a\\b.mp3", "..", "x..mp3", std::string("a\0b.mp3", 7), "a\nb.mp3", "",
         longest + "y.mp3",  // 256 bytes
     };
     nlohmann::json doc = nlohmann::json::array();
@@ -48,9 +48,12 @@ TEST_F(CatalogueFilesTest, CataloguePathsMustBeFileNames) {
     EXPECT_NE(Log::Captured().find("RemoteFilesData.ParseCatalogue skipped"), std::string::npos);
 }
 
-TEST_F(CatalogueFilesTest, MalformedCatalogueThrows) {
-    for (const char* text : {"", "{", R"({"path":"a.mp3"})", R"([1,2])", R"([{"path":5}])", "[{\"path\":\"a.mp3\","})
+TEST_F(CatalogueFilesTest, MalformedCatalogueThrowsAndMalformedRecordsAreSkipped) {
+    for (const char* text : {"", "{", R"({"path":"a.mp3"})", R"([1,2])", "[{\"path\":\"a.mp3\","})
         EXPECT_ANY_THROW(RemoteFilesData::ParseCatalogue(text)) << text;
+    auto list = RemoteFilesData::ParseCatalogue(
+        R"([{"path":5,"name":"A"},{"path":"b.mp3","name":"B","bmp":"fast"},{"path":"c.mp3","name":"C"}])");
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{"c.mp3"}));
 }
 
 TEST_F(CatalogueFilesTest, LoadConfigDataPicksPackagedOrDownloadedCopy) {
@@ -92,12 +95,12 @@ TEST_F(CatalogueFilesTest, SongTableReadsColumnsByHeader) {
     auto list = CSVReader::GetConfig(
         "Extra, Name ,Path,BMP,StartTime,Diamonds,Type,MP3 version,More\n"
         "x,Song One,one.mp3,128.5,0.75,30,LOCK,3,y\n"
-        "x,Short,short.mp3\n"                       // fewer cells: defaults
-        "x,No Path,,120\n"                          // dropped
-        ",,nameless.mp3\n"                          // dropped
-        "x,Repeat,one.mp3,99\n"                     // repeated path: dropped
+        "x,Short,short.mp3\n"                        // fewer cells: defaults
+        "x,No Path,,120\n"                           // dropped
+        ",,nameless.mp3\n"                           // dropped
+        "x,Repeat,one.mp3,99\n"                      // repeated path: dropped
         "x,Odd numbers,odd.mp3,fast,-,1.5,OPEN, \n"  // no numbers: 0; empty version left alone
-        "x,Last,last.mp3");                         // the last line counts too
+        "x,Last,last.mp3");                          // the last line counts too
     ASSERT_EQ(Paths(list), (std::vector<std::string>{"one.mp3", "short.mp3", "odd.mp3", "last.mp3"}));
     auto one = list.Find("one.mp3");
     EXPECT_EQ(one->name, "Song One");
@@ -118,7 +121,7 @@ TEST_F(CatalogueFilesTest, SongTableReadsColumnsByHeader) {
 }
 
 class LocalSongFileTest : public ContentTestBase {
-protected:
+  protected:
     void SetUp() override {
         ContentTestBase::SetUp();
         CreateServices();
@@ -136,14 +139,16 @@ TEST_F(LocalSongFileTest, WritesTheExactFormat) {
 
     ASSERT_TRUE(files_->AddSongLocal(Song("/music/old.mp3", "Old", 90)));
     ASSERT_TRUE(files_->AddSongLocal(Song("/music/Ünï, \"new\".mp3", "Ünï, \"new\"", 128.25f)));
-    EXPECT_EQ(DataFile("songlocal.csv"),
-              "Path,Name,BMP,StartTime,Diamonds,Type,MP3 version\n" + Base64::Encode("/music/Ünï, \"new\".mp3") +
-                  "," + Base64::Encode("Ünï, \"new\"") + ",128.25,0.5,0,OPEN,0\n" +
-                  Base64::Encode("/music/old.mp3") + "," + Base64::Encode("Old") + ",90,0.5,0,OPEN,0");
+    EXPECT_EQ(DataFile("songlocal.csv"), "Path,Name,BMP,StartTime,Diamonds,Type,MP3 version\n" +
+                                             Base64::Encode("/music/Ünï, \"new\".mp3") + "," +
+                                             Base64::Encode("Ünï, \"new\"") + ",128.25,0.5,0,OPEN,0\n" +
+                                             Base64::Encode("/music/old.mp3") + "," + Base64::Encode("Old") +
+                                             ",90,0.5,0,OPEN,0");
 
     files_->localSongList.Clear();
     files_->LoadSongLocal();
-    ASSERT_EQ(Paths(files_->localSongList), (std::vector<std::string>{"/music/Ünï, \"new\".mp3", "/music/old.mp3"}));
+    ASSERT_EQ(Paths(files_->localSongList),
+              (std::vector<std::string>{"/music/Ünï, \"new\".mp3", "/music/old.mp3"}));
     EXPECT_EQ(files_->localSongList.at(0)->name, "Ünï, \"new\"");
     EXPECT_FLOAT_EQ(files_->localSongList.at(0)->bmp, 128.25f);
 }

@@ -7,14 +7,15 @@
 #include "support/FixtureServer.h"
 
 namespace {
-const char* kPackaged = R"([{"path":"notaderepudio.mp3","name":"Packaged","bmp":100,"type":"OPEN","version":1}])";
+const char* kPackaged =
+    R"([{"path":"notaderepudio.mp3","name":"Packaged","bmp":100,"type":"OPEN","version":1}])";
 const char* kServer = R"([{"path":"notaderepudio.mp3","name":"Packaged","bmp":100,"type":"OPEN","version":1},
                           {"path":"new song.mp3","name":"New","bmp":120,"type":"LOCK","version":2}])";
 const char* kLanguage = "Key,English,French\nHELLO,Hello,Bonjour\n";
 }  // namespace
 
 class RemoteFilesSyncTest : public ContentTestBase {
-protected:
+  protected:
     void SetUp() override {
         ContentTestBase::SetUp();
         Package("Resources/Sound/songconfig.json", kPackaged);
@@ -88,9 +89,11 @@ TEST_F(RemoteFilesSyncTest, BadServersLeaveThePackagedCatalogueAndNothingSaved) 
         {"404", [](FixtureServer&) {}},
         {"500", [](FixtureServer& s) { s.Text("/content/songconfig.json", "oops", 500); }},
         {"garbage", [](FixtureServer& s) { s.Text("/content/songconfig.json", "<html>hello</html>"); }},
-        {"truncated JSON", [](FixtureServer& s) { s.Text("/content/songconfig.json", std::string(kServer).substr(0, 60)); }},
+        {"truncated JSON",
+         [](FixtureServer& s) { s.Text("/content/songconfig.json", std::string(kServer).substr(0, 60)); }},
         {"empty list", [](FixtureServer& s) { s.Text("/content/songconfig.json", "[]"); }},
-        {"body shorter than declared", [](FixtureServer& s) { s.HugeLength("/content/songconfig.json", 5000, kServer); }},
+        {"body shorter than declared",
+         [](FixtureServer& s) { s.HugeLength("/content/songconfig.json", 5000, kServer); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,13 +150,23 @@ TEST_F(RemoteFilesSyncTest, FailedSongDownloadReportsItsError) {
     StartAndCheck();
     EXPECT_EQ(files_->GetProgress(), 0);
     EXPECT_FALSE(files_->GetError());
-    EXPECT_TRUE(files_->IsNewData("new song.mp3"));
-    EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
-    files_->PrepareRemoteData("new song.mp3");
-    ASSERT_TRUE(RunUntil([&] { return files_->GetError().has_value(); }));
-    EXPECT_NE(files_->GetError()->find("404"), std::string::npos);
-    EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
-    EXPECT_FALSE(Files::Exists(data_.File("new song.mp3")));
+    WebRequests::SetStallTimeout(1);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"404", [] {}},
+        {"Timeout",
+         [this] { server_.StallMidBody("/content/songs/new song.mp3", std::string(4000, 'x'), 1000); }},
+    };
+    for (const auto& [error, setup] : cases) {
+        SCOPED_TRACE(error);
+        setup();
+        EXPECT_TRUE(files_->IsNewData("new song.mp3"));
+        EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
+        files_->PrepareRemoteData("new song.mp3");
+        ASSERT_TRUE(RunUntil([&] { return files_->GetError().has_value(); }));
+        EXPECT_NE(files_->GetError()->find(error), std::string::npos) << *files_->GetError();
+        EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
+        EXPECT_FALSE(Files::Exists(data_.File("new song.mp3")));  // no half song
+    }
 }
 
 TEST_F(RemoteFilesSyncTest, UnwritableDataFolderGivesErrorAndPendingText) {

@@ -1,20 +1,20 @@
-#include "content/SceneFader.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "content/SceneFader.h"
 #include "platform/ui/UiImage.h"
 #include "support/FaderTestBase.h"
 #include "support/FixtureServer.h"
 
 namespace {
-const char* kCatalogue = R"([{"path":"notaderepudio.mp3","name":"Packaged","bmp":124,"type":"OPEN","version":1},
+const char* kCatalogue =
+    R"([{"path":"notaderepudio.mp3","name":"Packaged","bmp":124,"type":"OPEN","version":1},
                              {"path":"remote.mp3","name":"Remote","bmp":120,"type":"LOCK","version":2}])";
 }
 
 class SceneFaderTest : public FaderTestBase {
-protected:
+  protected:
     void SetUp() override {
         FaderTestBase::SetUp();
         ASSERT_TRUE(MakeSong(songs_, "remote.mp3", 3));
@@ -29,7 +29,8 @@ protected:
         CoreData::instance->SetSongVersion("remote.mp3", version);
     }
     bool Arrived(const std::string& scene) {
-        return RunUntil([&] { return SceneManager::ActiveSceneName() == scene && !fader_->isAnimated && !FaderShown(); });
+        return RunUntil(
+            [&] { return SceneManager::ActiveSceneName() == scene && !fader_->isAnimated && !FaderShown(); });
     }
 
     FixtureServer server_;
@@ -104,7 +105,7 @@ TEST_F(SceneFaderTest, FailedDownloadWithoutOlderCopyTellsThePlayer) {
     EXPECT_FALSE(Files::Exists(data_.File("remote.mp3")));
 
     // Still usable: the next transition runs.
-    MessagePopup::current->Close();
+    MessagePopup::instance->Close();
     fader_->FadeTo("Home");
     EXPECT_TRUE(Arrived("Home"));
 }
@@ -154,8 +155,8 @@ TEST_F(SceneFaderTest, WriteFailureIsShownAfterTheNextFadeIn) {
     EXPECT_EQ(*Message(), "Download failed");
     ASSERT_TRUE(fader_->messageError.has_value());
     std::string error = *fader_->messageError;
-    MessagePopup::current->Close();
-    ASSERT_TRUE(RunUntil([] { return MessagePopup::current == nullptr; }));
+    MessagePopup::instance->Close();
+    ASSERT_TRUE(RunUntil([] { return MessagePopup::instance == nullptr; }));
 
     Files::SetDataDir(data_.path());
     fader_->FadeTo("Home");
@@ -166,7 +167,7 @@ TEST_F(SceneFaderTest, WriteFailureIsShownAfterTheNextFadeIn) {
 }
 
 TEST(SceneFaderPercentTest, RoundsHalvesToEven) {
-    const std::pair<float, const char*> cases[] = {
-        {0, "0%"}, {0.125f, "12%"}, {0.375f, "38%"}, {0.625f, "62%"}, {0.994f, "99%"}, {1, "100%"}};
+    const std::pair<float, const char*> cases[] = {{0, "0%"},       {0.125f, "12%"}, {0.375f, "38%"},
+                                                   {0.625f, "62%"}, {0.994f, "99%"}, {1, "100%"}};
     for (auto [share, text] : cases) EXPECT_EQ(SceneFader::PercentText(share), text) << share;
 }

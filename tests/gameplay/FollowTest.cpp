@@ -127,15 +127,23 @@ TEST_F(FollowTest, PlaySceneShowsTheBallAndTheTilesWhereTheCameraPutsThem) {
     // The next tile's top ahead of the ball: the tile colour (blue over red).
     Spawner* sp = Spawner::Intance;
     const Block* ahead = nullptr;
+    auto onScreen = [&](const Block& b) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(b.sq->transform().position(), o.width, o.height);
+        return s.x > 10 && s.x < o.width - 10 && s.y > 10 && s.y < o.height - 10;
+    };
     for (const Block& b : sp->blockList)
-        if (b.obj->transform().position().z > ball.z + 4 && (!ahead || b.obj->transform().position().z <
-                                                                           ahead->obj->transform().position().z))
+        if (b.obj->transform().position().z > ball.z + 4 && onScreen(b) &&
+            (!ahead || b.obj->transform().position().z < ahead->obj->transform().position().z))
             ahead = &b;
     ASSERT_TRUE(ahead);
     Vector3 top = ahead->sq->transform().position() + Vector3{0, 0.3f, 0};
     Color tc = at(top);
-    EXPECT_GT(tc.b, tc.r + 0.15f) << tc.r << " " << tc.g << " " << tc.b;
-    // The sky at the top of the picture.
+    // The tile colour of the theme's current background: its strongest channel stays strongest.
+    Color want = sp->blockColor;
+    auto strongest = [](const Color& c) { return c.r >= c.g && c.r >= c.b ? 0 : (c.g >= c.b ? 1 : 2); };
+    EXPECT_EQ(strongest(tc), strongest(want)) << tc.r << " " << tc.g << " " << tc.b;
+    EXPECT_GT(tc.r + tc.g + tc.b, 0.6f);
+    // The night sky at the top of the picture.
     Color sky = p->Get(o.width / 2, 2);
     EXPECT_LT(sky.r + sky.g + sky.b, 1.2f);
 }

@@ -151,3 +151,15 @@ TEST_F(PlaySceneTest, WithoutSpeedUpEveryLandingOfTheSongIsOnTheBeatGrid) {
     EXPECT_GT(landings, 95);  // 40 s at 0.4 s a beat
     EXPECT_LE(worst, 1.0 / 240 + 1e-4);
 }
+
+TEST_F(PlaySceneTest, WithoutTheSongNoRunCanStart) {
+    Autoplay();
+    Log::StartCapture();
+    OpenSong(120, 1.0f, 30, 0, false);  // the file does not exist: the player never gets ready
+    Engine::RunFrames(120);
+    EXPECT_NE(Log::Captured().find("CANT_LOAD_SONG"), std::string::npos);
+    EXPECT_EQ(gc()->game, GameStatus::DIE);
+    EXPECT_FALSE(gc()->prepareShown);
+    EXPECT_TRUE(sp()->blockList.empty());
+    EXPECT_EQ(gc()->score, 0);
+}

@@ -201,7 +201,7 @@ TEST_F(GroundMusicTest, PreviewThatCannotBeFetchedOnlyHidesTheLoadingImage) {
         RunSeconds(0.5);
         EXPECT_FALSE(PreviewPlaying()) << name;
     }
-    EXPECT_EQ(GroundMusic::RemotePath("Preview/my song#1.mp3"), server->Url("/data/Preview/my%20song%231.mp3"));
+    EXPECT_EQ(RemoteFilesData::RemotePath("Preview/my song#1.mp3"), server->Url("/data/Preview/my%20song%231.mp3"));
 }
 
 }  // namespace

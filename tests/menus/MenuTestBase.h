@@ -14,6 +14,7 @@
 #include "support/AudioTestBase.h"
 #include "content/RemoteVariables.h"
 #include "platform/DeploySettings.h"
+#include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "support/TempDir.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "platform/Engine.h"
@@ -17,7 +18,7 @@
 
 // Services of the loading scene over a fresh data folder and a package folder of the test's own.
 class ContentTestBase : public ServicesTestBase {
-protected:
+  protected:
     void SetUp() override {
         ServicesTestBase::SetUp();
         if (getenv("CONTENT_LOG")) Log::SetQuiet(false);
@@ -26,9 +27,11 @@ protected:
         oldAssets_ = Files::AssetsDir();
         Files::SetDataDir(data_.path());
         Files::SetAssetsDir(package_.path());
+        LocalizationManager::OnLanguageChange.Clear();
     }
     void TearDown() override {
         WebRequests::Reset();
+        LocalizationManager::OnLanguageChange.Clear();
         ServicesTestBase::TearDown();
         Files::SetDataDir(oldData_);
         Files::SetAssetsDir(oldAssets_);
@@ -38,7 +41,8 @@ protected:
     void Restart() {
         ResetEngine(fps());
         Clean();
-        for (const auto& e : std::filesystem::directory_iterator(data_.path())) std::filesystem::remove_all(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(data_.path()))
+            std::filesystem::remove_all(e.path());
         files_ = nullptr;
     }
 
@@ -70,6 +74,6 @@ protected:
     TempDir data_, package_;
     RemoteFilesData* files_ = nullptr;
 
-private:
+  private:
     std::string oldData_, oldAssets_;
 };

@@ -3,6 +3,7 @@
 #include "content/LocalizationManager.h"
 #include "content/SceneFader.h"
 #include "menus/MessagePopup.h"
+#include "scenes/ShellPopups.h"
 #include "platform/AudioOutput.h"
 #include "platform/DecodeWorker.h"
 #include "platform/ui/PopupTemplates.h"
@@ -21,7 +22,7 @@ protected:
         AudioOutput::Init(o);
         SceneManager::Register("Home", [] { SceneObject::Create("HomeRoot"); });
         for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [] { SceneObject::Create("ThemeRoot"); });
-        MessagePopup::RegisterTemplate();
+        RegisterShellPopups();
         Package("Resources/localization.csv",
                 "Key,English\nDOWNLOAD_FAILED,Download failed\nCANT_LOAD_SONG,Cannot load\nOK,OK\nLOADING,Loading\n");
         ASSERT_TRUE(MakeSong(package_, "notaderepudio.mp3", 2));
@@ -45,9 +46,9 @@ protected:
 
     // The text of the message popup on screen, if one is.
     static std::optional<std::string> Message() {
-        auto* m = MessagePopup::current;
-        if (!m || !m->gameObject()->activeInHierarchy() || !m->label) return std::nullopt;
-        return m->label->text;
+        auto* m = MessagePopup::instance;
+        if (!m || !m->gameObject()->activeInHierarchy() || !m->message) return std::nullopt;
+        return m->message->text;
     }
     static bool FaderShown() { return SceneFader::instance->canvas->activeSelf(); }
 

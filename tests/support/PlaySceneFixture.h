@@ -32,7 +32,7 @@ protected:
         GameplayTestBase::TearDown();
     }
 
-    void OpenSong(float bpm, float startTime, float seconds, int theme = 0) {
+    void OpenSong(float bpm, float startTime, float seconds, int theme = 0, bool decoded = true) {
         {
             AwakeBatch batch;
             SceneObject::Create("Configuration")->AddComponent<Configuration>();
@@ -47,8 +47,9 @@ protected:
         CoreData::instance->SetCurrentSong(path);
         constexpr int rate = 8000;
         auto frames = static_cast<std::size_t>(seconds * rate);
-        SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
-            AudioClip::Create("test", rate, 1, std::vector<std::int16_t>(frames, 0));
+        if (decoded)
+            SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
+                AudioClip::Create("test", rate, 1, std::vector<std::int16_t>(frames, 0));
         SuperpoweredSDK::instance->LoadMusic(path, false, false);
         RegisterThemeScenes();
         SceneManager::LoadSceneNow("Theme" + std::to_string(theme));

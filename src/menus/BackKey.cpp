@@ -1,0 +1,64 @@
+#include "menus/BackKey.h"
+
+#include "gameplay/GameController.h"
+#include "menus/Credit.h"
+#include "menus/ExitPopUp.h"
+#include "menus/HomeManager.h"
+#include "menus/MessagePopup.h"
+#include "menus/SettingList.h"
+#include "menus/Tips.h"
+#include "menus/UIController.h"
+#include "menus/Util.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/ui/PopupUI.h"
+
+namespace {
+bool Open(PopupUI* p) { return p && !p->destroyed() && p->gameObject()->activeInHierarchy(); }
+
+bool CloseIfOpen(PopupUI* p) {
+    if (!Open(p)) return false;
+    p->Close();
+    return true;
+}
+}  // namespace
+
+void BackKey::Released() {
+    Time::timeScale = 1;
+    if (Util::FadeRunning()) return;  // a scene change is under way
+
+    if (CloseIfOpen(ExitPopUp::instance)) return;
+    if (CloseIfOpen(MessagePopup::instance)) return;
+    if (CloseIfOpen(Util::FindPopUp("Shop"))) return;
+    if (CloseIfOpen(Util::FindPopUp("FreeVideo"))) return;
+    if (CloseIfOpen(Util::FindPopUp("LanguageSelection"))) return;
+    if (CloseIfOpen(Tips::instance)) return;
+    if (CloseIfOpen(Util::FindPopUp("LeaderBoard"))) return;
+    if (CloseIfOpen(Util::FindPopUp("DailyGift"))) return;
+    if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
+    if (CloseIfOpen(Credit::instance)) return;
+
+    if (HomeManager* home = HomeManager::instance) {
+        if (home->TabVisible(HomeManager::SETTINGS) && SettingList::instance) {
+            SettingList::instance->Close();
+        } else if (home->TabVisible(HomeManager::BALLS) || home->TabVisible(HomeManager::THEMES) ||
+                   home->TabVisible(HomeManager::ACHIEVEMENTS)) {
+            // The ball, theme and achievement lists close back to the home tab.
+            home->ShowHome_Click();
+        } else {
+            Util::ShowPopUp("ExitPopUp");
+        }
+        return;
+    }
+
+    if (UIController* ui = UIController::ui) {
+        GameController* gc = GameController::controller;
+        const bool prepare = ui->ScreenShown(ui->gameui) || (gc && gc->prepareShown);
+        const bool results = ui->ScreenShown(ui->gameover) || (gc && gc->gameoverShown);
+        const bool revive = ui->ScreenShown(ui->continueui) || (gc && gc->continueShown);
+        if ((gc && gc->game != GameStatus::DIE) || prepare || results)
+            Util::FadeTo("Home");
+        else if (revive)
+            ui->CancelContinueIfShown();
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/ui/PopupUI.h"
+
+// "Quit the game?", opened by the back key on the home tab.
+class ExitPopUp : public PopupUI {
+public:
+    static inline ExitPopUp* instance = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    // Saves the settings store and ends the application after this frame.
+    void QuitApplication();
+};

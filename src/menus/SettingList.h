@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/Component.h"
+
+class SceneObject;
+class UiText;
+
+// The settings tab: music and sound switches, the language, credits, rate us and the version.
+class SettingList : public Component {
+public:
+    static inline SettingList* instance = nullptr;
+
+    SceneObject* musicButton = nullptr;
+    SceneObject* soundButton = nullptr;
+    UiText* languageText = nullptr;
+    UiText* versionText = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void MusicToggle();
+    void SoundToggle();
+    void RateUs();
+    void ShowLanguageSelection();
+    void ShowCredit();
+    void Close();
+
+    // Shows a switch: "ON" or "OFF" in its child "Text", its child "Off" while off, its own
+    // picture while on.
+    static void DrawSwitch(SceneObject* button, bool on);
+
+private:
+    void Redraw();
+};

@@ -1,0 +1,78 @@
+#include "menus/UIController.h"
+
+#include "gameplay/GameController.h"
+#include "gameplay/Spawner.h"
+#include "menus/Util.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiImage.h"
+
+void UIController::Awake() {
+    ui = this;
+    Util::InstallPopupHooks();
+}
+
+void UIController::OnDestroy() {
+    if (ui == this) ui = nullptr;
+    if (subscribed_ && GameController::controller) {
+        auto& subs = GameController::controller->gameSubcribers;
+        std::erase(subs, static_cast<GameSubscriber*>(this));
+    }
+}
+
+void UIController::Start() {
+    if (GameController::controller && !subscribed_) {
+        GameController::controller->addSubcriber(this);
+        subscribed_ = true;
+    }
+}
+
+bool UIController::ScreenShown(SceneObject* screen) const { return screen && screen->activeInHierarchy(); }
+
+void UIController::gameStart() {
+    if (gameui) gameui->SetActive(false);
+}
+
+void UIController::gameContinue() {
+    if (gameui) gameui->SetActive(true);
+}
+
+void UIController::ResetSetRoadPercent() {
+    if (roadPercent) roadPercent->SetActive(true);
+    if (roadPercentFill) roadPercentFill->fillAmount = 0;
+    if (roadPercentPin) roadPercentPin->anchoredPosition.y = 0;
+    for (auto* s : roadPercentStars)
+        if (s) s->SetActive(false);
+}
+
+void UIController::HideRoadPercent() {
+    if (roadPercent) roadPercent->SetActive(false);
+}
+
+float UIController::RoadPercent(int score, float fullTime, float jumpTime) {
+    if (!(fullTime > 0) || !(jumpTime > 0)) return 0;
+    return static_cast<float>(score) / (fullTime / jumpTime) * 240.0f;
+}
+
+void UIController::SetRoadPercent() {
+    Spawner* sp = Spawner::Intance;
+    GameController* gc = GameController::controller;
+    if (!sp || !gc) return;
+    SetRoadPercentAt(RoadPercent(gc->score, sp->fullTime, sp->jumpTime));
+}
+
+void UIController::SetRoadPercentAt(float a) {
+    if (roadPercentFill) roadPercentFill->fillAmount = a / kBarLength;
+    if (roadPercentStars[0] && a > 79) roadPercentStars[0]->SetActive(true);
+    if (roadPercentStars[1] && a > 159) roadPercentStars[1]->SetActive(true);
+    if (roadPercentStars[2] && a >= 239) roadPercentStars[2]->SetActive(true);
+    if (roadPercentPin && a <= kBarLength) roadPercentPin->anchoredPosition.y = a;
+}
+
+void UIController::ShowGameOver() {
+    if (gameover) gameover->SetActive(true);
+}
+
+void UIController::CancelContinueIfShown() {
+    // Cancelling the revive offer (ContinueUI.Cancel) joins here with the play-flow screens.
+}

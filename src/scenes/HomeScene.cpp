@@ -1,0 +1,301 @@
+#include "scenes/HomeScene.h"
+
+#include <string>
+
+#include "audio/GroundMusic.h"
+#include "content/LocalizedText.h"
+#include "menus/HomeManager.h"
+#include "menus/SettingList.h"
+#include "menus/TopBar.h"
+#include "platform/AudioSource.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiArt.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiText.h"
+#include "progress/CoreData.h"
+#include "scenes/ShellStyle.h"
+
+namespace {
+using F = UiFactory;
+using S = ShellStyle;
+
+constexpr float kTopBar = 130;     // height of the top strip
+constexpr float kBottomBar = 150;  // height of the bottom buttons
+
+// A tab's area between the two bars.
+SceneObject* TabArea(SceneObject* parent, const std::string& name) {
+    RectTransform* r = F::Element(parent, name);
+    r->Stretch(0, kBottomBar, 0, kTopBar);
+    return r->gameObject();
+}
+
+void BuildTopBar(SceneObject* root, HomeManager* home) {
+    RectTransform* bar = F::Element(root, "TopBar");
+    bar->anchorMin = {0, 1};
+    bar->anchorMax = {1, 1};
+    bar->pivot = {0.5f, 1};
+    bar->sizeDelta = {0, kTopBar};
+    bar->anchoredPosition = {0, 0};
+    auto* top = bar->gameObject()->AddComponent<TopBar>();
+
+    // The diamond counter with the shop's plus.
+    RectTransform* box = F::Element(bar->gameObject(), "DiamondContainer");
+    box->SetPoint({0, 0.5f}, {160, -6}, {260, 76});
+    top->diamondContainer = box->gameObject();
+    UiImage* pill = F::Image(box->gameObject(), "Pill", {0.06f, 0.04f, 0.2f, 0.45f}, UiArt::Pill());
+    F::Rt(pill)->Stretch();
+    UiImage* gem = F::Image(box->gameObject(), "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
+    F::Rt(gem)->SetPoint({0, 0.5f}, {30, 2}, {70, 70});
+    top->diamiondText = S::Label(box->gameObject(), "DiamondText", "", "0", 40, {1, 1, 1, 1}, true, {0.5f, 0.5f},
+                                 {-2, 0}, {130, 64});
+    UiButton* plus = F::Button(box->gameObject(), "Shop", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 50);
+    F::Rt(plus)->SetPoint({1, 0.5f}, {-30, 2}, {64, 64});
+    plus->onClick.Connect([top] { top->ShowShop(); });
+    top->diamondPlusText =
+        S::Label(box->gameObject(), "DiamondPlus", "", "", 40, UiArt::kYellow, true, {0.5f, 0}, {0, -30}, {200, 56});
+
+    UiButton* gift = S::IconButton(bar->gameObject(), "FreeVideo", UiArt::kOrange,
+                                   UiArt::IconSprite(UiArt::Icon::Gift), {1, 0.5f}, {-170, -6}, 92);
+    gift->onClick.Connect([top] { top->ShowFreeVideo(); });
+    UiButton* board = S::IconButton(bar->gameObject(), "LeaderBoard", UiArt::kPurple,
+                                    UiArt::IconSprite(UiArt::Icon::Trophy), {1, 0.5f}, {-62, -6}, 92);
+    board->onClick.Connect([top] { top->ShowLeaderBoard(); });
+
+    top->scoreTextBlack =
+        S::Label(bar->gameObject(), "ScoreBlack", "", "0", 96, {0, 0, 0, 0.3f}, true, {0.5f, 0}, {3, -64}, {400, 120});
+    top->scoreTextWhite =
+        S::Label(bar->gameObject(), "ScoreWhite", "", "0", 96, {1, 1, 1, 1}, true, {0.5f, 0}, {0, -58}, {400, 120});
+    top->scoreTextBlack->gameObject()->SetActive(false);
+    top->scoreTextWhite->gameObject()->SetActive(false);
+    (void)home;
+}
+
+void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
+    SceneObject* tab = TabArea(tabs, "HomeTab");
+    home->contentTabs[HomeManager::HOME] = tab;
+    RectTransform* c = F::Element(tab, "HomeContainer");
+    c->Stretch();
+    SceneObject* box = c->gameObject();
+    home->homeContainer = box;
+
+    S::Title(box, "GameTitle", "", "BEAT BOUNCE", 86, {0.5f, 1}, {0, -70}, {660, 110});
+    UiText* sub = S::Label(box, "Tagline", "TAP_TO_PLAY", "", 30, {1, 1, 1, 0.75f}, false, {0.5f, 1}, {0, -140},
+                           {600, 44});
+    sub->gameObject()->SetActive(false);  // the Play button says it
+
+    UiImage* glow = F::Image(box, "DiskGlow", {1, 1, 1, 0.16f}, UiArt::Circle());
+    F::Rt(glow)->SetPoint({0.5f, 0.5f}, {0, 150}, {520, 520});
+    UiImage* disk = F::Image(box, "DiskMain", {1, 1, 1, 1});
+    disk->preserveAspect = true;
+    F::Rt(disk)->SetPoint({0.5f, 0.5f}, {0, 150}, {440, 440});
+    home->diskMain = disk;
+
+    // Round buttons at the disk's sides.
+    UiButton* tips = S::IconButton(box, "Tips", UiArt::kCyan, UiArt::IconSprite(UiArt::Icon::Play), {0, 0.5f},
+                                   {70, 330}, 96);
+    tips->onClick.Connect([home] { home->ShowTips(1); });
+    UiButton* daily = S::IconButton(box, "DailyGift", UiArt::kPink, UiArt::IconSprite(UiArt::Icon::Gift), {0, 0.5f},
+                                    {70, 200}, 96);
+    daily->onClick.Connect([home] { home->ShowDailyGift(); });
+    UiButton* board = S::IconButton(box, "LeaderBoard", UiArt::kYellow, UiArt::IconSprite(UiArt::Icon::Trophy),
+                                    {1, 0.5f}, {-70, 330}, 96);
+    board->onClick.Connect([home] { home->ShowLeaderBoard(); });
+    UiButton* event = S::IconButton(box, "Event", UiArt::kGreen, UiArt::IconSprite(UiArt::Icon::Star), {1, 0.5f},
+                                    {-70, 200}, 96);
+    event->onClick.Connect([home] { home->Event_Click(); });
+
+    UiText* name = S::Title(box, "SongName", "", "", 54, {0.5f, 0.5f}, {0, -122}, {620, 80});
+    home->songName = name;
+    home->bestScore = S::Label(box, "BestScore", "", "", 32, {1, 1, 1, 0.8f}, false, {0.5f, 0.5f}, {0, -172},
+                               {500, 44});
+
+    UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {0, -300}, {460, 150}, 66);
+    if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(110, 18, 40, 4);
+    UiImage* tri = F::Image(play->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Play));
+    tri->raycastTarget = false;
+    F::Rt(tri)->SetPoint({0, 0.5f}, {100, 6}, {78, 78});
+    play->onClick.Connect([home] { home->Play(); });
+}
+
+// Themes, balls and achievements: a titled list area; their lists fill it.
+void BuildListTab(SceneObject* tabs, HomeManager* home, int index, const std::string& name, const char* key) {
+    SceneObject* tab = TabArea(tabs, name);
+    home->contentTabs[index] = tab;
+    S::Title(tab, "Title", key, "", 64, {0.5f, 1}, {0, -60}, {600, 90});
+    UiScrollView* list = F::ScrollView(tab, "ScrollView");
+    F::Rt(list)->Stretch(30, 20, 30, 130);
+    tab->SetActive(false);
+}
+
+SceneObject* Switch(SceneObject* parent, const std::string& name) {
+    UiButton* b = F::Button(parent, name, UiArt::Button(UiArt::kGreen));
+    F::Rt(b)->SetPoint({1, 0.5f}, {-110, 0}, {170, 80});
+    UiImage* off = F::Image(b->gameObject(), "Off", Color::FromRGBA8(0xB8, 0xBC, 0xD6), UiArt::Button(UiArt::kWhite));
+    F::Rt(off)->Stretch();
+    UiText* t = F::Text(b->gameObject(), "Text", "ON", 36, {1, 1, 1, 1}, true);
+    F::Rt(t)->Stretch(8, 12, 8, 4);
+    t->bestFit = true;
+    return b->gameObject();
+}
+
+void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
+    SceneObject* tab = TabArea(tabs, "SettingsTab");
+    home->contentTabs[HomeManager::SETTINGS] = tab;
+    auto* settings = tab->AddComponent<SettingList>();
+    S::Title(tab, "Title", "SETTINGS", "", 64, {0.5f, 1}, {0, -60}, {600, 90});
+
+    UiScrollView* list = F::ScrollView(tab, "ScrollView");
+    F::Rt(list)->Stretch(40, 80, 40, 130);
+    SceneObject* content = list->content->gameObject();
+    const float rowH = 124, gap = 20;
+    list->content->sizeDelta = {0, 5 * (rowH + gap)};
+
+    struct Row {
+        const char* name;
+        const char* key;
+        Color color;
+        UiArt::Icon icon;
+    };
+    const Row rows[] = {{"Music", "MUSIC", UiArt::kPink, UiArt::Icon::Play},
+                        {"Sound", "SOUND", UiArt::kOrange, UiArt::Icon::Star},
+                        {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Settings},
+                        {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Trophy},
+                        {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star}};
+    for (int i = 0; i < 5; ++i) {
+        UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
+        F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {640, rowH});
+        SceneObject* r = row->gameObject();
+        UiImage* dot = F::Image(r, "Dot", rows[i].color, UiArt::Circle());
+        F::Rt(dot)->SetPoint({0, 0.5f}, {62, 0}, {76, 76});
+        UiImage* icon = F::Image(dot->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(rows[i].icon));
+        F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {44, 44});
+        UiText* label = S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true,
+                                 {0, 0.5f}, {250, 0}, {260, 80});
+        label->alignment = TextAnchor::MiddleLeft;
+        label->bestFit = true;
+        if (i < 2) continue;
+        // Rows 2.. are whole-row buttons with a value or an arrow at the right.
+        auto* b = r->AddComponent<UiButton>();
+        b->targetGraphic = row;
+        if (i == 2) {
+            UiImage* pill = F::Image(r, "LanguagePill", Color::FromRGBA8(0xEE, 0xF0, 0xFA), UiArt::Pill());
+            F::Rt(pill)->SetPoint({1, 0.5f}, {-130, 0}, {220, 70});
+            settings->languageText =
+                S::Label(pill->gameObject(), "LanguageText", "", "", 32, UiArt::kBlue, true, {0.5f, 0.5f}, {0, 0},
+                         {200, 60});
+            settings->languageText->bestFit = true;
+            b->onClick.Connect([settings] { settings->ShowLanguageSelection(); });
+        } else {
+            UiText* arrow = S::Label(r, "Arrow", "", ">", 48, S::kMuted, true, {1, 0.5f}, {-50, 2}, {60, 80});
+            (void)arrow;
+            if (i == 3)
+                b->onClick.Connect([settings] { settings->ShowCredit(); });
+            else
+                b->onClick.Connect([settings] { settings->RateUs(); });
+        }
+    }
+    settings->musicButton = Switch(content->Find("Music"), "MusicSwitch");
+    settings->musicButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->MusicToggle(); });
+    settings->soundButton = Switch(content->Find("Sound"), "SoundSwitch");
+    settings->soundButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->SoundToggle(); });
+
+    settings->versionText = S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});
+    tab->SetActive(false);
+}
+
+void BuildBottomBar(SceneObject* root, HomeManager* home) {
+    RectTransform* bar = F::Element(root, "BottomBar");
+    bar->anchorMin = {0, 0};
+    bar->anchorMax = {1, 0};
+    bar->pivot = {0.5f, 0};
+    bar->sizeDelta = {0, kBottomBar};
+    bar->anchoredPosition = {0, 0};
+    UiImage* panel = F::Image(bar->gameObject(), "Panel", {0.07f, 0.06f, 0.2f, 0.88f});
+    F::Rt(panel)->Stretch();
+    UiImage* edge = F::Image(bar->gameObject(), "Edge", {1, 1, 1, 0.12f});
+    F::Rt(edge)->SetPoint({0.5f, 1}, {0, -1}, {720, 2});
+
+    struct Tab {
+        const char* name;
+        const char* key;
+        UiSpritePtr icon;
+        Color color;
+    };
+    const Tab tabs[] = {{"Home", "HOME", UiArt::IconSprite(UiArt::Icon::Play), UiArt::kGreen},
+                        {"Themes", "THEMES", UiArt::IconSprite(UiArt::Icon::Star), UiArt::kPink},
+                        {"Balls", "BALLS", UiArt::Circle(), UiArt::kOrange},
+                        {"Achievements", "ACHIEVEMENTS", UiArt::IconSprite(UiArt::Icon::Trophy), UiArt::kYellow},
+                        {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
+    const float w = 144;
+    for (int i = 0; i < HomeManager::kTabs; ++i) {
+        UiImage* hit = F::Image(bar->gameObject(), std::string("Button") + tabs[i].name, {1, 1, 1, 0});
+        F::Rt(hit)->SetPoint({0, 0.5f}, {w / 2 + i * w, 0}, {w, kBottomBar});
+        SceneObject* b = hit->gameObject();
+        // First child: the highlight of the visible tab.
+        UiImage* hl = F::Image(b, "Highlight", tabs[i].color, UiArt::Pill());
+        F::Rt(hl)->SetPoint({0.5f, 0.5f}, {0, 4}, {128, 124});
+        hl->raycastTarget = false;
+        hl->gameObject()->SetActive(false);
+        UiImage* icon = F::Image(b, "Icon", {1, 1, 1, 1}, tabs[i].icon);
+        icon->raycastTarget = false;
+        F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 20}, {60, 60});
+        UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f}, {0, -34},
+                                 {136, 36});
+        label->bestFit = true;
+        auto* button = b->AddComponent<UiButton>();
+        button->targetGraphic = icon;
+        home->bottomButtons[i] = b;
+    }
+    home->bottomButtons[0]->GetComponent<UiButton>()->onClick.Connect([home] { home->ShowHome_Click(); });
+    home->bottomButtons[1]->GetComponent<UiButton>()->onClick.Connect([home] { home->ShowThemeList(); });
+    home->bottomButtons[2]->GetComponent<UiButton>()->onClick.Connect([home] { home->ShowBallList(); });
+    home->bottomButtons[3]->GetComponent<UiButton>()->onClick.Connect([home] { home->ShowAchievement(); });
+    home->bottomButtons[4]->GetComponent<UiButton>()->onClick.Connect([home] { home->ShowSettings(); });
+    // The achievements badge.
+    UiImage* badge = F::Image(home->bottomButtons[3], "Badge", UiArt::kRed, UiArt::Circle());
+    F::Rt(badge)->SetPoint({0.5f, 0.5f}, {30, 48}, {26, 26});
+    badge->raycastTarget = false;
+    badge->gameObject()->SetActive(false);
+    home->achievementBadge = badge->gameObject();
+}
+}  // namespace
+
+void BuildHomeScene() {
+    UiCanvas* canvas = F::Canvas("Canvas");
+    SceneObject* root = canvas->gameObject();
+    auto* home = root->AddComponent<HomeManager>();
+
+    home->bgs = {S::Backdrop(Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF), 1),
+                 S::Backdrop(Color::FromRGBA8(0xFF, 0x4F, 0x8B), Color::FromRGBA8(0xFF, 0x9F, 0x1C), 2),
+                 S::Backdrop(Color::FromRGBA8(0x13, 0xB5, 0xA6), Color::FromRGBA8(0x2D, 0x6C, 0xFF), 3),
+                 S::Backdrop(Color::FromRGBA8(0xFF, 0x8A, 0x3D), Color::FromRGBA8(0xD9, 0x3F, 0x9B), 4),
+                 S::Backdrop(Color::FromRGBA8(0x3A, 0x2F, 0x8F), Color::FromRGBA8(0x8B, 0x5C, 0xF6), 5)};
+    home->bg1 = F::Image(root, "bg1", {1, 1, 1, 1}, home->bgs[0]);
+    F::Rt(home->bg1)->Stretch();
+    home->bg2 = F::Image(root, "bg2", {1, 1, 1, 1}, home->bgs[0]);
+    F::Rt(home->bg2)->Stretch();
+    home->bg2->gameObject()->SetActive(false);
+    home->bg1->raycastTarget = home->bg2->raycastTarget = false;
+
+    RectTransform* tabs = F::Element(root, "Tabs");
+    tabs->Stretch();
+    BuildHomeTab(tabs->gameObject(), home);
+    BuildListTab(tabs->gameObject(), home, HomeManager::THEMES, "ThemesTab", "THEMES");
+    BuildListTab(tabs->gameObject(), home, HomeManager::BALLS, "BallsTab", "BALLS");
+    BuildListTab(tabs->gameObject(), home, HomeManager::ACHIEVEMENTS, "AchievementsTab", "ACHIEVEMENTS");
+    BuildSettingsTab(tabs->gameObject(), home);
+    BuildTopBar(root, home);
+    BuildBottomBar(root, home);
+    home->activeId = HomeManager::HOME;
+    home->bottomButtons[0]->child(0)->SetActive(true);
+
+    // The menu music, with the preview voice of the home scene.
+    SceneObject* music = SceneObject::Create("GroundMusic");
+    music->AddComponent<AudioSource>(AudioOutput::Line::Preview);
+    home->groundMusic = music->AddComponent<GroundMusic>();
+}

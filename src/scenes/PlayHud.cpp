@@ -1,0 +1,92 @@
+#include "scenes/PlayHud.h"
+
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiArt.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "scenes/ShellStyle.h"
+
+namespace {
+using F = UiFactory;
+using S = ShellStyle;
+
+void BuildProgressBar(SceneObject* root, UIController* ui) {
+    // Vertical: y 0 is the song's start, 240 its end, 290 the top of the bar.
+    RectTransform* bar = F::Element(root, "RoadPercent");
+    bar->SetPoint({0, 0.5f}, {56, -200}, {28, UIController::kBarLength}, {0.5f, 0});
+    bar->SetLocalScale({1.4f, 1.4f});
+    ui->roadPercent = bar->gameObject();
+    UiImage* track = F::Image(bar->gameObject(), "Track", {1, 1, 1, 1}, UiArt::BarTrack());
+    F::Rt(track)->Stretch();
+    UiImage* fill = F::Image(bar->gameObject(), "Fill", UiArt::kYellow, UiArt::BarFill());
+    fill->type = UiImage::Type::Filled;
+    fill->fillMethod = UiImage::FillMethod::Vertical;
+    fill->fillAmount = 0;
+    F::Rt(fill)->Stretch(3, 3, 3, 3);
+    ui->roadPercentFill = fill;
+    const float at[3] = {80, 160, 240};
+    for (int i = 0; i < 3; ++i) {
+        UiImage* slot = F::Image(bar->gameObject(), "Slot" + std::to_string(i), {1, 1, 1, 0.35f},
+                                 UiArt::IconSprite(UiArt::Icon::Star));
+        F::Rt(slot)->SetPoint({0.5f, 0}, {30, at[i]}, {30, 30});
+        UiImage* star = F::Image(bar->gameObject(), "Star" + std::to_string(i), {1, 1, 1, 1},
+                                 UiArt::IconSprite(UiArt::Icon::Star));
+        F::Rt(star)->SetPoint({0.5f, 0}, {30, at[i]}, {34, 34});
+        star->gameObject()->SetActive(false);
+        ui->roadPercentStars[static_cast<std::size_t>(i)] = star->gameObject();
+    }
+    UiImage* pin = F::Image(bar->gameObject(), "Pin", {1, 1, 1, 1}, UiArt::Circle());
+    RectTransform* pinRt = F::Rt(pin);
+    pinRt->SetPoint({0.5f, 0}, {0, 0}, {40, 40});
+    UiImage* dot = F::Image(pin->gameObject(), "Dot", UiArt::kPink, UiArt::Circle());
+    F::Rt(dot)->SetPoint({0.5f, 0.5f}, {0, 0}, {26, 26});
+    ui->roadPercentPin = pinRt;
+    bar->gameObject()->SetActive(false);
+}
+}  // namespace
+
+void BuildPlayHud() {
+    UiCanvas* canvas = F::Canvas("UICanvas", 10);
+    SceneObject* root = canvas->gameObject();
+    auto* ui = root->AddComponent<UIController>();
+
+    RectTransform* barRt = F::Element(root, "TopBar");
+    barRt->anchorMin = {0, 1};
+    barRt->anchorMax = {1, 1};
+    barRt->pivot = {0.5f, 1};
+    barRt->sizeDelta = {0, 130};
+    barRt->anchoredPosition = {0, 0};
+    auto* top = barRt->gameObject()->AddComponent<TopBar>();
+    RectTransform* box = F::Element(barRt->gameObject(), "DiamondContainer");
+    box->SetPoint({0, 0.5f}, {140, -6}, {220, 70});
+    top->diamondContainer = box->gameObject();
+    UiImage* pill = F::Image(box->gameObject(), "Pill", {0.06f, 0.04f, 0.2f, 0.45f}, UiArt::Pill());
+    F::Rt(pill)->Stretch();
+    UiImage* gem = F::Image(box->gameObject(), "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
+    F::Rt(gem)->SetPoint({0, 0.5f}, {30, 2}, {64, 64});
+    top->diamiondText =
+        S::Label(box->gameObject(), "DiamondText", "", "0", 38, {1, 1, 1, 1}, true, {0.5f, 0.5f}, {20, 0}, {130, 60});
+    top->diamondPlusText =
+        S::Label(box->gameObject(), "DiamondPlus", "", "", 38, UiArt::kYellow, true, {0.5f, 0}, {0, -30}, {200, 52});
+    top->scoreTextBlack = S::Label(barRt->gameObject(), "ScoreBlack", "", "0", 110, {0, 0, 0, 0.3f}, true,
+                                   {0.5f, 0}, {4, -90}, {420, 140});
+    top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 110, {1, 1, 1, 1}, true, {0.5f, 0},
+                                   {0, -84}, {420, 140});
+    box->gameObject()->SetActive(false);
+
+    // The prepare screen: up until the first touch starts the run.
+    RectTransform* prepare = F::Element(root, "GameUI");
+    prepare->Stretch();
+    S::Title(prepare->gameObject(), "TapToPlay", "TAP_TO_PLAY", "", 70, {0.5f, 0}, {0, 250}, {640, 100});
+    UiText* hint = S::Label(prepare->gameObject(), "Hint", "DRAG_TO_MOVE", "", 34, {1, 1, 1, 0.85f}, false,
+                            {0.5f, 0}, {0, 175}, {600, 60});
+    hint->bestFit = true;
+    ui->gameui = prepare->gameObject();
+
+    BuildProgressBar(root, ui);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Builds the play scene's UI hub: the top bar with the run score, the prepare screen and the
+// song progress bar with its star marks.
+void BuildPlayHud();

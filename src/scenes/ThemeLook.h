@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Picture.h"
+
+class Physics2;
+class SceneObject;
+class Spawner;
+
+// The looks of the eight play themes, all drawn by code: background pictures with the tile
+// colour of each, the tint of the scenery where a theme has one, the tile, the ball with its
+// trail and glow, the landing effects and the theme disks shown on the home screen.
+class ThemeLook {
+public:
+    static constexpr int kThemes = 8;
+
+    static int BackgroundCount(int theme);
+    // Made once per process (the same picture for every scene of the theme).
+    static PicturePtr Background(int theme, int index);
+    static const std::vector<Color>& Colors(int theme);
+    // Empty in themes without tinted scenery.
+    static const std::vector<Color>& ColorSub(int theme);
+    // "ThemeDisk/<theme>": the round card of the theme.
+    static PicturePtr Disk(int theme);
+
+    // The surface of a tile ("Square" and, in theme 7, its "Obj/Color" and "Obj/Stroke").
+    static void DressTile(int theme, SceneObject* square);
+    // Everything else of a built play scene.
+    static void DressScene(int theme, Spawner* spawner, SceneObject* ball, SceneObject* camera);
+
+    // Registers "ThemeDisk/N" and "BallMaterials/N" with Resources.
+    static void RegisterResources();
+};

@@ -1,0 +1,76 @@
+// The failure message over the fader as the player sees it, drawn by the software renderer.
+#include <gtest/gtest.h>
+
+#include "platform/Input.h"
+#include "platform/Picture.h"
+#include "platform/RenderSystem.h"
+#include "platform/Screenshot.h"
+#include "platform/Window.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
+#include "support/FaderTestBase.h"
+#include "support/FixtureServer.h"
+
+class MessagePopupShotTest : public FaderTestBase {
+  protected:
+    void TearDown() override {
+        SceneManager::Reset();
+        UiSystem::Shutdown();
+        RenderSystem::Reset();
+        Window::Close();
+        FaderTestBase::TearDown();
+    }
+};
+
+TEST_F(MessagePopupShotTest, DownloadFailureIsReadable) {
+    Window::Options o;
+    o.backend = Window::Backend::Software;
+    o.width = 540;
+    o.height = 960;
+    ASSERT_TRUE(Window::Open(o));
+    Input::Install();
+    UiSystem::Install();
+    Input::SetScreenSize(540, 960);
+    UiSystem::InstallOverlay();
+    CreateFaderServices(R"([{"path":"notaderepudio.mp3","name":"P","bmp":124,"type":"OPEN"}])");
+    SceneFader::instance->FadeTo("Theme1", std::string("not-in-catalogue.mp3"));
+    Engine::RunFrames(30);  // the popup has slid in
+    PicturePtr p = Screenshot::Capture();
+    ASSERT_TRUE(p);
+    Screenshot::WritePng(*p, std::string(BEATBOUNCE_BINARY_DIR) + "/download_failed.png");
+    // The panel is in the middle; the dimmed backdrop around it is darker than the panel.
+    Color centre = p->Get(270, 380), corner = p->Get(10, 10);
+    EXPECT_GT(centre.r + centre.g + centre.b, corner.r + corner.g + corner.b);
+}
+
+TEST_F(MessagePopupShotTest, DownloadBarFillsFromTheLeft) {
+    Window::Options o;
+    o.backend = Window::Backend::Software;
+    o.width = 540;
+    o.height = 960;
+    ASSERT_TRUE(Window::Open(o));
+    Input::Install();
+    UiSystem::Install();
+    Input::SetScreenSize(540, 960);
+    UiSystem::InstallOverlay();
+    FixtureServer server;
+    server.StallMidBody("/songs/remote.mp3", std::string(10000, 'x'), 5000);
+    RemoteVariables::DataPath = server.Url("/songs/");
+    CreateFaderServices(R"([{"path":"remote.mp3","name":"R","bmp":120,"type":"OPEN","version":1}])");
+    SceneManager::Register("Play", [] { SceneObject::Create("PlayRoot"); });
+    SceneManager::LoadSceneNow("Play");
+    SceneFader::instance->FadeTo("Theme1", std::string("remote.mp3"));
+    ASSERT_TRUE(RunUntil([] { return SceneFader::instance->loadingProgress->fillAmount >= 0.5f; }));
+    Engine::RunFrames(2);
+    PicturePtr p = Screenshot::Capture();
+    ASSERT_TRUE(p);
+    Screenshot::WritePng(*p, std::string(BEATBOUNCE_BINARY_DIR) + "/download_bar.png");
+    EXPECT_EQ(SceneFader::instance->percent->text, "50%");
+    // Bar at 160 units above the bottom, 560 wide: the left half is green, the right half is not.
+    float scale = 540.f / 720.f;
+    int y = static_cast<int>(960 - 160 * scale);
+    Color left = p->Get(static_cast<int>(270 - 150 * scale), y),
+          right = p->Get(static_cast<int>(270 + 150 * scale), y);
+    EXPECT_GT(left.g, 0.6f);
+    EXPECT_LT(right.g, 0.6f);
+}

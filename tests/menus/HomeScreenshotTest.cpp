@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "menus/HomeManager.h"
+#include "menus/Util.h"
+#include "menus/MenuTestBase.h"
+#include "platform/Input.h"
+#include "platform/RenderSystem.h"
+#include "platform/Screenshot.h"
+#include "platform/Window.h"
+#include "platform/ui/PopupTemplates.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiArt.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/HomeScene.h"
+#include "scenes/ShellPopups.h"
+
+namespace {
+
+// The home scene drawn by the software renderer at 540 x 960; pictures are written next to the
+// test binary for a look.
+class HomeScreenshotTest : public MenuTestBase {
+protected:
+    void SetUp() override {
+        MenuTestBase::SetUp();
+        Window::Options o;
+        o.backend = Window::Backend::Software;
+        o.width = 540;
+        o.height = 960;
+        ASSERT_TRUE(Window::Open(o));
+        Input::Install();
+        UiSystem::Install();
+        Input::SetScreenSize(540, 960);
+        UiSystem::InstallOverlay();
+        SetCatalogue({{"a.mp3", "OPEN"}});
+        RegisterShellPopups();
+        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::LoadSceneNow("Home");
+        Engine::RunFrames(3);
+    }
+    void TearDown() override {
+        SceneManager::Reset();
+        UiSystem::Shutdown();
+        RenderSystem::Reset();
+        Window::Close();
+        PopupTemplates::Clear();
+        MenuTestBase::TearDown();
+    }
+    PicturePtr Shot(const std::string& name) {
+        PicturePtr p = Screenshot::Capture();
+        EXPECT_TRUE(p);
+        if (p) Screenshot::WritePng(*p, std::string(BEATBOUNCE_BINARY_DIR) + "/" + name + ".png");
+        return p;
+    }
+    // Pixel centre of an element.
+    static std::pair<int, int> Centre(const char* name) {
+        SceneObject* o = HomeManager::instance->gameObject()->FindDeep(name);
+        EXPECT_NE(o, nullptr) << name;
+        UiRect r = o->GetComponent<RectTransform>()->CanvasRect();
+        auto* canvas = HomeManager::instance->gameObject()->GetComponent<UiCanvas>();
+        Vector2 c = canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
+        return {static_cast<int>(c.x), static_cast<int>(c.y)};
+    }
+    static bool Near(const Color& c, const Color& want, float tol = 0.15f) {
+        return std::fabs(c.r - want.r) < tol && std::fabs(c.g - want.g) < tol && std::fabs(c.b - want.b) < tol;
+    }
+    // The share of a box around (x, y) that matches.
+    static float Share(const Picture& p, int x, int y, int half, const std::function<bool(const Color&)>& pred) {
+        int n = 0, all = 0;
+        for (int j = y - half; j <= y + half; ++j)
+            for (int i = x - half; i <= x + half; ++i, ++all) n += pred(p.Get(i, j)) ? 1 : 0;
+        return float(n) / all;
+    }
+};
+
+TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
+    PicturePtr home = Shot("home_tab");
+    ASSERT_TRUE(home);
+    auto [px, py] = Centre("Play");
+    EXPECT_GT(px, 200);
+    EXPECT_LT(px, 340);
+    EXPECT_GT(Share(*home, px + 60, py, 6, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.3f)
+        << "the big green Play button";
+    auto [dx, dy] = Centre("DiskMain");
+    EXPECT_NEAR(dx, 270, 2);
+    EXPECT_GT(Share(*home, dx - 100, dy, 4, [](const Color& c) { return c.r + c.g + c.b < 1.1f; }), 0.8f)
+        << "the dark record of the disk";
+    EXPECT_TRUE(Near(home->Get(270, 955), {0.1f, 0.09f, 0.24f, 1}, 0.12f)) << "the bottom bar";
+    auto [hx, hy] = Centre("ButtonHome");
+    EXPECT_GT(Share(*home, hx - 38, hy - 38, 2, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.8f)
+        << "the home tab's highlight";
+
+    HomeManager::instance->ShowSettings();
+    Engine::RunFrames(30);  // the background cross-fade ends
+    PicturePtr settings = Shot("settings_tab");
+    auto [mx, my] = Centre("MusicSwitch");
+    EXPECT_GT(Share(*settings, mx - 40, my, 4, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.7f)
+        << "music on";
+    EXPECT_FALSE(Near(settings->Get(270, 300), home->Get(270, 300), 0.05f)) << "another background";
+}
+
+TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {
+    PicturePtr before = Shot("home_before_popup");
+    Util::ShowMessage("Something to say", 0);
+    Engine::RunFrames(30);
+    PicturePtr after = Shot("message_popup");
+    const Color b = before->Get(20, 900), a = after->Get(20, 900);
+    EXPECT_LT(a.r + a.g + a.b, 0.6f * (b.r + b.g + b.b)) << "dimmed";
+    EXPECT_GT(Share(*after, 270, 480, 3, [](const Color& c) { return c.r > 0.95f && c.g > 0.95f && c.b > 0.95f; }),
+              0.6f)
+        << "the white card in the middle";
+}
+
+}  // namespace

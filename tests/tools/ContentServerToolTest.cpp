@@ -1,0 +1,160 @@
+// The demo content builder and the local content server, as the play script runs them, with the
+// game's synchroniser fetching every song from it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/Mp3Decoder.h"
+#include "support/ContentTestBase.h"
+#include "support/Programs.h"
+
+namespace {
+const std::string kTool = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce-tool";
+
+// The server process, stopped when the test ends.
+class ServerProcess {
+  public:
+    ServerProcess(const std::string& root, const std::string& portFile) {
+        std::vector<std::string> args = {kTool,    "serve", "--root",      root,
+                                         "--port", "0",     "--port-file", portFile};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    bool running() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = -1;
+};
+}  // namespace
+
+class ContentServerToolTest : public ContentTestBase {
+  protected:
+    // Waits for the server to write its port; the address, or empty.
+    static std::string BaseUrl(const std::string& portFile) {
+        // Only guards against a server that never comes up.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Files::ReadAll(portFile).value_or("").empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string port = Files::ReadAll(portFile).value_or("");
+        if (port.empty()) return "";
+        port.erase(port.find_last_not_of("\n") + 1);
+        return "http://127.0.0.1:" + port;
+    }
+};
+
+TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
+    TempDir content;
+    ASSERT_TRUE(RunProgram({kTool, "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
+    auto catalogue = nlohmann::json::parse(Files::ReadAll(content.File("songconfig.json")).value());
+    ASSERT_GE(catalogue.size(), 10u);
+    std::set<std::string> types;
+    for (const auto& song : catalogue) {
+        std::string path = song["path"];
+        types.insert(song["type"].get<std::string>());
+        EXPECT_TRUE(Files::Exists(content.File("songs/" + path))) << path;
+        EXPECT_TRUE(Files::Exists(content.File("songs/Preview/" + path))) << path;
+    }
+    EXPECT_EQ(types, (std::set<std::string>{"OPEN", "LOCK", "VIDEO", "HIDE"}));
+    auto clip = Mp3Decoder::DecodeFile(content.File("songs/sunrise_drive.mp3"));
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length(), 5.0, 0.05);
+    auto remote = nlohmann::json::parse(Files::ReadAll(content.File("remote-settings.json")).value());
+    EXPECT_EQ(remote["DataVersion"], "4.1");
+    EXPECT_TRUE(Files::Exists(content.File("localization.csv")));
+
+    ServerProcess server(content.path(), content.File("port.txt"));
+    ASSERT_TRUE(server.running());
+    const std::string base = BaseUrl(content.File("port.txt"));
+    ASSERT_FALSE(base.empty());
+
+    RemoteVariables::ConfigPath = base + "/songconfig.json";
+    RemoteVariables::DataPath = base + "/songs/";
+    RemoteVariables::DataVersion = "4.1";
+    RemoteVariables::LanguageVersion = "2.1";
+    Package("Resources/Sound/songconfig.json", R"([{"path":"notaderepudio.mp3","name":"P","type":"OPEN"}])");
+    CreateServices();
+    RemoteVariables::loaded = true;
+    files_->IsReady();
+    ASSERT_TRUE(RunUntil([&] { return files_->songList.size() == catalogue.size(); }));
+    int fetched = 0;
+    for (const auto& song : files_->songList) {
+        if (song->path == "notaderepudio.mp3") continue;  // shipped in the package, copied from it
+        ASSERT_TRUE(files_->IsNewData(song->path)) << song->path;
+        files_->PrepareRemoteData(song->path);
+        ASSERT_TRUE(RunUntil([&] { return files_->currentFileStatus == FILE_DATA_STATUS::READY; }))
+            << song->path;
+        EXPECT_EQ(DataFile(song->path), Files::ReadAll(content.File("songs/" + song->path)).value());
+        EXPECT_EQ(CoreData::instance->GetSongVersion(song->path), song->version);
+        ++fetched;
+    }
+    EXPECT_EQ(fetched, static_cast<int>(catalogue.size()) - 1);
+    EXPECT_EQ(DataFile("localization.csv"), Files::ReadAll(content.File("localization.csv")).value());
+}
+
+// The game itself against the server, as the play script runs it: a first start plays the
+// tutorial run and stores the content, a later start reaches "Home".
+TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
+    TempDir content, device;
+    ASSERT_TRUE(RunProgram({kTool, "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
+    ServerProcess server(content.path(), content.File("port.txt"));
+    const std::string base = BaseUrl(content.File("port.txt"));
+    ASSERT_FALSE(base.empty());
+    nlohmann::json remote = {{"DataVersion", "4.1"},
+                             {"LanguageVersion", "2.1"},
+                             {"ConfigPathNew2", base + "/songconfig.json"},
+                             {"DataPath", base + "/songs/"}};
+    ASSERT_TRUE(Files::WriteWhole(content.File("remote-settings.json"), remote.dump()));
+
+    auto run = [&](const std::string& events) {
+        return RunProgram({std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce", "--headless", "--seconds",
+                           "12", "--data-dir", device.path(), "--events", events, "--set",
+                           "RemoteSettingsUrl=" + base + "/remote-settings.json"});
+    };
+    auto scenes = [](const std::string& events) {
+        std::vector<std::string> out;
+        std::string text = Files::ReadAll(events).value_or("");
+        for (std::size_t at = 0, nl; at < text.size(); at = nl + 1) {
+            nl = text.find('\n', at);
+            if (nl == std::string::npos) nl = text.size();
+            auto e = nlohmann::json::parse(text.substr(at, nl - at), nullptr, false);
+            if (e.is_object() && e.value("event", "") == "scene_loaded") out.push_back(e.value("scene", ""));
+        }
+        return out;
+    };
+
+    ASSERT_TRUE(run(device.File("first.jsonl")));
+    auto first = scenes(device.File("first.jsonl"));
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "Loading");
+    EXPECT_EQ(first[1].rfind("Theme", 0), 0u) << first[1];
+    EXPECT_EQ(std::count(first.begin(), first.end(), "Home"), 0);
+    EXPECT_EQ(Files::ReadAll(device.File("songconfig.json")),
+              Files::ReadAll(content.File("songconfig.json")));
+    EXPECT_EQ(Files::ReadAll(device.File("localization.csv")),
+              Files::ReadAll(content.File("localization.csv")));
+    EXPECT_TRUE(Files::Exists(device.File("notaderepudio.mp3")));
+
+    ASSERT_TRUE(run(device.File("later.jsonl")));
+    auto later = scenes(device.File("later.jsonl"));
+    ASSERT_GE(later.size(), 2u);
+    EXPECT_EQ(later[1], "Home");
+}
