@@ -15,7 +15,9 @@
 #include "services/AnalyticHelper.h"
 
 namespace {
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 // A fade takes its step from the frame it starts in. While game time stands still (an ad video)
 // that frame has no game duration; the real one keeps the fade going so it always ends.
@@ -122,7 +124,9 @@ void GroundMusic::ResumeMusic() {
 
 // --- previews ---
 
-bool GroundMusic::PreviewRunning() const { return previewTask_ && TaskScheduler::IsRunning(previewTask_); }
+bool GroundMusic::PreviewRunning() const {
+    return previewTask_ && TaskScheduler::IsRunning(previewTask_);
+}
 
 void GroundMusic::StopPreviewTask() {
     if (previewTask_) StopCoroutine(previewTask_);
@@ -138,7 +142,8 @@ void GroundMusic::PlayMusicOnline(const std::string& songName) {
 
 TimedTask GroundMusic::PreviewFetch(std::string songName) {
     ShowLoading(true);
-    auto req = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + songName), AudioClipRequest::AudioType::MPEG);
+    auto req = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + songName),
+                                     AudioClipRequest::AudioType::MPEG);
     const AudioClipRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;

@@ -14,7 +14,7 @@ class SceneObject;
 // player, resumed where it stopped, and song previews fetched from the content server on a voice
 // of their own, faded in and out and repeated until stopped.
 class GroundMusic : public Component {
-public:
+  public:
     static constexpr float kVolume = 0.4f;
     static constexpr float kPreviewFade = 1.0f;
 
@@ -40,7 +40,7 @@ public:
 
     static void ResetShared();  // tests
 
-private:
+  private:
     TimedTask LoadTask(std::shared_ptr<Item> song);
     TimedTask PreviewFetch(std::string songName);
     TimedTask PreviewLoop(float fade, AudioClipPtr clip);

@@ -14,7 +14,9 @@
 #include "platform/ui/PopupUI.h"
 
 namespace {
-bool Open(PopupUI* p) { return p && !p->destroyed() && p->gameObject()->activeInHierarchy(); }
+bool Open(PopupUI* p) {
+    return p && !p->destroyed() && p->gameObject()->activeInHierarchy();
+}
 
 bool CloseIfOpen(PopupUI* p) {
     if (!Open(p)) return false;

@@ -5,7 +5,9 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 
-void Credit::Awake() { instance = this; }
+void Credit::Awake() {
+    instance = this;
+}
 
 void Credit::Start() {
     if (version) version->SetText("V" + OsServices::ApplicationVersion());

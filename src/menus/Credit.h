@@ -5,7 +5,7 @@ class UiText;
 
 // The credits; the first press anywhere closes them.
 class Credit : public PopupUI {
-public:
+  public:
     static inline Credit* instance = nullptr;
 
     UiText* version = nullptr;

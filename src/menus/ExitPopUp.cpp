@@ -5,7 +5,9 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
-void ExitPopUp::Awake() { instance = this; }
+void ExitPopUp::Awake() {
+    instance = this;
+}
 
 void ExitPopUp::OnDestroy() {
     if (instance == this) instance = nullptr;

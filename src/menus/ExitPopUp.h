@@ -3,7 +3,7 @@
 
 // "Quit the game?", opened by the back key on the home tab.
 class ExitPopUp : public PopupUI {
-public:
+  public:
     static inline ExitPopUp* instance = nullptr;
 
     void Awake() override;

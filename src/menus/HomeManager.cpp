@@ -147,7 +147,8 @@ void HomeManager::ShowLeaderBoard() {
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
     int sum = 0;
-    for (const auto& song : RemoteFilesData::instance->songList) sum += CoreData::instance->GetBestScore(song->path);
+    for (const auto& song : RemoteFilesData::instance->songList)
+        sum += CoreData::instance->GetBestScore(song->path);
     CoreData::instance->SetBestScore(sum, "Total");
     // The board itself (Total, with that score) comes with the leaderboards.
     Util::ShowPopUp("LeaderBoard");

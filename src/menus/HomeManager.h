@@ -13,7 +13,7 @@ class UiText;
 // The home screen: five tabs (home, themes, balls, achievements, settings) chosen from the bottom
 // buttons over cross-faded backgrounds, the current song with its disk, and the way into play.
 class HomeManager : public Component {
-public:
+  public:
     static inline HomeManager* instance = nullptr;
 
     enum Tab { HOME = 0, THEMES = 1, BALLS = 2, ACHIEVEMENTS = 3, SETTINGS = 4 };
@@ -52,7 +52,7 @@ public:
 
     bool TabVisible(int index) const;
 
-private:
+  private:
     void SetLocation(int location);
     void ShowDiamonds();
 };

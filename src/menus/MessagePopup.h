@@ -8,7 +8,7 @@ class UiText;
 // One message to the player, with a follow-up action run when it is closed:
 // 0 none, 1 go home, 2 the play scene's results screen. Only one exists at a time.
 class MessagePopup : public PopupUI {
-public:
+  public:
     static inline MessagePopup* instance = nullptr;
 
     UiText* message = nullptr;

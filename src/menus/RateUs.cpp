@@ -22,7 +22,9 @@ void RateUs::CheckAndOpenRate() {
     }
 }
 
-void RateUs::Awake() { instance = this; }
+void RateUs::Awake() {
+    instance = this;
+}
 
 void RateUs::Start() {
     if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::RATE_US, true);

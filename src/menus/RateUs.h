@@ -3,7 +3,7 @@
 
 // The rate-us prompt, offered at a home start to a player who has played enough and scored well.
 class RateUs : public PopupUI {
-public:
+  public:
     static inline RateUs* instance = nullptr;
 
     // Opens the prompt when "RateLater", "PlayCount" and an open song's best score allow it.

@@ -10,7 +10,9 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 
-void SettingList::Awake() { instance = this; }
+void SettingList::Awake() {
+    instance = this;
+}
 
 void SettingList::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -28,7 +30,8 @@ void SettingList::Update() {
     // Follows language changes while the tab is up.
     if (languageText && Configuration::instance) {
         std::string id = Configuration::instance->GetLanguageID();
-        if (id.empty()) id = LocalizationManager::ResolveLanguageID(std::nullopt);  // never chosen: the device's
+        if (id.empty())
+            id = LocalizationManager::ResolveLanguageID(std::nullopt);  // never chosen: the device's
         if (languageText->text != id) {
             languageText->SetText(id);
             Redraw();  // the switches' words too
@@ -39,7 +42,8 @@ void SettingList::Update() {
 void SettingList::DrawSwitch(SceneObject* button, bool on) {
     if (!button) return;
     if (SceneObject* t = button->Find("Text"))
-        if (auto* text = t->GetComponent<UiText>()) text->SetText(LocalizationManager::Get(on ? "ON" : "OFF"));
+        if (auto* text = t->GetComponent<UiText>())
+            text->SetText(LocalizationManager::Get(on ? "ON" : "OFF"));
     if (SceneObject* off = button->Find("Off")) off->SetActive(!on);
     if (auto* img = button->GetComponent<UiImage>()) img->SetEnabled(on);
 }
@@ -73,7 +77,9 @@ void SettingList::SoundToggle() {
     Redraw();
 }
 
-void SettingList::RateUs() { Util::RateUs(); }
+void SettingList::RateUs() {
+    Util::RateUs();
+}
 
 void SettingList::ShowLanguageSelection() {
     Util::PlayButtonSound();

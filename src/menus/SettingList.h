@@ -6,7 +6,7 @@ class UiText;
 
 // The settings tab: music and sound switches, the language, credits, rate us and the version.
 class SettingList : public Component {
-public:
+  public:
     static inline SettingList* instance = nullptr;
 
     SceneObject* musicButton = nullptr;
@@ -30,6 +30,6 @@ public:
     // picture while on.
     static void DrawSwitch(SceneObject* button, bool on);
 
-private:
+  private:
     void Redraw();
 };

@@ -6,7 +6,7 @@ class SceneObject;
 // How to play. Style 1: the player's tips with a close button; any other style: shown while a
 // song downloads before play, with its own title and no way to close it.
 class Tips : public PopupUI {
-public:
+  public:
     static inline Tips* instance = nullptr;
 
     SceneObject* title1 = nullptr;

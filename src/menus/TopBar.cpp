@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
+#include "gameplay/GameController.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/SceneObject.h"
@@ -14,9 +15,9 @@
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
 
-#include "gameplay/GameController.h"
-
-void TopBar::Awake() { instance = this; }
+void TopBar::Awake() {
+    instance = this;
+}
 
 void TopBar::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -61,7 +62,8 @@ void TopBar::Queue(int change) {
 
 TimedTask TopBar::Effect(int change) {
     if (diamondPlusText) {
-        diamondPlusText->SetText(change > 0 ? "+" + std::to_string(change) : "-" + std::to_string(std::abs(change)));
+        diamondPlusText->SetText(change > 0 ? "+" + std::to_string(change)
+                                            : "-" + std::to_string(std::abs(change)));
         diamondPlusText->gameObject()->SetActive(true);
         PlayDiamondPlusAnim();
     }
@@ -136,7 +138,9 @@ void Punch(UiText* t, float to) {
 }
 }  // namespace
 
-void TopBar::PlayDiamondPlusAnim() { Punch(diamondPlusText, 1.35f); }
+void TopBar::PlayDiamondPlusAnim() {
+    Punch(diamondPlusText, 1.35f);
+}
 
 void TopBar::PlayScorePlusAnim() {
     Punch(scoreTextWhite, 1.2f);

@@ -8,7 +8,7 @@ class UiText;
 // The bar over every screen: the diamond counter with the shop, free-gift and leaderboard buttons,
 // and the run score in play. UpdateDiamond is the one way the diamond balance changes.
 class TopBar : public Component {
-public:
+  public:
     static inline TopBar* instance = nullptr;
 
     UiText* diamiondText = nullptr;
@@ -39,7 +39,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     TimedTask Effect(int change);
     // Adds a change to what the label still has to count.
     void Queue(int change);

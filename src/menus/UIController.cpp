@@ -27,7 +27,9 @@ void UIController::Start() {
     }
 }
 
-bool UIController::ScreenShown(SceneObject* screen) const { return screen && screen->activeInHierarchy(); }
+bool UIController::ScreenShown(SceneObject* screen) const {
+    return screen && screen->activeInHierarchy();
+}
 
 void UIController::gameStart() {
     if (gameui) gameui->SetActive(false);

@@ -11,7 +11,7 @@ class UiImage;
 // The play scene's UI hub: parent of its popups, the play-flow screens and the song progress bar
 // with its three star marks.
 class UIController : public Component, public GameSubscriber {
-public:
+  public:
     static inline UIController* ui = nullptr;
 
     // Height of the bar's travel and the score points of the star marks on it.
@@ -49,6 +49,6 @@ public:
     void onGame() override {}
     void offGame() override {}
 
-private:
+  private:
     bool subscribed_ = false;
 };

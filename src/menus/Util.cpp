@@ -41,7 +41,9 @@ SceneObject* Hub(bool create = true) {
 }
 }  // namespace
 
-SceneObject* Util::ShowPopUp(const std::string& name) { return PopupTemplates::ShowPopUp(name, Hub()); }
+SceneObject* Util::ShowPopUp(const std::string& name) {
+    return PopupTemplates::ShowPopUp(name, Hub());
+}
 
 PopupUI* Util::FindPopUp(const std::string& name) {
     SceneObject* hub = Hub(false);
@@ -72,7 +74,9 @@ void Util::GoToGamePlay(const std::string& songID) {
     FadeTo("Theme" + std::to_string(CoreData::instance->GetSelectedTheme(songID)), songID);
 }
 
-bool Util::FadeRunning() { return SceneFader::instance && SceneFader::instance->isAnimated; }
+bool Util::FadeRunning() {
+    return SceneFader::instance && SceneFader::instance->isAnimated;
+}
 
 void Util::FadeTo(const std::string& scene, const std::string& song) {
     if (!SceneFader::instance) {
@@ -104,7 +108,8 @@ void Util::RateUs() {
 
 std::string Util::GetAppUrl() {
     std::string url = appUrlFormat;
-    if (auto at = url.find("{0}"); at != std::string::npos) url.replace(at, 3, OsServices::ApplicationIdentifier());
+    if (auto at = url.find("{0}"); at != std::string::npos)
+        url.replace(at, 3, OsServices::ApplicationIdentifier());
     return url;
 }
 
@@ -123,9 +128,13 @@ PicturePtr Util::RoundTexture(const Picture& texture) {
     return out;
 }
 
-std::string Util::Base64Encode(const std::string& text) { return Base64::Encode(text); }
+std::string Util::Base64Encode(const std::string& text) {
+    return Base64::Encode(text);
+}
 
-std::string Util::Base64Decode(const std::string& text) { return Base64::Decode(text).value_or(""); }
+std::string Util::Base64Decode(const std::string& text) {
+    return Base64::Decode(text).value_or("");
+}
 
 std::optional<std::string> Util::GetParentFolder(const std::string& folder) {
     fs::path p(folder);
@@ -150,8 +159,9 @@ bool Util::CanReadDirectory(const std::string& path) {
 
 UiSpritePtr Util::GetThemeDisk(const std::string& songPath) {
     static const Color kThemeColors[] = {
-        Color::FromRGBA8(0xFF, 0x4F, 0x8B), Color::FromRGBA8(0x2D, 0x9C, 0xFF), Color::FromRGBA8(0x2E, 0xD5, 0x73),
-        Color::FromRGBA8(0xFF, 0x9F, 0x1C), Color::FromRGBA8(0x8B, 0x5C, 0xF6), Color::FromRGBA8(0x35, 0xD0, 0xFF),
+        Color::FromRGBA8(0xFF, 0x4F, 0x8B), Color::FromRGBA8(0x2D, 0x9C, 0xFF),
+        Color::FromRGBA8(0x2E, 0xD5, 0x73), Color::FromRGBA8(0xFF, 0x9F, 0x1C),
+        Color::FromRGBA8(0x8B, 0x5C, 0xF6), Color::FromRGBA8(0x35, 0xD0, 0xFF),
         Color::FromRGBA8(0xFF, 0xD4, 0x3B), Color::FromRGBA8(0xFF, 0x4D, 0x4D)};
     int theme = CoreData::instance ? CoreData::instance->GetSelectedTheme(songPath) : 0;
     theme = ((theme % 8) + 8) % 8;
@@ -165,7 +175,8 @@ UiSpritePtr Util::GetThemeDisk(const std::string& songPath) {
     TextureGenerator::DrawSoftCircle(*pic, c, c, c - 2, {1, 1, 1, 0.95f}, 0.97f);  // white rim
     TextureGenerator::DrawSoftCircle(*pic, c, c, c - 18, vinyl, 0.98f);
     for (int g = 0; g < 5; ++g)  // grooves
-        TextureGenerator::DrawSoftCircle(*pic, c, c, c - 40 - g * 22, {1, 1, 1, 0.05f + 0.02f * (g % 2)}, 0.9f);
+        TextureGenerator::DrawSoftCircle(*pic, c, c, c - 40 - g * 22, {1, 1, 1, 0.05f + 0.02f * (g % 2)},
+                                         0.9f);
     TextureGenerator::DrawSoftCircle(*pic, c, c, c * 0.42f, accent, 0.97f);  // label
     TextureGenerator::DrawSoftCircle(*pic, c, c, c * 0.30f, {1, 1, 1, 0.25f}, 0.9f);
     TextureGenerator::DrawSoftCircle(*pic, c, c, c * 0.07f, vinyl, 0.95f);  // hole
@@ -184,6 +195,7 @@ void Util::InstallPopupHooks() {
     installed = true;
     PopupUI::closed().Connect([](PopupUI*) {
         PlayButtonSound();
-        if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::POPUP_CLOSE, true);
+        if (Configuration::instance)
+            Configuration::instance->SetCurrentLocation(LOCATION_NAME::POPUP_CLOSE, true);
     });
 }

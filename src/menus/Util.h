@@ -11,7 +11,7 @@ class SceneObject;
 
 // Helpers shared by the screens.
 class Util {
-public:
+  public:
     // The store page of an application; "{0}" is its identifier.
     static inline std::string appUrlFormat = "https://play.google.com/store/apps/details?id={0}";
 

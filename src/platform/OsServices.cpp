@@ -39,12 +39,18 @@ void OsServices::OpenUrl(const std::string& url) {
         started.push_back(pid);
 }
 
-const std::string& OsServices::LastOpenedUrl() { return Last(); }
+const std::string& OsServices::LastOpenedUrl() {
+    return Last();
+}
 
-std::string OsServices::ApplicationVersion() { return BEATBOUNCE_VERSION; }
+std::string OsServices::ApplicationVersion() {
+    return BEATBOUNCE_VERSION;
+}
 
 std::string OsServices::ApplicationIdentifier() {
     return DeploySettings::GetString("AppIdentifier", "com.beatbounce.game");
 }
 
-void OsServices::Reset() { Last().clear(); }
+void OsServices::Reset() {
+    Last().clear();
+}

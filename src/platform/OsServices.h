@@ -4,7 +4,7 @@
 // What the game asks of the operating system: opening an address in the user's browser, the
 // application's version and identifier.
 class OsServices {
-public:
+  public:
     // Opens the address with xdg-open, started without a shell (the address is one argument).
     // Nothing is started without a display; the address is logged and remembered either way.
     static void OpenUrl(const std::string& url);

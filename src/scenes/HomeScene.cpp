@@ -49,15 +49,17 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     top->diamondContainer = box->gameObject();
     UiImage* pill = F::Image(box->gameObject(), "Pill", {0.06f, 0.04f, 0.2f, 0.45f}, UiArt::Pill());
     F::Rt(pill)->Stretch();
-    UiImage* gem = F::Image(box->gameObject(), "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
+    UiImage* gem =
+        F::Image(box->gameObject(), "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
     F::Rt(gem)->SetPoint({0, 0.5f}, {30, 2}, {70, 70});
-    top->diamiondText = S::Label(box->gameObject(), "DiamondText", "", "0", 40, {1, 1, 1, 1}, true, {0.5f, 0.5f},
-                                 {-2, 0}, {130, 64});
-    UiButton* plus = F::Button(box->gameObject(), "Shop", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 50);
+    top->diamiondText = S::Label(box->gameObject(), "DiamondText", "", "0", 40, {1, 1, 1, 1}, true,
+                                 {0.5f, 0.5f}, {-2, 0}, {130, 64});
+    UiButton* plus =
+        F::Button(box->gameObject(), "Shop", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 50);
     F::Rt(plus)->SetPoint({1, 0.5f}, {-30, 2}, {64, 64});
     plus->onClick.Connect([top] { top->ShowShop(); });
-    top->diamondPlusText =
-        S::Label(box->gameObject(), "DiamondPlus", "", "", 40, UiArt::kYellow, true, {0.5f, 0}, {0, -30}, {200, 56});
+    top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 40, UiArt::kYellow, true,
+                                    {0.5f, 0}, {0, -30}, {200, 56});
 
     UiButton* gift = S::IconButton(bar->gameObject(), "FreeVideo", UiArt::kOrange,
                                    UiArt::IconSprite(UiArt::Icon::Gift), {1, 0.5f}, {-170, -6}, 92);
@@ -66,10 +68,10 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
                                     UiArt::IconSprite(UiArt::Icon::Trophy), {1, 0.5f}, {-62, -6}, 92);
     board->onClick.Connect([top] { top->ShowLeaderBoard(); });
 
-    top->scoreTextBlack =
-        S::Label(bar->gameObject(), "ScoreBlack", "", "0", 96, {0, 0, 0, 0.3f}, true, {0.5f, 0}, {3, -64}, {400, 120});
-    top->scoreTextWhite =
-        S::Label(bar->gameObject(), "ScoreWhite", "", "0", 96, {1, 1, 1, 1}, true, {0.5f, 0}, {0, -58}, {400, 120});
+    top->scoreTextBlack = S::Label(bar->gameObject(), "ScoreBlack", "", "0", 96, {0, 0, 0, 0.3f}, true,
+                                   {0.5f, 0}, {3, -64}, {400, 120});
+    top->scoreTextWhite = S::Label(bar->gameObject(), "ScoreWhite", "", "0", 96, {1, 1, 1, 1}, true,
+                                   {0.5f, 0}, {0, -58}, {400, 120});
     top->scoreTextBlack->gameObject()->SetActive(false);
     top->scoreTextWhite->gameObject()->SetActive(false);
     (void)home;
@@ -84,8 +86,8 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     home->homeContainer = box;
 
     S::Title(box, "GameTitle", "", "BEAT BOUNCE", 86, {0.5f, 1}, {0, -70}, {660, 110});
-    UiText* sub = S::Label(box, "Tagline", "TAP_TO_PLAY", "", 30, {1, 1, 1, 0.75f}, false, {0.5f, 1}, {0, -140},
-                           {600, 44});
+    UiText* sub = S::Label(box, "Tagline", "TAP_TO_PLAY", "", 30, {1, 1, 1, 0.75f}, false, {0.5f, 1},
+                           {0, -140}, {600, 44});
     sub->gameObject()->SetActive(false);  // the Play button says it
 
     UiImage* glow = F::Image(box, "DiskGlow", {1, 1, 1, 0.16f}, UiArt::Circle());
@@ -99,20 +101,20 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     UiButton* tips = S::IconButton(box, "Tips", UiArt::kCyan, UiArt::IconSprite(UiArt::Icon::Play), {0, 0.5f},
                                    {70, 330}, 96);
     tips->onClick.Connect([home] { home->ShowTips(1); });
-    UiButton* daily = S::IconButton(box, "DailyGift", UiArt::kPink, UiArt::IconSprite(UiArt::Icon::Gift), {0, 0.5f},
-                                    {70, 200}, 96);
+    UiButton* daily = S::IconButton(box, "DailyGift", UiArt::kPink, UiArt::IconSprite(UiArt::Icon::Gift),
+                                    {0, 0.5f}, {70, 200}, 96);
     daily->onClick.Connect([home] { home->ShowDailyGift(); });
-    UiButton* board = S::IconButton(box, "LeaderBoard", UiArt::kYellow, UiArt::IconSprite(UiArt::Icon::Trophy),
-                                    {1, 0.5f}, {-70, 330}, 96);
+    UiButton* board = S::IconButton(box, "LeaderBoard", UiArt::kYellow,
+                                    UiArt::IconSprite(UiArt::Icon::Trophy), {1, 0.5f}, {-70, 330}, 96);
     board->onClick.Connect([home] { home->ShowLeaderBoard(); });
-    UiButton* event = S::IconButton(box, "Event", UiArt::kGreen, UiArt::IconSprite(UiArt::Icon::Star), {1, 0.5f},
-                                    {-70, 200}, 96);
+    UiButton* event = S::IconButton(box, "Event", UiArt::kGreen, UiArt::IconSprite(UiArt::Icon::Star),
+                                    {1, 0.5f}, {-70, 200}, 96);
     event->onClick.Connect([home] { home->Event_Click(); });
 
     UiText* name = S::Title(box, "SongName", "", "", 54, {0.5f, 0.5f}, {0, -122}, {620, 80});
     home->songName = name;
-    home->bestScore = S::Label(box, "BestScore", "", "", 32, {1, 1, 1, 0.8f}, false, {0.5f, 0.5f}, {0, -172},
-                               {500, 44});
+    home->bestScore =
+        S::Label(box, "BestScore", "", "", 32, {1, 1, 1, 0.8f}, false, {0.5f, 0.5f}, {0, -172}, {500, 44});
 
     UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {0, -300}, {460, 150}, 66);
     if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(110, 18, 40, 4);
@@ -135,7 +137,8 @@ void BuildListTab(SceneObject* tabs, HomeManager* home, int index, const std::st
 SceneObject* Switch(SceneObject* parent, const std::string& name) {
     UiButton* b = F::Button(parent, name, UiArt::Button(UiArt::kGreen));
     F::Rt(b)->SetPoint({1, 0.5f}, {-110, 0}, {170, 80});
-    UiImage* off = F::Image(b->gameObject(), "Off", Color::FromRGBA8(0xB8, 0xBC, 0xD6), UiArt::Button(UiArt::kWhite));
+    UiImage* off =
+        F::Image(b->gameObject(), "Off", Color::FromRGBA8(0xB8, 0xBC, 0xD6), UiArt::Button(UiArt::kWhite));
     F::Rt(off)->Stretch();
     UiText* t = F::Text(b->gameObject(), "Text", "ON", 36, {1, 1, 1, 1}, true);
     F::Rt(t)->Stretch(8, 12, 8, 4);
@@ -174,8 +177,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
         F::Rt(dot)->SetPoint({0, 0.5f}, {62, 0}, {76, 76});
         UiImage* icon = F::Image(dot->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(rows[i].icon));
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {44, 44});
-        UiText* label = S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true,
-                                 {0, 0.5f}, {250, 0}, {260, 80});
+        UiText* label =
+            S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true, {0, 0.5f}, {250, 0}, {260, 80});
         label->alignment = TextAnchor::MiddleLeft;
         label->bestFit = true;
         if (i < 2) continue;
@@ -185,9 +188,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
         if (i == 2) {
             UiImage* pill = F::Image(r, "LanguagePill", Color::FromRGBA8(0xEE, 0xF0, 0xFA), UiArt::Pill());
             F::Rt(pill)->SetPoint({1, 0.5f}, {-130, 0}, {220, 70});
-            settings->languageText =
-                S::Label(pill->gameObject(), "LanguageText", "", "", 32, UiArt::kBlue, true, {0.5f, 0.5f}, {0, 0},
-                         {200, 60});
+            settings->languageText = S::Label(pill->gameObject(), "LanguageText", "", "", 32, UiArt::kBlue,
+                                              true, {0.5f, 0.5f}, {0, 0}, {200, 60});
             settings->languageText->bestFit = true;
             b->onClick.Connect([settings] { settings->ShowLanguageSelection(); });
         } else {
@@ -204,7 +206,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     settings->soundButton = Switch(content->Find("Sound"), "SoundSwitch");
     settings->soundButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->SoundToggle(); });
 
-    settings->versionText = S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});
+    settings->versionText =
+        S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});
     tab->SetActive(false);
 }
 
@@ -226,11 +229,12 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         UiSpritePtr icon;
         Color color;
     };
-    const Tab tabs[] = {{"Home", "HOME", UiArt::IconSprite(UiArt::Icon::Play), UiArt::kGreen},
-                        {"Themes", "THEMES", UiArt::IconSprite(UiArt::Icon::Star), UiArt::kPink},
-                        {"Balls", "BALLS", UiArt::Circle(), UiArt::kOrange},
-                        {"Achievements", "ACHIEVEMENTS", UiArt::IconSprite(UiArt::Icon::Trophy), UiArt::kYellow},
-                        {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
+    const Tab tabs[] = {
+        {"Home", "HOME", UiArt::IconSprite(UiArt::Icon::Play), UiArt::kGreen},
+        {"Themes", "THEMES", UiArt::IconSprite(UiArt::Icon::Star), UiArt::kPink},
+        {"Balls", "BALLS", UiArt::Circle(), UiArt::kOrange},
+        {"Achievements", "ACHIEVEMENTS", UiArt::IconSprite(UiArt::Icon::Trophy), UiArt::kYellow},
+        {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
     const float w = 144;
     for (int i = 0; i < HomeManager::kTabs; ++i) {
         UiImage* hit = F::Image(bar->gameObject(), std::string("Button") + tabs[i].name, {1, 1, 1, 0});
@@ -244,8 +248,8 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         UiImage* icon = F::Image(b, "Icon", {1, 1, 1, 1}, tabs[i].icon);
         icon->raycastTarget = false;
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 20}, {60, 60});
-        UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f}, {0, -34},
-                                 {136, 36});
+        UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f},
+                                 {0, -34}, {136, 36});
         label->bestFit = true;
         auto* button = b->AddComponent<UiButton>();
         button->targetGraphic = icon;

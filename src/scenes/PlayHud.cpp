@@ -67,16 +67,17 @@ void BuildPlayHud() {
     top->diamondContainer = box->gameObject();
     UiImage* pill = F::Image(box->gameObject(), "Pill", {0.06f, 0.04f, 0.2f, 0.45f}, UiArt::Pill());
     F::Rt(pill)->Stretch();
-    UiImage* gem = F::Image(box->gameObject(), "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
+    UiImage* gem =
+        F::Image(box->gameObject(), "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
     F::Rt(gem)->SetPoint({0, 0.5f}, {30, 2}, {64, 64});
-    top->diamiondText =
-        S::Label(box->gameObject(), "DiamondText", "", "0", 38, {1, 1, 1, 1}, true, {0.5f, 0.5f}, {20, 0}, {130, 60});
-    top->diamondPlusText =
-        S::Label(box->gameObject(), "DiamondPlus", "", "", 38, UiArt::kYellow, true, {0.5f, 0}, {0, -30}, {200, 52});
+    top->diamiondText = S::Label(box->gameObject(), "DiamondText", "", "0", 38, {1, 1, 1, 1}, true,
+                                 {0.5f, 0.5f}, {20, 0}, {130, 60});
+    top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 38, UiArt::kYellow, true,
+                                    {0.5f, 0}, {0, -30}, {200, 52});
     top->scoreTextBlack = S::Label(barRt->gameObject(), "ScoreBlack", "", "0", 110, {0, 0, 0, 0.3f}, true,
                                    {0.5f, 0}, {4, -90}, {420, 140});
-    top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 110, {1, 1, 1, 1}, true, {0.5f, 0},
-                                   {0, -84}, {420, 140});
+    top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 110, {1, 1, 1, 1}, true,
+                                   {0.5f, 0}, {0, -84}, {420, 140});
     box->gameObject()->SetActive(false);
 
     // The prepare screen: up until the first touch starts the run.

@@ -24,7 +24,9 @@ using S = ShellStyle;
 constexpr int kSlide = static_cast<int>(PopUpAnimate::SLIDEDOWN);
 constexpr int kFade = static_cast<int>(PopUpAnimate::FADEIN);
 
-SceneObject* Win(PopupUI* p) { return p->gameObject()->Find("Window"); }
+SceneObject* Win(PopupUI* p) {
+    return p->gameObject()->Find("Window");
+}
 
 // A round badge that sits on the top edge of a card.
 void Badge(SceneObject* window, Color color, UiArt::Icon icon, const char* mark = nullptr) {
@@ -59,13 +61,14 @@ SceneObject* BuildRateUs(SceneObject* parent) {
     Badge(w, UiArt::kPink, UiArt::Icon::Trophy);
     S::Label(w, "Title", "RATE_US", "Rate us", 58, S::kInk, true, {0.5f, 1}, {0, -140}, {540, 80});
     for (int i = 0; i < 5; ++i) {
-        UiImage* star = F::Image(w, "Star" + std::to_string(i), UiArt::kYellow, UiArt::IconSprite(UiArt::Icon::Star));
+        UiImage* star =
+            F::Image(w, "Star" + std::to_string(i), UiArt::kYellow, UiArt::IconSprite(UiArt::Icon::Star));
         const float lift = (i == 2) ? 14.0f : (i == 1 || i == 3) ? 6.0f : 0.0f;
         const float size = (i == 2) ? 96.0f : 80.0f;
         F::Rt(star)->SetPoint({0.5f, 1}, {-200.0f + i * 100.0f, -250 + lift}, {size, size});
     }
-    UiText* desc = S::Label(w, "Description", "RATE_US_DESC", "", 36, S::kMuted, false, {0.5f, 1}, {0, -352},
-                            {540, 96});
+    UiText* desc =
+        S::Label(w, "Description", "RATE_US_DESC", "", 36, S::kMuted, false, {0.5f, 1}, {0, -352}, {540, 96});
     desc->bestFit = true;
     UiButton* rate = S::Button(w, "Rate", UiArt::kGreen, "RATE_US", {0.5f, 0}, {0, 250}, {440, 112});
     rate->onClick.Connect([p] { p->Rate(); });
@@ -85,7 +88,8 @@ SceneObject* BuildExit(SceneObject* parent) {
     auto* p = S::Popup<ExitPopUp>(parent, "ExitPopUp", kFade, {600, 420});
     SceneObject* w = Win(p);
     Badge(w, UiArt::kOrange, UiArt::Icon::Back);
-    UiText* q = S::Label(w, "Question", "QUIT_GAME", "", 50, S::kInk, true, {0.5f, 0.5f}, {0, 40}, {520, 120});
+    UiText* q =
+        S::Label(w, "Question", "QUIT_GAME", "", 50, S::kInk, true, {0.5f, 0.5f}, {0, 40}, {520, 120});
     q->bestFit = true;
     UiButton* yes = S::Button(w, "Yes", UiArt::kPink, "YES", {0.5f, 0}, {-130, 86}, {230, 106});
     yes->onClick.Connect([p] { p->QuitApplication(); });
@@ -133,8 +137,8 @@ SceneObject* BuildTips(SceneObject* parent) {
         F::Rt(dot)->SetPoint({0, 1}, {90, y}, {88, 88});
         UiImage* icon = F::Image(dot->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(rows[i].icon));
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {50, 50});
-        UiText* text = S::Label(w, std::string("Tip") + std::to_string(i), rows[i].key, "", 29, S::kInk, false,
-                                {0, 1}, {375, y}, {440, 110});
+        UiText* text = S::Label(w, std::string("Tip") + std::to_string(i), rows[i].key, "", 29, S::kInk,
+                                false, {0, 1}, {375, y}, {440, 110});
         text->alignment = TextAnchor::MiddleLeft;
         text->bestFit = true;
     }

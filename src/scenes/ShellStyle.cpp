@@ -13,8 +13,8 @@
 using F = UiFactory;
 
 UiText* ShellStyle::Label(SceneObject* parent, const std::string& name, const std::string& key,
-                          const std::string& text, float size, Color color, bool bold, Vector2 anchor, Vector2 pos,
-                          Vector2 sizeWH) {
+                          const std::string& text, float size, Color color, bool bold, Vector2 anchor,
+                          Vector2 pos, Vector2 sizeWH) {
     UiText* t = F::Text(parent, name, text, size, color, bold);
     F::Rt(t)->SetPoint(anchor, pos, sizeWH);
     if (!key.empty()) t->gameObject()->AddComponent<LocalizedText>(key);
@@ -24,16 +24,17 @@ UiText* ShellStyle::Label(SceneObject* parent, const std::string& name, const st
 UiText* ShellStyle::Title(SceneObject* parent, const std::string& name, const std::string& key,
                           const std::string& text, float size, Vector2 anchor, Vector2 pos, Vector2 sizeWH,
                           Color color) {
-    UiText* shadow = Label(parent, name + "Shadow", key, text, size, {0.08f, 0.05f, 0.25f, 0.35f}, true, anchor,
-                           {pos.x + 3, pos.y - 5}, sizeWH);
+    UiText* shadow = Label(parent, name + "Shadow", key, text, size, {0.08f, 0.05f, 0.25f, 0.35f}, true,
+                           anchor, {pos.x + 3, pos.y - 5}, sizeWH);
     shadow->bestFit = true;
     UiText* t = Label(parent, name, key, text, size, color, true, anchor, pos, sizeWH);
     t->bestFit = true;
     return t;
 }
 
-UiButton* ShellStyle::Button(SceneObject* parent, const std::string& name, Color color, const std::string& key,
-                             Vector2 anchor, Vector2 pos, Vector2 sizeWH, float labelSize) {
+UiButton* ShellStyle::Button(SceneObject* parent, const std::string& name, Color color,
+                             const std::string& key, Vector2 anchor, Vector2 pos, Vector2 sizeWH,
+                             float labelSize) {
     UiButton* b = F::Button(parent, name, UiArt::Button(color), key, {1, 1, 1, 1}, labelSize);
     F::Rt(b)->SetPoint(anchor, pos, sizeWH);
     if (SceneObject* t = b->gameObject()->Find("Text")) {
@@ -56,8 +57,8 @@ UiButton* ShellStyle::IconButton(SceneObject* parent, const std::string& name, C
     return b;
 }
 
-void ShellStyle::MakePopupBody(SceneObject* parent, const std::string& name, Vector2 windowSize, SceneObject*& root,
-                               SceneObject*& window, UiImage*& bg) {
+void ShellStyle::MakePopupBody(SceneObject* parent, const std::string& name, Vector2 windowSize,
+                               SceneObject*& root, SceneObject*& window, UiImage*& bg) {
     RectTransform* r = F::Element(parent, name);
     r->Stretch();
     root = r->gameObject();

@@ -17,11 +17,13 @@ struct ShellStyle {
     static constexpr Color kMuted = Color::FromRGBA8(0x7A, 0x7F, 0xA8);
 
     // A label; with a key it is localized (and follows language changes).
-    static UiText* Label(SceneObject* parent, const std::string& name, const std::string& key, const std::string& text,
-                         float size, Color color, bool bold, Vector2 anchor, Vector2 pos, Vector2 sizeWH);
+    static UiText* Label(SceneObject* parent, const std::string& name, const std::string& key,
+                         const std::string& text, float size, Color color, bool bold, Vector2 anchor,
+                         Vector2 pos, Vector2 sizeWH);
     // A bold title with a shadow drawn under it.
-    static UiText* Title(SceneObject* parent, const std::string& name, const std::string& key, const std::string& text,
-                         float size, Vector2 anchor, Vector2 pos, Vector2 sizeWH, Color color = {1, 1, 1, 1});
+    static UiText* Title(SceneObject* parent, const std::string& name, const std::string& key,
+                         const std::string& text, float size, Vector2 anchor, Vector2 pos, Vector2 sizeWH,
+                         Color color = {1, 1, 1, 1});
     // A candy button with a localized label.
     static UiButton* Button(SceneObject* parent, const std::string& name, Color color, const std::string& key,
                             Vector2 anchor, Vector2 pos, Vector2 sizeWH, float labelSize = 44);
@@ -31,8 +33,8 @@ struct ShellStyle {
     // A full-screen popup of class T: dimming backdrop "bg" and a white card "Window".
     template <typename T>
     static T* Popup(SceneObject* parent, const std::string& name, int animate, Vector2 windowSize);
-    static void MakePopupBody(SceneObject* parent, const std::string& name, Vector2 windowSize, SceneObject*& root,
-                              SceneObject*& window, class UiImage*& bg);
+    static void MakePopupBody(SceneObject* parent, const std::string& name, Vector2 windowSize,
+                              SceneObject*& root, SceneObject*& window, class UiImage*& bg);
     // A vertical gradient picture, top to bottom, with soft light spots.
     static UiSpritePtr Backdrop(Color top, Color bottom, unsigned seed);
 };

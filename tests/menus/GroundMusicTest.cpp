@@ -1,17 +1,16 @@
-#include "audio/GroundMusic.h"
-
 #include <gtest/gtest.h>
 
+#include "audio/GroundMusic.h"
+#include "menus/MenuTestBase.h"
 #include "platform/AudioSource.h"
 #include "platform/Files.h"
 #include "support/FixtureServer.h"
 #include "support/MusicFiles.h"
-#include "menus/MenuTestBase.h"
 
 namespace {
 
 class GroundMusicTest : public MenuTestBase {
-protected:
+  protected:
     static inline std::unique_ptr<TempDir> songs;
     static void SetUpTestSuite() {
         songs = std::make_unique<TempDir>();
@@ -31,7 +30,8 @@ protected:
         server = std::make_unique<FixtureServer>();
         RemoteVariables::DataPath = server->Url("/data/");
         for (const char* name : {"a.mp3", "b.mp3", "short.mp3"})
-            server->Text(std::string("/data/Preview/") + name, *Files::ReadAll(songs->File(name)), 200, "audio/mpeg");
+            server->Text(std::string("/data/Preview/") + name, *Files::ReadAll(songs->File(name)), 200,
+                         "audio/mpeg");
         SetCatalogue({{"a.mp3", "OPEN"}, {"b.mp3", "OPEN"}});
         loading = SceneObject::Create("LoadingImg");
         loading->SetActive(false);
@@ -201,7 +201,8 @@ TEST_F(GroundMusicTest, PreviewThatCannotBeFetchedOnlyHidesTheLoadingImage) {
         RunSeconds(0.5);
         EXPECT_FALSE(PreviewPlaying()) << name;
     }
-    EXPECT_EQ(RemoteFilesData::RemotePath("Preview/my song#1.mp3"), server->Url("/data/Preview/my%20song%231.mp3"));
+    EXPECT_EQ(RemoteFilesData::RemotePath("Preview/my song#1.mp3"),
+              server->Url("/data/Preview/my%20song%231.mp3"));
 }
 
 }  // namespace

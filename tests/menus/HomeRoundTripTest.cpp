@@ -12,7 +12,7 @@ namespace {
 // The real binary, headless on the packaged content: a first start (the tutorial run) makes the
 // next start a returning one that opens the home scene.
 class HomeRoundTripTest : public ::testing::Test {
-protected:
+  protected:
     TempDir data;
     std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
 

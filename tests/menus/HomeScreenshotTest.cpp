@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "menus/HomeManager.h"
-#include "menus/Util.h"
 #include "menus/MenuTestBase.h"
+#include "menus/Util.h"
 #include "platform/Input.h"
 #include "platform/RenderSystem.h"
 #include "platform/Screenshot.h"
@@ -23,7 +23,7 @@ namespace {
 // The home scene drawn by the software renderer at 540 x 960; pictures are written next to the
 // test binary for a look.
 class HomeScreenshotTest : public MenuTestBase {
-protected:
+  protected:
     void SetUp() override {
         MenuTestBase::SetUp();
         Window::Options o;
@@ -65,10 +65,12 @@ protected:
         return {static_cast<int>(c.x), static_cast<int>(c.y)};
     }
     static bool Near(const Color& c, const Color& want, float tol = 0.15f) {
-        return std::fabs(c.r - want.r) < tol && std::fabs(c.g - want.g) < tol && std::fabs(c.b - want.b) < tol;
+        return std::fabs(c.r - want.r) < tol && std::fabs(c.g - want.g) < tol &&
+               std::fabs(c.b - want.b) < tol;
     }
     // The share of a box around (x, y) that matches.
-    static float Share(const Picture& p, int x, int y, int half, const std::function<bool(const Color&)>& pred) {
+    static float Share(const Picture& p, int x, int y, int half,
+                       const std::function<bool(const Color&)>& pred) {
         int n = 0, all = 0;
         for (int j = y - half; j <= y + half; ++j)
             for (int i = x - half; i <= x + half; ++i, ++all) n += pred(p.Get(i, j)) ? 1 : 0;
@@ -109,8 +111,9 @@ TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {
     PicturePtr after = Shot("message_popup");
     const Color b = before->Get(20, 900), a = after->Get(20, 900);
     EXPECT_LT(a.r + a.g + a.b, 0.6f * (b.r + b.g + b.b)) << "dimmed";
-    EXPECT_GT(Share(*after, 270, 480, 3, [](const Color& c) { return c.r > 0.95f && c.g > 0.95f && c.b > 0.95f; }),
-              0.6f)
+    EXPECT_GT(
+        Share(*after, 270, 480, 3, [](const Color& c) { return c.r > 0.95f && c.g > 0.95f && c.b > 0.95f; }),
+        0.6f)
         << "the white card in the middle";
 }
 

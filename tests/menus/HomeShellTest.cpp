@@ -24,7 +24,7 @@ namespace {
 
 // The home scene over the long-lived services, with the shell's popup templates.
 class HomeShellTest : public MenuTestBase {
-protected:
+  protected:
     HomeManager* home = nullptr;
 
     void SetUp() override {
@@ -111,8 +111,8 @@ TEST_F(HomeShellTest, RateUsOpensOnlyPastTheThresholds) {
         bool opens;
     };
     const Case cases[] = {
-        {0, 5, "a.mp3", 201, true},  {0, 5, "a.mp3", 200, false}, {0, 4, "a.mp3", 5000, false},
-        {1, 5, "c.mp3", 300, false}, {1, 5, "c.mp3", 301, true},  {2, 9, "a.mp3", 100000, false},
+        {0, 5, "a.mp3", 201, true},      {0, 5, "a.mp3", 200, false},  {0, 4, "a.mp3", 5000, false},
+        {1, 5, "c.mp3", 300, false},     {1, 5, "c.mp3", 301, true},   {2, 9, "a.mp3", 100000, false},
         {99, 9, "a.mp3", 100000, false}, {0, 5, "b.mp3", 5000, false},  // a locked song does not count
     };
     for (const auto& c : cases) {
@@ -146,7 +146,8 @@ TEST_F(HomeShellTest, RateUsButtonsPostponeOrSettleForGood) {
     RateUs::instance->Rate();
     Settle();
     EXPECT_EQ(SettingsStore::GetInt("RateLater"), 99);
-    EXPECT_EQ(OsServices::LastOpenedUrl(), "https://play.google.com/store/apps/details?id=com.beatbounce.game");
+    EXPECT_EQ(OsServices::LastOpenedUrl(),
+              "https://play.google.com/store/apps/details?id=com.beatbounce.game");
     EXPECT_EQ(AnalyticsService::Recent().front()["event"], "Button_Rate_Us");
 
     SettingsStore::SetInt("RateLater", 0);

@@ -6,23 +6,23 @@
 #include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "platform/DeploySettings.h"
+#include "platform/Files.h"
 #include "platform/Lifecycle.h"
+#include "platform/Random.h"
 #include "platform/SceneObject.h"
+#include "platform/SettingsStore.h"
 #include "platform/WebRequests.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "support/AudioTestBase.h"
-#include "content/RemoteVariables.h"
-#include "platform/DeploySettings.h"
-#include "platform/Files.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
 #include "support/TempDir.h"
 
 // The long-lived services the menus stand on, fresh per test: settings, song lists, player data,
 // music player and effects, over the virtual audio device and an empty settings store.
 class MenuTestBase : public AudioTestBase {
-protected:
+  protected:
     Configuration* config = nullptr;
     RemoteFilesData* files = nullptr;
     CoreData* core = nullptr;

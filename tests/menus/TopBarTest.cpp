@@ -1,14 +1,13 @@
-#include "menus/TopBar.h"
-
 #include <gtest/gtest.h>
 
 #include "menus/MenuTestBase.h"
+#include "menus/TopBar.h"
 #include "platform/ui/UiText.h"
 
 namespace {
 
 class TopBarTest : public MenuTestBase {
-protected:
+  protected:
     TopBar* bar = nullptr;
     UiText* label = nullptr;
     UiText* plus = nullptr;
@@ -30,7 +29,8 @@ protected:
     int Shown() const { return std::stoi(label->text); }
     // Only `name` can sound, so a one-shot on the effects output means that effect played.
     void OnlyEffect(const std::string& name) {
-        AudioManager::instance->listSfx = {AudioClip::Create(name, 44100, 2, std::vector<std::int16_t>(8820, 1000))};
+        AudioManager::instance->listSfx = {
+            AudioClip::Create(name, 44100, 2, std::vector<std::int16_t>(8820, 1000))};
         AudioManager::instance->listGroup.clear();
         AudioOutput::Effects().Reset();
     }
@@ -43,9 +43,9 @@ TEST_F(TopBarTest, SoundsAndIncomeReportByChange) {
         const char* sound;  // nullptr: silent
         bool reported;
     };
-    const Case cases[] = {{3, Income_Type::VIDEO, nullptr, true},    {4, Income_Type::PLAY, nullptr, true},
-                          {5, Income_Type::VIDEO, "coins", true},    {0, Income_Type::PLAY, nullptr, true},
-                          {-20, Income_Type::NONE, "buy", false},    {-1, Income_Type::NONE, "buy", false},
+    const Case cases[] = {{3, Income_Type::VIDEO, nullptr, true}, {4, Income_Type::PLAY, nullptr, true},
+                          {5, Income_Type::VIDEO, "coins", true}, {0, Income_Type::PLAY, nullptr, true},
+                          {-20, Income_Type::NONE, "buy", false}, {-1, Income_Type::NONE, "buy", false},
                           {40, Income_Type::NONE, "coins", false}};
     Start();
     for (const auto& c : cases) {

@@ -1,18 +1,17 @@
-#include "menus/UIController.h"
-
 #include <gtest/gtest.h>
 
 #include "content/SceneFader.h"
 #include "gameplay/GameController.h"
 #include "menus/BackKey.h"
 #include "menus/MenuTestBase.h"
+#include "menus/UIController.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 
 namespace {
 
 class UIControllerTest : public MenuTestBase {
-protected:
+  protected:
     UIController* ui = nullptr;
 
     void SetUp() override {
@@ -47,8 +46,8 @@ TEST_F(UIControllerTest, ProgressBarStarMarksAndMarkerFollowTheThresholds) {
         float pin;
     };
     // Each case continues from the one before, as a run does.
-    const Case cases[] = {{79, 0, 79},   {79.5f, 1, 79.5f}, {80, 1, 80},   {159, 1, 159}, {160, 2, 160},
-                          {238.9f, 2, 238.9f}, {239, 3, 239}, {290, 3, 290}, {300, 3, 290}};
+    const Case cases[] = {{79, 0, 79},         {79.5f, 1, 79.5f}, {80, 1, 80},   {159, 1, 159}, {160, 2, 160},
+                          {238.9f, 2, 238.9f}, {239, 3, 239},     {290, 3, 290}, {300, 3, 290}};
     for (const auto& c : cases) {
         ui->SetRoadPercentAt(c.a);
         EXPECT_EQ(Stars(), c.stars) << c.a;

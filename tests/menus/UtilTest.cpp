@@ -1,10 +1,9 @@
-#include "menus/Util.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "menus/Util.h"
 #include "platform/Files.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineTestBase.h"
