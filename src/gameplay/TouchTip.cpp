@@ -1,0 +1,20 @@
+#include "gameplay/TouchTip.h"
+
+#include "menus/UIController.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/UiGraphic.h"
+
+void TouchTip::OnEnable() {
+    for (UiGraphic* g : {overlay, title, text}) {
+        if (!g) continue;
+        g->SetRendererAlpha(0);
+        g->CrossFadeAlpha(1, kFade, false);
+    }
+    StartCoroutine(ThenResults());
+}
+
+TimedTask TouchTip::ThenResults() {
+    co_await WaitSeconds{kShown};
+    if (UIController::ui && UIController::ui->gameover) UIController::ui->gameover->SetActive(true);
+    SceneObject::Destroy(gameObject());
+}
