@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -16,7 +17,8 @@ bool ParseDouble(std::string_view s, double& out) {
     char* end = nullptr;
     std::string tmp(s);
     out = std::strtod(tmp.c_str(), &end);
-    return end && *end == '\0';
+    // strtod also reads "nan" and "inf": --seconds nan would never end a headless run.
+    return end && *end == '\0' && std::isfinite(out);
 }
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "common/TextNumber.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/OsServices.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -172,14 +172,4 @@ std::array<float, 2> SuperpoweredSDK::ParseBPM(std::string_view bpmStr) {
 
 std::array<float, 2> SuperpoweredSDK::GetBPM(const std::string& /*path*/) { return ParseBPM(""); }
 
-std::string SuperpoweredSDK::GetDeviceCountry() const {
-    // The desktop's model name, as the firmware reports it.
-    for (const char* f : {"/sys/devices/virtual/dmi/id/product_name", "/sys/class/dmi/id/product_name"}) {
-        if (auto text = Files::ReadAll(f)) {
-            std::string s = *text;
-            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-            if (!s.empty()) return s;
-        }
-    }
-    return "Desktop";
-}
+std::string SuperpoweredSDK::GetDeviceCountry() const { return OsServices::DeviceModel(); }

@@ -1,6 +1,7 @@
 #include "content/RemoteVariables.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -88,7 +89,9 @@ void RemoteVariables::HandleRemoteUpdate() {
     UnlockAllSongs = UpdateInt("UnlockAllSongs", DefaultUnlockAllSongs);
     DiamondsRate = UpdateInt("DiamondsRate", DefaultDiamondsRate);
     StarBonus = UpdateInt("StarBonus", DefaultStarBonus);
-    DefaultTheme = UpdateInt("DefaultThemeNew", DefaultDefaultTheme) - 1;
+    // Stored 1-based; the lowest whole number stays the lowest instead of wrapping round.
+    const std::int32_t themeNumber = UpdateInt("DefaultThemeNew", DefaultDefaultTheme);
+    DefaultTheme = themeNumber == INT32_MIN ? INT32_MIN : themeNumber - 1;
     DiamondsVideoBonus = UpdateInt("DiamondsVideoBonus", DefaultDiamondsVideoBonus);
     ScoreToRate = UpdateInt("RateAtScore", DefaultScoreToRate);
     PlayCountToRate = UpdateInt("RateAtPlayCount", DefaultPlayCountToRate);

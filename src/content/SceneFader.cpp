@@ -7,6 +7,7 @@
 #include "content/LocalizationManager.h"
 #include "content/LocalizedText.h"
 #include "content/RemoteFilesData.h"
+#include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -137,9 +138,11 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
     if (newData) {
         if (Configuration::instance)
             Configuration::instance->SetCurrentLocation(LOCATION_NAME::DOWNLOAD_SONG, false);
-        // On the home screen the tips popup (tip 2) goes with the bar once the home shell exists;
-        // during play the screen is covered while the song arrives.
-        if (SceneManager::ActiveSceneName() != "Home") {
+        // On the home screen the tips (style 2, no close button) keep the player company while
+        // the bar fills; during play the screen is covered while the song arrives.
+        if (SceneManager::ActiveSceneName() == "Home") {
+            if (HomeManager::instance) HomeManager::instance->ShowTips(2);
+        } else {
             SetAlpha(1);
             img->SetRendererAlpha(0.7f);
         }

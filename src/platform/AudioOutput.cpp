@@ -72,6 +72,9 @@ void Render(const AudioClip& c, std::int64_t& curFrame, std::int64_t& curFrac, b
     const bool stereoExact = same && c.channels() == 2;
     const std::int16_t* pcm = c.data();
     std::int64_t frame = curFrame, frac = curFrac;
+    // A loop may start at or past its end (a seek to the end, or a clip that ran on over silence
+    // before the loop was set): the direct stereo read below needs it inside the clip.
+    if (loop && frame >= len) frame %= len;
     for (int i = 0; i < n; ++i) {
         const float v = v0 + dv * static_cast<float>(i + 1);
         if (loop || frame < len) {
@@ -98,7 +101,7 @@ void Render(const AudioClip& c, std::int64_t& curFrame, std::int64_t& curFrac, b
             frame += frac / devRate;
             frac %= devRate;
         }
-        if (loop && frame >= len) frame -= len;
+        if (loop && frame >= len) frame %= len;
     }
     curFrame = frame;
     curFrac = frac;

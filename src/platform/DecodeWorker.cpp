@@ -59,6 +59,9 @@ void WorkerLoop() {
         {
             std::lock_guard lock(g_mutex);
             e->finished = true;
+            // Let go before the main thread can see it finished, so the entry (and the completion's
+            // captures, which belong to the main thread) is always destroyed there.
+            e.reset();
         }
         g_finished.notify_all();
     }

@@ -28,7 +28,8 @@ void EventLog::Write(const std::string& event, nlohmann::json fields) {
     if (!fields.is_object()) fields = nlohmann::json::object();
     fields["event"] = event;
     fields["t"] = Time::time;
-    std::string line = fields.dump();
+    // Names from files and servers need not be UTF-8; a bad byte must not lose the event.
+    std::string line = fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line.push_back('\n');
     fwrite(line.data(), 1, line.size(), g_file);
     fflush(g_file);  // a killed run still leaves every event written so far

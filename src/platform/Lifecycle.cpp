@@ -157,7 +157,7 @@ void Lifecycle::FlushDestroyed() {
         }
         std::vector<SceneObject*> objs;
         objs.swap(g_destroyObjects);
-        for (SceneObject* o : objs) DestroyNow(o);
+        DestroyNow(objs);
     }
 }
 
@@ -166,19 +166,34 @@ void Lifecycle::Gather(SceneObject* obj, std::vector<Component*>& out) {
     for (auto& ch : obj->children_) Gather(ch.get(), out);
 }
 
-void Lifecycle::DestroyNow(SceneObject* obj) {
-    if (!obj) return;
-    // An object marked twice, or under a parent already gone, is not looked up again.
-    if (!SceneManager::Contains(obj)) return;
+void Lifecycle::DestroyNow(SceneObject* obj) { DestroyNow(std::vector<SceneObject*>{obj}); }
+
+void Lifecycle::DestroyNow(const std::vector<SceneObject*>& objs) {
+    // An object marked twice, or under a parent already gone, is not looked up again; one listed
+    // with an ancestor goes down with the ancestor.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : objs) {
+        if (!o || !SceneManager::Contains(o) || std::find(tops.begin(), tops.end(), o) != tops.end()) continue;
+        bool underListed = false;
+        for (SceneObject* p = o->parent(); p && !underListed; p = p->parent())
+            underListed = std::find(objs.begin(), objs.end(), p) != objs.end() && SceneManager::Contains(p);
+        if (!underListed) tops.push_back(o);
+    }
+    if (tops.empty()) return;
+    // Every handler of every object first, the memory after: a handler may still reach a
+    // component of another object that goes down with it (a scene unload, a frame's flush).
     std::vector<Component*> comps;
-    Gather(obj, comps);
+    for (SceneObject* o : tops) Gather(o, comps);
     for (Component* c : comps) std::erase(g_destroyComponents, c);
     for (Component* c : comps) Deactivate(c);
     for (Component* c : comps) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     for (Component* c : comps) Unregister(c);
-    std::unique_ptr<SceneObject> owned = obj->Detach();
-    SceneManager::Forget(obj);
-    owned.reset();
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    for (SceneObject* o : tops) {
+        owned.push_back(o->Detach());
+        SceneManager::Forget(o);
+    }
+    owned.clear();
 }
 
 std::size_t Lifecycle::Count() { return g_all.size(); }

@@ -30,8 +30,10 @@ public:
     static void MarkDestroy(Component* c);
     // Destroys everything marked during the frame.
     static void FlushDestroyed();
-    // Destroys at once (scene unload).
+    // Destroys at once (scene unload). Objects destroyed together all see their handlers run
+    // before any of them is freed.
     static void DestroyNow(SceneObject* obj);
+    static void DestroyNow(const std::vector<SceneObject*>& objs);
 
     static std::size_t Count();
 

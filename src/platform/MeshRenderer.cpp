@@ -123,10 +123,10 @@ void MeshRenderer::CollectSphere(RenderQueue& q, const RenderContext& ctx, const
         Color c = ctx.Shade(albedo, m.emissionColor, world, n);
         Vector3 toEye = (v.position - world).Normalized();
         Vector3 h = (toSun + toEye).Normalized();
-        float spec = std::pow(std::max(0.0f, Vector3::Dot(n, h)), 28.0f) * 0.55f;
-        c.r += spec;
-        c.g += spec;
-        c.b += spec;
+        float highlight = std::pow(std::max(0.0f, Vector3::Dot(n, h)), 28.0f) * 0.55f;
+        c.r += highlight;
+        c.g += highlight;
+        c.b += highlight;
         pts[i] = {v.ToView(world), Clamp01(c)};
     }
     q.BeginItem(v.Depth(centre) - depthBias, nullptr, Opaque(albedo));

@@ -157,10 +157,9 @@ AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, s
         size_t got = 0;
         int r = mpg123_decode_frame(mh.get(), &num, &audio, &got);
         if (r == MPG123_NEW_FORMAT) {
-            long r2;
-            int c2, e2;
-            mpg123_getformat(mh.get(), &r2, &c2, &e2);
-            if (r2 != rate || c2 != channels) break;  // a second stream glued on: keep the first
+            long r2 = 0;
+            int c2 = 0, e2 = 0;
+            if (mpg123_getformat(mh.get(), &r2, &c2, &e2) != MPG123_OK || r2 != rate || c2 != channels) break;  // a second stream glued on: keep the first
             continue;
         }
         if (r == MPG123_DONE) break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DeploySettings.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 extern char** environ;
@@ -53,4 +54,15 @@ std::string OsServices::ApplicationIdentifier() {
 
 void OsServices::Reset() {
     Last().clear();
+}
+
+std::string OsServices::DeviceModel() {
+    for (const char* f : {"/sys/devices/virtual/dmi/id/product_name", "/sys/class/dmi/id/product_name"}) {
+        if (auto text = Files::ReadAll(f)) {
+            std::string s = *text;
+            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+            if (!s.empty()) return s;
+        }
+    }
+    return "Desktop";
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 // What the game asks of the operating system: opening an address in the user's browser, the
-// application's version and identifier.
+// device model, the application's version and identifier.
 class OsServices {
   public:
     // Opens the address with xdg-open, started without a shell (the address is one argument).
@@ -13,6 +13,9 @@ class OsServices {
     static std::string ApplicationVersion();
     // The store identifier: the deployment's "AppIdentifier", else the game's own.
     static std::string ApplicationIdentifier();
+
+    // The machine's model name as the firmware reports it, else "Desktop".
+    static std::string DeviceModel();
 
     static void Reset();  // tests
 };

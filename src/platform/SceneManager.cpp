@@ -21,9 +21,17 @@ std::string g_pendingLoad;
 std::vector<std::shared_ptr<SceneLoad>> g_async;
 Signal<const std::string&> g_loaded;
 
+// The roots of lists, last first, to destroy in one go.
+std::vector<SceneObject*> RootsLastFirst(std::initializer_list<std::vector<std::unique_ptr<SceneObject>>*> lists) {
+    std::vector<SceneObject*> out;
+    for (auto* list : lists)
+        for (auto it = list->rbegin(); it != list->rend(); ++it) out.push_back(it->get());
+    return out;
+}
+
 void Build(const std::string& name) {
-    // Unload: every root of the scene, with its handlers.
-    while (!g_roots.empty()) Lifecycle::DestroyNow(g_roots.back().get());
+    // Unload: every root of the scene, with its handlers (handlers may create more roots).
+    while (!g_roots.empty()) Lifecycle::DestroyNow(RootsLastFirst({&g_roots}));
     Lifecycle::FlushDestroyed();
     g_active = name;
     auto it = Builders().find(name);
@@ -113,11 +121,7 @@ void SceneManager::ProcessLoads() {
 void SceneManager::Reset() {
     g_pendingLoad.clear();
     g_async.clear();
-    while (!g_roots.empty()) Lifecycle::DestroyNow(g_roots.back().get());
-    while (!g_kept.empty()) {
-        SceneObject* o = g_kept.back().get();
-        Lifecycle::DestroyNow(o);
-    }
+    while (!g_roots.empty() || !g_kept.empty()) Lifecycle::DestroyNow(RootsLastFirst({&g_roots, &g_kept}));
     Lifecycle::FlushDestroyed();
     g_active.clear();
 }

@@ -167,7 +167,8 @@ void CoreData::SetSelectedTheme(int id) {
 void CoreData::SetSelectedThemeBySong(const std::string& songID, bool isLocal) {
     const std::vector<int>& order = GetThemeArray();
     if (order.empty()) return;
-    int n = SongUnlockCount();
+    // A damaged store may hold a negative count: it would index before the order.
+    int n = std::max(SongUnlockCount(), 0);
     int L = static_cast<int>(order.size());
     int b = ((n - 1) % (2 * L)) / 2;  // C++ % and / keep the dividend's sign and truncate: n = 0 gives 0
     if (isLocal && 2 * L < n) b = Random::Range(0, L);

@@ -10,7 +10,7 @@
 #include "progress/Configuration.h"
 #include "common/DateTimeText.h"
 #include "platform/AnalyticsService.h"
-#include "platform/Files.h"
+#include "platform/OsServices.h"
 #include "platform/SettingsStore.h"
 #include "services/AppsFlyerInit.h"
 
@@ -153,15 +153,7 @@ std::string AnalyticHelper::NumberText(float v) {
 
 std::string AnalyticHelper::DeviceCountry() {
     if (SuperpoweredSDK::instance) return SuperpoweredSDK::instance->GetDeviceCountry();
-    // Before the music player is up (the first session start): the same firmware model name.
-    for (const char* f : {"/sys/devices/virtual/dmi/id/product_name", "/sys/class/dmi/id/product_name"}) {
-        if (auto text = Files::ReadAll(f)) {
-            std::string s = *text;
-            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-            if (!s.empty()) return s;
-        }
-    }
-    return "Desktop";
+    return OsServices::DeviceModel();  // before the music player is up (the first session start)
 }
 
 std::string AnalyticHelper::NowText() { return DateTimeText::Format(DateTimeText::Now()); }

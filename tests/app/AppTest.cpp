@@ -1,8 +1,6 @@
 #include "app/App.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -11,25 +9,10 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "support/EngineTestBase.h"
+#include "support/Programs.h"
 #include "support/TempDir.h"
 
 namespace {
-// Runs the real binary (no shell) and returns its exit status.
-int RunBeatbounce(std::vector<std::string> args) {
-    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
-    args.insert(args.begin(), bin);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class AppTest : public EngineTestBase {
 protected:
@@ -60,7 +43,7 @@ TEST_F(AppTest, MalformedDeployFileStopsWithCode2NamingTheKey) {
 TEST_F(AppTest, HeadlessRunWritesLogEventsAndOpensTheStores) {
     std::string data = dir.File("data");
     std::string events = dir.File("events.jsonl");
-    ASSERT_EQ(RunBeatbounce({"--headless", "--seconds", "0.1", "--data-dir", data, "--events", events,
+    ASSERT_EQ(RunGame({"--headless", "--seconds", "0.1", "--data-dir", data, "--events", events,
                              "--set", "SomeOverride=1"}),
               0);
     auto log = Files::ReadAll(data + "/log.txt");

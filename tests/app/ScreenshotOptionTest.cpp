@@ -1,30 +1,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Picture.h"
+#include "support/Programs.h"
 #include "support/TempDir.h"
 
 namespace {
-// Runs the real binary (no shell) with stderr sent to a file; returns its exit status.
-int RunGame(std::vector<std::string> args, const std::string& errFile) {
-    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
-    args.insert(args.begin(), bin);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(errFile.c_str(), "w", stderr)) _exit(126);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 PicturePtr LoadPng(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());

@@ -2,8 +2,6 @@
 // analytics file, with the remote settings service dead or answering.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -11,6 +9,7 @@
 #include <set>
 
 #include "support/FixtureServer.h"
+#include "support/Programs.h"
 #include "support/TempDir.h"
 #include "support/TuningDefaults.h"
 
@@ -26,21 +25,8 @@ std::string DeadUrl() {
     return "http://127.0.0.1:" + std::to_string(port) + "/remote.json";
 }
 
-int RunGame(const std::string& dataDir, const std::string& remoteUrl) {
-    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
-    std::vector<std::string> args = {bin, "--headless", "--seconds", "4", "--data-dir", dataDir,
-                                     "--set", "RemoteSettingsUrl=" + remoteUrl};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunStart(const std::string& dataDir, const std::string& remoteUrl) {
+    return RunGame({"--headless", "--seconds", "4", "--data-dir", dataDir, "--set", "RemoteSettingsUrl=" + remoteUrl});
 }
 
 struct Stored {
@@ -95,7 +81,7 @@ void ExpectDefaults(const std::map<std::string, Stored>& prefs, const std::set<s
 
 TEST(StartupTuningTest, DeadRemoteServiceLeavesEveryDefaultStoredAndASessionStart) {
     TempDir dir;
-    ASSERT_EQ(RunGame(dir.path(), DeadUrl()), 0);
+    ASSERT_EQ(RunStart(dir.path(), DeadUrl()), 0);
     auto prefs = ReadPrefs(dir.File("prefs.db"));
     ExpectDefaults(prefs, {});
     EXPECT_EQ(prefs["Block_Span"].value, "9.0");
@@ -115,7 +101,7 @@ TEST(StartupTuningTest, RemoteValuesAreStoredAndKeptOnTheNextOfflineStart) {
     {
         FixtureServer server;
         server.Text("/remote.json", R"({"ContinueMax": "3", "Distance_MinMax2": "3:7"})", 200, "application/json");
-        ASSERT_EQ(RunGame(dir.path(), server.Url("/remote.json")), 0);
+        ASSERT_EQ(RunStart(dir.path(), server.Url("/remote.json")), 0);
     }
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "served" : "server gone");
@@ -126,7 +112,7 @@ TEST(StartupTuningTest, RemoteValuesAreStoredAndKeptOnTheNextOfflineStart) {
         EXPECT_EQ(prefs["Distance_MinMax2"].value, "3:7");
         ExpectDefaults(prefs, {"ContinueMax", "Distance_MinMax2"});
         if (run == 0) {
-            ASSERT_EQ(RunGame(dir.path(), DeadUrl()), 0);
+            ASSERT_EQ(RunStart(dir.path(), DeadUrl()), 0);
         }
     }
 }

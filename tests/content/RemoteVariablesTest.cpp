@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/RemoteSettings.h"
 #include "platform/SceneObject.h"
 #include "platform/WebRequests.h"
@@ -122,6 +124,13 @@ TEST_F(RemoteVariablesTest, MalformedStoredPairGivesOneToFourAndIsKeptAsText) {
     RunSeconds(3.1);
     EXPECT_EQ(RemoteVariables::Distance_MinMax3, (RemoteVariables::Float2{1, 4}));
     EXPECT_EQ(SettingsStore::GetString("Distance_MinMax3", ""), "3.5:7");
+}
+
+TEST_F(RemoteVariablesTest, LowestThemeNumberDoesNotWrapToAHugeTheme) {
+    SettingsStore::SetInt("DefaultThemeNew", INT32_MIN);  // as a broken service might send it
+    StartRegistry()->HandleRemoteUpdate();
+    EXPECT_LT(RemoteVariables::DefaultTheme, 0);
+    EXPECT_EQ(SettingsStore::GetInt("DefaultThemeNew", 0), INT32_MIN);
 }
 
 TEST_F(RemoteVariablesTest, OnlyActiveBannerOneSwitchesBannersOn) {

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "content/SceneFader.h"
+#include "menus/Tips.h"
+#include "scenes/HomeScene.h"
 #include "platform/ui/UiImage.h"
 #include "support/FaderTestBase.h"
 #include "support/FixtureServer.h"
@@ -88,6 +90,32 @@ TEST_F(SceneFaderTest, DownloadShowsRisingProgressThenOpensTheScene) {
     EXPECT_EQ(DataFile("remote.mp3"), remoteMp3_);
     EXPECT_EQ(CoreData::instance->GetSongVersion("remote.mp3"), 2);
     EXPECT_TRUE(SuperpoweredSDK::instance->isReady);
+}
+
+TEST_F(SceneFaderTest, DownloadFromHomeShowsTheDownloadTipsWithoutFadingOut) {
+    SceneManager::Register("Home", BuildHomeScene);
+    SceneManager::LoadSceneNow("Home");
+    Engine::RunFrames(2);
+    server_.Drip("/songs/remote.mp3", remoteMp3_, 8, 0.03);
+    fader_->FadeTo("Theme1", std::string("remote.mp3"));
+    bool tipsSeen = false;
+    bool barSeen = false;
+    float maxAlpha = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        if (SceneManager::ActiveSceneName() == "Home") {
+            maxAlpha = std::max(maxAlpha, fader_->tColor.a);
+            barSeen = barSeen || fader_->loadingBar->activeSelf();
+            if (Tips::instance && Tips::instance->gameObject()->activeInHierarchy()) {
+                tipsSeen = true;
+                EXPECT_TRUE(Tips::instance->title2->activeSelf());
+                EXPECT_FALSE(Tips::instance->closeButton->activeSelf());
+            }
+        }
+        return SceneManager::ActiveSceneName() == "Theme1";
+    }));
+    EXPECT_TRUE(tipsSeen);
+    EXPECT_TRUE(barSeen);
+    EXPECT_LT(maxAlpha, 1.0f);  // the home screen stays in view while the song arrives
 }
 
 TEST_F(SceneFaderTest, FailedDownloadWithoutOlderCopyTellsThePlayer) {

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,26 +10,11 @@
 
 // The real binary, headless, on the packaged song (124 BPM, first beat at 0.6 s, 90 s long),
 // steered by the autopilot; the events file tells what happened.
+#include "support/Programs.h"
+
 namespace {
 constexpr float kBpm = 124, kStart = 0.6f, kLength = 90;
 
-int RunGame(std::vector<std::string> args) {
-    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
-    args.insert(args.begin(), bin);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<nlohmann::json> ReadEvents(const std::string& path) {
     std::vector<nlohmann::json> out;

@@ -14,7 +14,7 @@ namespace {
 class HomeRoundTripTest : public ::testing::Test {
   protected:
     TempDir data;
-    std::string bin = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce";
+    std::string bin = GameBinary();
 
     int Run(std::vector<std::string> extra) {
         std::vector<std::string> args{bin, "--headless", "--data-dir", data.path()};

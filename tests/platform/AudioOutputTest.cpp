@@ -132,6 +132,19 @@ TEST_F(AudioOutputTest, LoopWrapsThePositionAndKeepsPlaying) {
     EXPECT_EQ(music.timeSamples(), AudioOutput::MixedFrames() % 44100);
 }
 
+TEST_F(AudioOutputTest, LoopSeekedToItsEndPlaysOnFromItsStart) {
+    auto& music = AudioOutput::Music();
+    music.SetClip(Clicks(44100, 2, 100, {0}));  // device rate, stereo: the direct read
+    music.SetLoop(true);
+    music.SetTimeSamples(100);
+    music.Play();
+    std::vector<std::int16_t> out(2 * 4);
+    AudioOutput::Mix(out.data(), 4);
+    EXPECT_EQ(out[0], 30000);
+    EXPECT_EQ(out[1], 30000);
+    EXPECT_EQ(out[2], 0);
+}
+
 TEST_F(AudioOutputTest, TimeSetWithoutAClipIsKept) {
     auto& music = AudioOutput::Music();
     music.SetTime(3.25);

@@ -94,6 +94,57 @@ TEST_F(LifecycleTest, SceneLoadKeepsOnlyKeptObjectsAndNotifies) {
     SceneManager::sceneLoaded().Clear();
 }
 
+// A handler may reach a component of another object that goes down at the same time (the ball's
+// OnDisable stopping its trail, a separate root): that one must still be there.
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherAreFreedAfterAllTheirHandlers) {
+    struct Watched : Component {
+        bool* freed;
+        explicit Watched(bool* f) : freed(f) {}
+        ~Watched() override { *freed = true; }
+    };
+    struct Watcher : Component {
+        Watched* other = nullptr;
+        bool* otherFreed = nullptr;
+        std::vector<std::string>* seen = nullptr;
+        void OnDisable() override { seen->push_back(*otherFreed ? "disable:freed" : "disable:alive"); }
+        void OnDestroy() override { seen->push_back(*otherFreed ? "destroy:freed" : "destroy:alive"); }
+    };
+    std::vector<std::string> seen;
+    bool freed = false;
+    auto build = [&] {
+        freed = false;
+        auto* watcher = SceneObject::Create("ball")->AddComponent<Watcher>();
+        // Created later: a later root, so it is the first to go in an unload.
+        auto* watched = SceneObject::Create("trail")->AddComponent<Watched>(&freed);
+        watcher->other = watched;
+        watcher->otherFreed = &freed;
+        watcher->seen = &seen;
+        return watcher;
+    };
+    const std::vector<std::string> alive = {"disable:alive", "destroy:alive"};
+
+    SceneManager::Register("Play", [&] { build(); });
+    SceneManager::Register("Empty", [] {});
+    SceneManager::LoadSceneNow("Play");
+    SceneManager::LoadSceneNow("Empty");  // unload
+    EXPECT_EQ(seen, alive);
+    EXPECT_TRUE(freed);
+
+    seen.clear();
+    Watcher* w = build();
+    SceneObject::Destroy(w->other->gameObject());  // both in one frame's flush
+    SceneObject::Destroy(w->gameObject());
+    Engine::RunFrame();
+    EXPECT_EQ(seen, alive);
+    EXPECT_TRUE(freed);
+
+    seen.clear();
+    w = build();
+    SceneManager::KeepAlive(w->gameObject());  // a kept object with a scene one: the final reset
+    SceneManager::Reset();
+    EXPECT_EQ(seen, alive);
+}
+
 TEST_F(LifecycleTest, BackgroundLoadWaitsForActivation) {
     SceneManager::Register("Next", [] { SceneObject::Create("next"); });
     auto load = SceneManager::LoadSceneAsync("Next");

@@ -155,6 +155,16 @@ TEST_F(CoreDataTest, ThemeOfUnlockedSongsWalksTheOrderTwoByTwo) {
     }
 }
 
+TEST_F(CoreDataTest, NegativeStoredCountStillPicksAThemeOfTheOrder) {
+    SettingsStore::SetString("ThemeArray", "5,6,7");
+    CoreData* cd = StartStore();
+    for (int n : {-1, -5, -2147483647 - 1}) {
+        SettingsStore::SetInt("SongUnlockCount", n);
+        cd->SetSelectedThemeBySong("s.mp3", false);
+        EXPECT_EQ(SettingsStore::GetInt("s.mp3selected_theme", -1), 5) << "n=" << n;
+    }
+}
+
 TEST_F(CoreDataTest, FreshThemeOrderIsAStoredPermutationKeptAfterwards) {
     CoreData* cd = StartStore(true);
     std::vector<int> order = cd->GetThemeArray();

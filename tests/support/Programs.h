@@ -10,8 +10,10 @@
 extern char** environ;
 
 // Runs a program with an argument vector (no shell), its output discarded (or standard output
-// written to stdoutFile); returns its exit code, -1 when it could not run.
-inline int RunProgramCode(const std::vector<std::string>& args, const std::string& stdoutFile = "") {
+// written to stdoutFile, standard error to stderrFile); returns its exit code, -1 when it could
+// not run.
+inline int RunProgramCode(const std::vector<std::string>& args, const std::string& stdoutFile = "",
+                          const std::string& stderrFile = "") {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -19,7 +21,8 @@ inline int RunProgramCode(const std::vector<std::string>& args, const std::strin
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, stdoutFile.empty() ? "/dev/null" : stdoutFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, stderrFile.empty() ? "/dev/null" : stderrFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
@@ -30,3 +33,12 @@ inline int RunProgramCode(const std::vector<std::string>& args, const std::strin
 }
 
 inline bool RunProgram(const std::vector<std::string>& args) { return RunProgramCode(args) == 0; }
+
+// The game binary built with these tests.
+inline std::string GameBinary() { return std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce"; }
+
+// Runs the game with these arguments (no shell); its standard error goes to errFile, or nowhere.
+inline int RunGame(std::vector<std::string> args, const std::string& errFile = "") {
+    args.insert(args.begin(), GameBinary());
+    return RunProgramCode(args, "", errFile);
+}

@@ -125,7 +125,7 @@ TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
     ASSERT_TRUE(Files::WriteWhole(content.File("remote-settings.json"), remote.dump()));
 
     auto run = [&](const std::string& events) {
-        return RunProgram({std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce", "--headless", "--seconds",
+        return RunProgram({GameBinary(), "--headless", "--seconds",
                            "12", "--data-dir", device.path(), "--events", events, "--set",
                            "RemoteSettingsUrl=" + base + "/remote-settings.json"});
     };

@@ -31,6 +31,7 @@ struct Press {
     bool startedOnUi = false;
     bool dragging = false;
     UiCanvas* canvas = nullptr;
+    SceneObject* canvasObject = nullptr;  // looked up before the canvas is touched: it may be gone
     Vector2 start;
     Vector2 last;
     HandlerRef press;
@@ -72,6 +73,14 @@ UiPointerEvent MakeEvent(Vector2 pos) {
 }
 
 void EndPress() { g_press = Press{}; }
+
+bool CanvasAlive() {
+    SceneObject* o = g_press.canvasObject;
+    if (!SceneManager::Contains(o) || o->destroyed()) return false;
+    for (auto& c : o->components())
+        if (c.get() == g_press.canvas) return !c->destroyed();
+    return false;
+}
 }  // namespace
 
 SceneObject* UiInput::Raycast(Vector2 pixel, UiCanvas** canvasOut) {
@@ -118,7 +127,7 @@ void UiInput::Process(const UiPointer& ptr) {
             g_press.drag = {};
             g_press.dragging = false;
         }
-        if (g_press.canvas && !SceneManager::Contains(g_press.canvas->gameObject())) g_press.canvas = nullptr;
+        if (g_press.canvas && !CanvasAlive()) g_press.canvas = nullptr;
     }
 
     if (ptr.began) {
@@ -127,6 +136,7 @@ void UiInput::Process(const UiPointer& ptr) {
         g_press.startedOnUi = hit != nullptr;
         g_takenThisFrame = g_press.startedOnUi;
         g_press.canvas = hitCanvas;
+        g_press.canvasObject = hitCanvas ? hitCanvas->gameObject() : nullptr;
         if (hit) {
             g_press.start = g_press.last = hitPos;
             g_press.press = hitPress;

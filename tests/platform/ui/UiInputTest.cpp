@@ -46,6 +46,18 @@ TEST_F(UiInputTest, ClickNeedsPressAndReleaseInside) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiInputTest, CanvasGoneDuringAPressEndsItWithoutAClick) {
+    int clicks = 0;
+    UiCanvas* menu = UiFactory::Canvas("Menu");
+    MakeButton(menu->gameObject(), "B", {0, 0}, {200, 100}, &clicks);
+    Down({0, 0});
+    SceneObject::Destroy(menu->gameObject());  // a scene change while the finger is down
+    Engine::RunFrame();
+    Hold({5, 5});
+    Up({5, 5});
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(UiInputTest, DisabledButtonTakesThePressButNeverClicks) {
     int below = 0, clicks = 0;
     MakeButton(root, "Below", {0, 0}, {400, 400}, &below);

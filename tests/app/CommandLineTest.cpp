@@ -1,0 +1,34 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<std::string> ParseArgs(std::vector<std::string> args, CommandLine& out) {
+    args.insert(args.begin(), "beatbounce");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return CommandLine::Parse(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+// strtod reads "nan" and "inf" as numbers; none of them is a time or a tempo (--seconds nan never
+// stopped a headless run).
+TEST(CommandLineTest, NumbersThatAreNotFiniteAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds", "nan"}, {"--seconds", "inf"},   {"--seconds=NAN"},         {"--bpm", "nan"},
+        {"--start", "nan"},   {"--start", "infinity"}, {"--screenshot", "a.png@nan"},
+    };
+    for (const auto& args : cases) {
+        CommandLine cl;
+        EXPECT_TRUE(ParseArgs(args, cl).has_value()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    }
+    CommandLine cl;
+    EXPECT_FALSE(ParseArgs({"--seconds", "2.5", "--bpm", "124", "--start", "0.6", "--screenshot", "a.png@1"}, cl));
+    EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
+    EXPECT_FLOAT_EQ(cl.bpm, 124);
+}
+
+}  // namespace
