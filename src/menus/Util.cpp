@@ -10,6 +10,7 @@
 #include "menus/HomeManager.h"
 #include "menus/MessagePopup.h"
 #include "menus/UIController.h"
+#include "platform/Resources.h"
 #include "platform/Log.h"
 #include "platform/OsServices.h"
 #include "platform/SceneManager.h"
@@ -155,6 +156,11 @@ bool Util::CanReadDirectory(const std::string& path) {
         (void)it->is_directory(ec);
     }
     return !ec;
+}
+
+MaterialPtr Util::GetBallMaterial() {
+    int id = CoreData::instance ? CoreData::instance->GetSelectedBall() : 0;
+    return Resources::LoadMaterial("BallMaterials/" + std::to_string(id + 1));
 }
 
 UiSpritePtr Util::GetThemeDisk(const std::string& songPath) {

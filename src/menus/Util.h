@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Material.h"
 #include "platform/Picture.h"
 #include "platform/Vector3.h"
 #include "platform/ui/UiSprite.h"
@@ -39,6 +40,8 @@ class Util {
     static Vector3 SetPositionZ(Vector3 v, float z) { return {v.x, v.y, z}; }
     // The disk of a song's theme: a record in the theme's colours.
     static UiSpritePtr GetThemeDisk(const std::string& songPath);
+    // "BallMaterials/" + (selected ball + 1); nullptr when no such material is registered.
+    static MaterialPtr GetBallMaterial();
 
     // Plays the button sound and clears the popup location at every popup close (once).
     static void InstallPopupHooks();

@@ -14,6 +14,7 @@
 #include "gameplay/HitShadowAnim.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "menus/Util.h"
 #include "platform/Animator.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
@@ -67,7 +68,7 @@ const std::array<Style, ThemeLook::kThemes>& Styles() {
         {{{{0.00f, 0.18f, 0.42f}, {0.00f, 0.55f, 0.78f}, {0.50f, 0.95f, 0.95f}, Deco::Bubbles, {1, 1, 1}},
           {{0.02f, 0.04f, 0.22f}, {0.08f, 0.25f, 0.62f}, {0.20f, 0.55f, 0.90f}, Deco::Bubbles, {0.6f, 0.9f, 1}},
           {{0.00f, 0.35f, 0.38f}, {0.15f, 0.70f, 0.60f}, {0.60f, 1.00f, 0.75f}, Deco::Bubbles, {1, 1, 0.9f}}},
-         {{1.00f, 0.50f, 0.40f}, {1.00f, 0.88f, 0.30f}, {1.00f, 0.40f, 0.65f}},
+         {{1.00f, 0.50f, 0.40f}, {1.00f, 0.35f, 0.62f}, {1.00f, 0.90f, 0.35f}},
          {},
          {1, 1, 1},
          {0.8f, 1, 1}},
@@ -421,7 +422,7 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
         Vector3 s = sq->transform().localScale;
         perfect->transform().localPosition = {0, 3.2f, 0};
         perfect->transform().localScale = {1 / s.x, 1 / s.y, 1 / s.z};
-        auto* tm = perfect->AddComponent<TextMesh>("PERFECT", 0.7f, Color{1, 0.95f, 0.45f});
+        auto* tm = perfect->AddComponent<TextMesh>("PERFECT", 0.55f, Color{1, 0.95f, 0.45f});
         tm->facing = SpriteRenderer::Facing::Camera;
         tm->alpha = 0;
         auto* anim = perfect->AddComponent<Animator>();
@@ -496,7 +497,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
 
     // The ball: the chosen skin, a ribbon, a light and a particle trail that brighten with the song.
     int id = CoreData::instance ? CoreData::instance->GetSelectedBall() : 0;
-    MaterialPtr mat = Resources::LoadMaterial("BallMaterials/" + std::to_string(id + 1));
+    MaterialPtr mat = Util::GetBallMaterial();
     if (!mat) mat = std::make_shared<Material>(Color{1, 1, 1});
     auto* mr = ball->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, mat);
     const auto& skins = BallSkins::All();

@@ -9,6 +9,7 @@
 
 #include "gameplay/BallSkins.h"
 #include "gameplay/Spawner.h"
+#include "menus/Util.h"
 #include "platform/Engine.h"
 #include "platform/RenderSystem.h"
 #include "platform/Resources.h"
@@ -123,5 +124,6 @@ TEST_F(ThemeLookTest, ThemeDisksAndBallMaterialsAreNamedResources) {
     EXPECT_TRUE(Resources::LoadMaterial("BallMaterials/1"));
     EXPECT_TRUE(Resources::LoadMaterial("BallMaterials/" + std::to_string(balls)));
     EXPECT_FALSE(Resources::LoadMaterial("BallMaterials/0"));
+    EXPECT_EQ(Util::GetBallMaterial(), Resources::LoadMaterial("BallMaterials/1"));  // ball 0 without a store
     EXPECT_FALSE(Resources::LoadMaterial("BallMaterials/" + std::to_string(balls + 1)));
 }
