@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "gameplay/DeerAnim.h"
 #include "gameplay/HandEffect.h"
 #include "gameplay/HitShadowAnim.h"
+#include "gameplay/ItweenShakeEffect.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/SantaAnim.h"
 #include "gameplay/Spawner.h"
@@ -21,6 +23,8 @@
 #include "platform/ScreenImage.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
+#include "progress/CONFIG_STRING.h"
+#include "progress/Configuration.h"
 #include "scenes/ThemeLook.h"
 #include "support/PlaySceneFixture.h"
 
@@ -272,4 +276,31 @@ TEST_F(TrackEffectsTest, GrazingSpriteWalksGrazesAndComesBackFromTheLeft) {
     EXPECT_EQ(d->target, 536);
     Engine::RunUntil([d] { return d->transform().localPosition.x < 0; }, 60 * 20);
     EXPECT_EQ(d->transform().localPosition.x, -50);
+}
+
+TEST_F(TrackEffectsTest, GiftBadgeShakesOnlyWhileTheHourlyGiftIsDue) {
+    auto* config = SceneObject::Create("Configuration")->AddComponent<Configuration>();
+    SceneObject* parent = SceneObject::Create("Gift");
+    SceneObject* button = SceneObject::Create("Button", parent);
+    button->transform().localPosition = {10, 20, 0};
+    SceneObject* badge = SceneObject::Create("Badge", parent);
+    struct Case {
+        int minutesAgo;
+        bool due;
+    } cases[] = {{31, true}, {29, false}};
+    for (const Case& c : cases) {
+        config->SetGiftTime(CONFIG_STRING::HourlyGiftTime, Configuration::Now() - std::chrono::minutes(c.minutesAgo));
+        ASSERT_EQ(ItweenShakeEffect::GiftDue(), c.due) << c.minutesAgo;
+        auto* shake = button->AddComponent<ItweenShakeEffect>();
+        Engine::RunFrames(2);
+        EXPECT_EQ(badge->activeSelf(), c.due);
+        EXPECT_EQ(button->transform().localPosition == Vector3(10, 20, 0), !c.due) << c.minutesAgo;
+        if (c.due) {
+            EXPECT_NEAR(shake->intensity, 0.2f - 2 * 0.001f, 1e-5f);
+        }
+        SceneObject::Destroy(button);
+        Engine::RunFrames(1);
+        button = SceneObject::Create("Button", parent);
+        button->transform().localPosition = {10, 20, 0};
+    }
 }
