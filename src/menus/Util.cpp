@@ -173,6 +173,12 @@ UiSpritePtr Util::GetThemeDisk(const std::string& songPath) {
     theme = ((theme % 8) + 8) % 8;
     static std::map<int, UiSpritePtr> cache;
     if (auto it = cache.find(theme); it != cache.end()) return it->second;
+    // The theme's own disk; a plain record in the theme's colour where no theme art is registered.
+    if (PicturePtr disk = Resources::LoadPicture("ThemeDisk/" + std::to_string(theme))) {
+        auto sprite = UiSprite::Make(disk, {}, 2);
+        cache[theme] = sprite;
+        return sprite;
+    }
     const int n = 512;
     const float c = n / 2.0f;
     auto pic = std::make_shared<Picture>(n, n);
