@@ -88,7 +88,9 @@ const std::vector<UiCanvas*>& UiCanvas::All() {
     out.clear();
     for (UiCanvas* c : g_canvases)
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) {
+    // Creation order breaks ties, so a plain sort gives the stable order without stable_sort's
+    // temporary buffer (this runs every frame).
+    std::sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order_ < b->order_;
     });
