@@ -149,6 +149,13 @@ int Spawner::SectionNumber() const {
 }
 
 std::vector<float> Spawner::GetMapPositions() const {
+    std::vector<float> table;
+    FillMapPositions(table);
+    return table;
+}
+
+// Into a kept buffer: spawning runs on landing frames, which must not allocate.
+void Spawner::FillMapPositions(std::vector<float>& out) const {
     int s = SectionNumber();
     float mn = 0, mx = 0;
     const RemoteVariables::Float2* pair = nullptr;
@@ -166,10 +173,11 @@ std::vector<float> Spawner::GetMapPositions() const {
     }
     if (gamePlay != GAME_PLAY::NORMAL) {
         float m = mx <= RemoteVariables::Block_MaxSize ? RemoteVariables::Block_MaxSize + 0.1f : mx;
-        return {-m, 0, m};
+        out.assign({-m, 0, m});
+        return;
     }
     float d = mx - mn;
-    return {0, mn, mn + 0.2f * d, mn + 0.4f * d, mn + 0.6f * d, mn + 0.8f * d, mx, mx, mx, mx, mx, mx, mx, mx};
+    out.assign({0, mn, mn + 0.2f * d, mn + 0.4f * d, mn + 0.6f * d, mn + 0.8f * d, mx, mx, mx, mx, mx, mx, mx, mx});
 }
 
 // An open catalogue song: the player's own imported songs are never counted as one.
@@ -180,7 +188,8 @@ bool Spawner::IsOpenSong() const {
 
 void Spawner::spawn(Block& tile) {
     try {
-        std::vector<float> table = GetMapPositions();
+        FillMapPositions(mapPositions_);
+        const std::vector<float>& table = mapPositions_;
         int n = static_cast<int>(table.size());
         float y = tile.obj->transform().localPosition.y;
         spawnCount += 1;
@@ -481,7 +490,7 @@ void Spawner::Hit(Block& tile, int perfectCount) {
         if (ParticleSystem* p = tile.psSystem) {
             p->main.maxParticles = tile.psMaxParticles;
             p->sizeOverLifetime.enabled = true;
-            p->sizeOverLifetime.size = AnimationCurve::Constant(tile.psSizeMultiplier);
+            p->sizeOverLifetime.size.SetConstant(tile.psSizeMultiplier);
             p->Play();
         }
     }

@@ -106,6 +106,7 @@ public:
     void generate();
     void spawn(Block& tile);
     std::vector<float> GetMapPositions() const;
+    void FillMapPositions(std::vector<float>& out) const;
     void InsertBlock(SceneObject* tile, bool isClone);
     void ResetBlock();
     void ResetGame();
@@ -129,6 +130,7 @@ public:
     int SectionNumber() const;
 
 private:
+    std::vector<float> mapPositions_;  // spawn's table, kept between landings
     TimedTask UpdateBlockSize(int n);
     TimedTask HideCloneTask(SceneObject* decoy);
     bool IsOpenSong() const;

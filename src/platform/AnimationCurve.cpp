@@ -37,3 +37,9 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve{{0, value, 0, 0}, {1, value, 0, 0}}; }
+
+void AnimationCurve::SetConstant(float value) {
+    keys_.clear();
+    keys_.push_back({0, value, 0, 0});
+    keys_.push_back({1, value, 0, 0});
+}

@@ -27,6 +27,8 @@ public:
     // Flat tangents at both ends: slow in, slow out.
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
     static AnimationCurve Constant(float value);
+    // Makes this curve Constant(value), keeping its storage.
+    void SetConstant(float value);
 
 private:
     std::vector<Keyframe> keys_;

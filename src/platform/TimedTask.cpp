@@ -26,6 +26,7 @@ struct TaskState {
 };
 
 std::vector<std::unique_ptr<TaskState>> g_tasks;
+std::vector<std::unique_ptr<TaskState>> g_spare;  // finished states, reused by Start
 TaskState* g_current = nullptr;  // the task being resumed
 TaskId g_nextId = 0;
 int g_stepping = 0;  // > 0 while the scheduler walks g_tasks: erasing would shift the walk
@@ -51,14 +52,65 @@ bool Finished(const TaskState& t) { return t.stopped || !t.root || t.root.done()
 
 void Purge() {
     if (g_stepping > 0) return;
-    std::erase_if(g_tasks, [](const std::unique_ptr<TaskState>& t) {
+    std::erase_if(g_tasks, [](std::unique_ptr<TaskState>& t) {
         if (t->running || !Finished(*t)) return false;
         if (t->root) t->root.destroy();  // also destroys the inner routines it is awaiting
+        *t = TaskState{};
+        g_spare.push_back(std::move(t));
         return true;
     });
 }
 
 }  // namespace
+
+namespace {
+// Coroutine frames by size class (64-byte steps up to 2 KB); larger ones go to the heap directly.
+// Per thread, so no locking; a frame freed on another thread just joins that thread's list.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 32;
+constexpr std::size_t kFramesKept = 64;  // per class, bounds what the lists hold on to
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+struct FramePool {
+    FreeFrame* head[kFrameClasses] = {};
+    std::size_t count[kFrameClasses] = {};
+    bool alive = true;  // frames freed after the pool (at exit) go straight back to the heap
+    ~FramePool() {
+        alive = false;
+        for (FreeFrame*& h : head)
+            while (h) ::operator delete(std::exchange(h, h->next));
+    }
+};
+thread_local FramePool t_frames;
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+}  // namespace
+
+void* TimedTask::promise_type::operator new(std::size_t size) {
+    std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = t_frames.head[c]) {
+        t_frames.head[c] = f->next;
+        --t_frames.count[c];
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void TimedTask::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses || !t_frames.alive || t_frames.count[c] >= kFramesKept) {
+        ::operator delete(p);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(p);
+    f->next = t_frames.head[c];
+    t_frames.head[c] = f;
+    ++t_frames.count[c];
+}
 
 void TimedTask::promise_type::unhandled_exception() {
     try {
@@ -102,7 +154,13 @@ void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
 TaskId TaskScheduler::Start(Component* owner, TimedTask task) {
     auto h = task.Release();
     if (!h) return 0;
-    auto state = std::make_unique<TaskState>();
+    std::unique_ptr<TaskState> state;
+    if (g_spare.empty()) {
+        state = std::make_unique<TaskState>();
+    } else {
+        state = std::move(g_spare.back());
+        g_spare.pop_back();
+    }
     state->id = ++g_nextId;
     state->owner = owner;
     state->root = h;

@@ -29,7 +29,15 @@ std::uint64_t TweenRunner::Add(Entry e) {
     e.id = ++g_nextId;
     e.startGame = Time::time;
     e.startReal = Time::unscaledTime;
-    r->entries_.push_back(std::move(e));
+    std::unique_ptr<Entry> slot;
+    if (r->spare_.empty()) {
+        slot = std::make_unique<Entry>();
+    } else {
+        slot = std::move(r->spare_.back());
+        r->spare_.pop_back();
+    }
+    *slot = std::move(e);
+    r->entries_.push_back(std::move(slot));
     return g_nextId;
 }
 
@@ -37,7 +45,7 @@ TweenRunner::Entry* TweenRunner::FindEntry(std::uint64_t id) {
     TweenRunner* r = Get(false);
     if (!r || id == 0) return nullptr;
     for (auto& e : r->entries_)
-        if (e.id == id && !e.dead) return &e;
+        if (e->id == id && !e->dead) return e.get();
     return nullptr;
 }
 
@@ -45,20 +53,31 @@ void TweenRunner::CancelWhere(const std::function<bool(const Entry&)>& pred) {
     TweenRunner* r = Get(false);
     if (!r) return;
     for (auto& e : r->entries_)
-        if (!e.dead && pred(e)) e.dead = true;
-    if (r->stepping_ == 0) std::erase_if(r->entries_, [](const Entry& e) { return e.dead; });
+        if (!e->dead && pred(*e)) e->dead = true;
+    if (r->stepping_ == 0) r->EraseDead();
+}
+
+void TweenRunner::EraseDead() {
+    std::erase_if(entries_, [this](std::unique_ptr<Entry>& e) {
+        if (!e->dead) return false;
+        *e = Entry{};  // lets go of what the callables hold
+        spare_.push_back(std::move(e));
+        return true;
+    });
 }
 
 bool TweenRunner::Any(const std::function<bool(const Entry&)>& pred) {
     TweenRunner* r = Get(false);
     if (!r) return false;
-    return std::any_of(r->entries_.begin(), r->entries_.end(), [&](const Entry& e) { return !e.dead && pred(e); });
+    return std::any_of(r->entries_.begin(), r->entries_.end(),
+                       [&](const std::unique_ptr<Entry>& e) { return !e->dead && pred(*e); });
 }
 
 std::size_t TweenRunner::Count() {
     TweenRunner* r = Get(false);
     if (!r) return 0;
-    return std::count_if(r->entries_.begin(), r->entries_.end(), [](const Entry& e) { return !e.dead; });
+    return std::count_if(r->entries_.begin(), r->entries_.end(),
+                         [](const std::unique_ptr<Entry>& e) { return !e->dead; });
 }
 
 void TweenRunner::StepAll() {
@@ -67,30 +86,28 @@ void TweenRunner::StepAll() {
     r->stepping_++;
     // Index walk: completions may start or cancel tweens.
     for (std::size_t i = 0; i < r->entries_.size(); ++i) {
-        if (r->entries_[i].dead) continue;
-        if (r->entries_[i].object &&
-            (!SceneManager::Contains(r->entries_[i].object) || r->entries_[i].object->destroyed())) {
-            r->entries_[i].dead = true;
+        if (r->entries_[i]->dead) continue;
+        if (r->entries_[i]->object &&
+            (!SceneManager::Contains(r->entries_[i]->object) || r->entries_[i]->object->destroyed())) {
+            r->entries_[i]->dead = true;
             continue;
         }
-        double now = r->entries_[i].realTime ? Time::unscaledTime : Time::time;
-        double start = r->entries_[i].realTime ? r->entries_[i].startReal : r->entries_[i].startGame;
-        double elapsed = now - start - r->entries_[i].delay;
+        double now = r->entries_[i]->realTime ? Time::unscaledTime : Time::time;
+        double start = r->entries_[i]->realTime ? r->entries_[i]->startReal : r->entries_[i]->startGame;
+        double elapsed = now - start - r->entries_[i]->delay;
         if (elapsed < 0) continue;
-        if (!r->entries_[i].begun) {
-            r->entries_[i].begun = true;
-            auto begin = r->entries_[i].begin;
-            auto apply = begin ? begin() : std::function<void(float)>{};
-            r->entries_[i].apply = std::move(apply);
+        Entry& e = *r->entries_[i];
+        if (!e.begun) {
+            e.begun = true;
+            if (e.begin) e.begin(e);
         }
-        Entry& e = r->entries_[i];
         float t = e.duration > 0 ? static_cast<float>(elapsed / e.duration) : 1.0f;
         // Frame times are sums of float steps: treat a hair short of the end as the end.
         if (t > 1.0f - 1e-5f) t = 1;
         // Called in place (a copy would allocate each frame): a setter that starts tweens only
-        // appends to the deque, and entries are erased only outside the step.
-        if (e.apply) e.apply(Easing::Evaluate(e.ease, t));
-        Entry& done_e = r->entries_[i];
+        // appends an entry (entries do not move), and entries are erased only outside the step.
+        if (e.apply) e.apply(e, Easing::Evaluate(e.ease, t));
+        Entry& done_e = *r->entries_[i];
         if (t >= 1) {
             done_e.dead = true;
             auto done = std::move(done_e.onComplete);
@@ -98,5 +115,5 @@ void TweenRunner::StepAll() {
         }
     }
     r->stepping_--;
-    if (r->stepping_ == 0) std::erase_if(r->entries_, [](const Entry& e) { return e.dead; });
+    if (r->stepping_ == 0) r->EraseDead();
 }

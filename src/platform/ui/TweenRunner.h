@@ -1,11 +1,12 @@
 #pragma once
-#include <deque>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/ui/Easing.h"
+#include "platform/ui/Vector2.h"
 
 class SceneObject;
 
@@ -28,10 +29,13 @@ public:
         bool realTime = false;
         bool begun = false;
         bool dead = false;
-        // Called once when the delay has passed: reads the start value, returns the setter of
-        // eased progress.
-        std::function<std::function<void(float)>()> begin;
-        std::function<void(float)> apply;
+        // Start and end values (x only for single values). Kept here rather than in the
+        // callables' captures so those stay small enough not to allocate.
+        Vector2 from{}, to{};
+        // Called once when the delay has passed: reads the start value into `from`.
+        std::function<void(Entry&)> begin;
+        // Sets the eased progress.
+        std::function<void(const Entry&, float)> apply;
         std::function<void()> onComplete;
     };
 
@@ -49,7 +53,10 @@ public:
 
 private:
     static TweenRunner* Get(bool create);
-    // A deque: tweens started while stepping are appended without moving the running ones.
-    std::deque<Entry> entries_;
+    void EraseDead();
+    // Entries by pointer: tweens started while stepping are appended without moving the running
+    // ones. Ended entries are kept in spare_ for the next tweens (landings must not allocate).
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;
     int stepping_ = 0;
 };
