@@ -85,7 +85,7 @@ void Ball::OnTriggerEnter(Collider* other) {
                     p->Play();
                 }
             }
-            EventLog::Write("decoy", {{"score", gc->score}});
+            if (EventLog::IsOpen()) EventLog::Write("decoy", {{"score", gc->score}});
             if (root) root->SetActive(false);
         }
     } catch (const std::exception& e) {

@@ -13,7 +13,7 @@ void Diamond::OnTriggerEnter(Collider* other) {
     if (!mesh || !mesh->activeSelf()) return;
     if (GameController::controller) {
         GameController::controller->diamond += 1;
-        EventLog::Write("diamond", {{"diamond", GameController::controller->diamond}});
+        if (EventLog::IsOpen()) EventLog::Write("diamond", {{"diamond", GameController::controller->diamond}});
     }
     if (SoundManager::instance) SoundManager::instance->PlayCoins();
     StartCoroutine(Burst());

@@ -156,13 +156,13 @@ bool Physics2::Jump() {
     float T = trustTime - (static_cast<float>(Time::time) - beginTime);
     if (T < 0.8f * a) {
         Log::Line("Velkaron Physical2.Jump (num2 < jumpTimeNow * 0.8f) num2:" + F(T) + "/jumpTimeNow * 0.8f:" + F(0.8f * a));
-        EventLog::Write("hop_refused", {{"T", T}, {"limit", 0.8f * a}, {"score", gc ? gc->score : 0}});
+        if (EventLog::IsOpen()) EventLog::Write("hop_refused", {{"T", T}, {"limit", 0.8f * a}, {"score", gc ? gc->score : 0}});
         trustTime -= a;
         return false;
     }
     if (T > 1.2f * a) {
         Log::Line("Velkaron Physical2.Jump (num2 > jumpTimeNow * 1.2f) num2:" + F(T) + "/jumpTimeNow * 1.2f:" + F(1.2f * a));
-        EventLog::Write("hop_refused", {{"T", T}, {"limit", 1.2f * a}, {"score", gc ? gc->score : 0}});
+        if (EventLog::IsOpen()) EventLog::Write("hop_refused", {{"T", T}, {"limit", 1.2f * a}, {"score", gc ? gc->score : 0}});
         trustTime -= a;
         return false;
     }

@@ -239,7 +239,7 @@ void Spawner::spawn(Block& tile) {
             tile.obj->transform().localPosition = {0, y, z};
             moving = false;
             x = 0;
-            EventLog::Write("label", {{"text", tile.text->text}, {"tile", k}});
+            if (EventLog::IsOpen()) EventLog::Write("label", {{"text", tile.text->text}, {"tile", k}});
         } else {
             ClearText(tile);
             tile.obj->transform().localPosition = {x, y, z};
@@ -588,7 +588,7 @@ void Spawner::SwitchBackGround() {
     for (int i = 0; i < n; ++i)
         if (bgsIm[i]->gameObject()->activeSelf()) {
             int next = i == n - 1 ? 0 : i + 1;
-            EventLog::Write("background", {{"from", i}, {"to", next}, {"tile", spawnCount}});
+            if (EventLog::IsOpen()) EventLog::Write("background", {{"from", i}, {"to", next}, {"tile", spawnCount}});
             bgCoroutine = StartCoroutine(BackgroundTransition(i, next));
             return;
         }
