@@ -51,6 +51,8 @@ bool g_inStep = false;
 double g_frameEnd = 0;  // game time of the frame whose steps are running
 std::vector<Collider*> g_colliders;  // registration order: contacts are reported in this order
 std::unordered_set<const Collider*> g_live;
+// Nodes of unregistered colliders, reused by Register: a diamond shown on a landing must not allocate.
+std::vector<std::unordered_set<const Collider*>::node_type> g_spareNodes;
 std::vector<Rigidbody*> g_bodies;
 std::vector<PairKey> g_contacts;  // overlapping pairs at the last step, in discovery order
 std::vector<PairKey> g_contactSet;  // g_contacts, sorted
@@ -247,11 +249,22 @@ void Physics::Reset() {
 
 void Physics::Register(Collider* c) {
     Install();
-    if (g_live.insert(c).second) g_colliders.push_back(c);
+    if (g_live.count(c)) return;
+    if (!g_spareNodes.empty()) {
+        auto node = std::move(g_spareNodes.back());
+        g_spareNodes.pop_back();
+        node.value() = c;
+        g_live.insert(std::move(node));
+    } else {
+        g_live.insert(c);
+    }
+    g_colliders.push_back(c);
 }
 
 void Physics::Unregister(Collider* c) {
-    if (!g_live.erase(c)) return;
+    auto node = g_live.extract(c);
+    if (node.empty()) return;
+    g_spareNodes.push_back(std::move(node));
     std::erase(g_colliders, c);
     RemoveContactsOf(c);
 }
