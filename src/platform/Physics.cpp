@@ -264,6 +264,7 @@ void Physics::Register(Collider* c) {
 void Physics::Unregister(Collider* c) {
     auto node = g_live.extract(c);
     if (node.empty()) return;
+    if (g_spareNodes.capacity() == 0) g_spareNodes.reserve(64);  // grown once, not on a landing
     g_spareNodes.push_back(std::move(node));
     std::erase(g_colliders, c);
     RemoveContactsOf(c);

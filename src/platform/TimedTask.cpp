@@ -154,6 +154,10 @@ void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
 TaskId TaskScheduler::Start(Component* owner, TimedTask task) {
     auto h = task.Release();
     if (!h) return 0;
+    if (g_tasks.capacity() == 0) {  // grown once up front rather than on a landing
+        g_tasks.reserve(64);
+        g_spare.reserve(64);
+    }
     std::unique_ptr<TaskState> state;
     if (g_spare.empty()) {
         state = std::make_unique<TaskState>();
