@@ -2,6 +2,8 @@
 // with the autopilot playing: per frame, and the wall time of a whole 3-minute song at 60 fps.
 #include <benchmark/benchmark.h>
 
+#include "BenchPlay.h"
+
 #include <memory>
 #include <vector>
 
@@ -28,39 +30,11 @@
 #include "scenes/ThemeScenes.h"
 
 namespace {
-void ShippedTuning() {
-    using R = RemoteVariables;
-    R::FingerSensitivity = 3, R::FingerSpeed = 30, R::JumpHeight = 5, R::Block_MaxDistance = 4.5f;
-    R::Block_Span = 9, R::FixLatency = 0, R::UpSpeedMax = 1.2f, R::Block_DeltaSize = 0.25f;
-    R::Block_PerfectSize = 0.02f, R::Block_MaxSize = 6, R::Block_MinSize = 1, R::Block_Sag = 0.65f;
-    R::Block_MovingTime = 0.6f, R::Block_Total = 5, R::UpSpeedScore = 30, R::MaxContinue = 1;
-    R::Block_EndlessMovingOnly = 1, R::Block_PerfectTrigger = 5, R::Block_BadTrigger = 5, R::DiamondsRate = 10;
-    R::Distance_Interval = 20, R::Distance_MinMax1 = {1, 3}, R::Distance_MinMax2 = {2, 4};
-    R::Distance_MinMax3 = {2, 5}, R::Distance_MinMax4 = {3, 6}, R::loaded = true;
-}
-
 // A play scene of a silent song (124 BPM, first beat 0.6 s) on the virtual audio device.
 void OpenPlayScene(float seconds) {
-    Log::SetQuiet(true);
-    SceneManager::Reset();
-    TaskScheduler::Clear();
-    Engine::Reset();
-    Time::Reset();
-    Physics::Reset();
-    Input::Reset();
-    Clock::UseVirtual(60);
-    AudioOutput::Shutdown();
-    AudioOutput::Options o;
-    o.headless = true;
-    AudioOutput::Init(o);
+    ResetEngineForBench();
     ShippedTuning();
-    {
-        AwakeBatch batch;
-        SceneObject::Create("Configuration")->AddComponent<Configuration>();
-        SceneObject::Create("RemoteFilesData")->AddComponent<RemoteFilesData>();
-        SceneObject::Create("CoreData")->AddComponent<CoreData>();
-        SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
-    }
+    CreatePlayServices();
     Configuration::instance->forceTheme = 0;
     const std::string path = "/bench/song.mp3";
     RemoteFilesData::instance->localSongList.PushFront(std::make_shared<Item>(path, "Bench", 124, 0.6f, 0, "OPEN", 1));

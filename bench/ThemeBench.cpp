@@ -3,6 +3,8 @@
 // include landings and a background cross-fade.
 #include <benchmark/benchmark.h>
 
+#include "BenchPlay.h"
+
 #include <SDL.h>
 
 #include <memory>
@@ -38,30 +40,8 @@
 long BenchAllocations();
 
 namespace {
-void Tuning() {
-    using R = RemoteVariables;
-    R::FingerSensitivity = 3, R::FingerSpeed = 30, R::JumpHeight = 5, R::Block_MaxDistance = 4.5f;
-    R::Block_Span = 9, R::FixLatency = 0, R::UpSpeedMax = 1.2f, R::Block_DeltaSize = 0.25f;
-    R::Block_PerfectSize = 0.02f, R::Block_MaxSize = 6, R::Block_MinSize = 1, R::Block_Sag = 0.65f;
-    R::Block_MovingTime = 0.6f, R::Block_Total = 5, R::UpSpeedScore = 30, R::MaxContinue = 1;
-    R::Block_EndlessMovingOnly = 1, R::Block_PerfectTrigger = 5, R::Block_BadTrigger = 5, R::DiamondsRate = 10;
-    R::Distance_Interval = 20, R::Distance_MinMax1 = {1, 3}, R::Distance_MinMax2 = {2, 4};
-    R::Distance_MinMax3 = {2, 5}, R::Distance_MinMax4 = {3, 6}, R::loaded = true;
-}
-
 bool Open(benchmark::State& state, Window::Backend backend, int theme) {
-    Log::SetQuiet(true);
-    SceneManager::Reset();
-    TaskScheduler::Clear();
-    Engine::Reset();
-    Time::Reset();
-    Physics::Reset();
-    Input::Reset();
-    Clock::UseVirtual(60);
-    AudioOutput::Shutdown();
-    AudioOutput::Options ao;
-    ao.headless = true;
-    AudioOutput::Init(ao);
+    ResetEngineForBench();
     Window::Options o;
     o.backend = backend;
     o.width = 1080;
@@ -70,14 +50,8 @@ bool Open(benchmark::State& state, Window::Backend backend, int theme) {
         state.SkipWithError("backend not available");
         return false;
     }
-    Tuning();
-    {
-        AwakeBatch batch;
-        SceneObject::Create("Configuration")->AddComponent<Configuration>();
-        SceneObject::Create("RemoteFilesData")->AddComponent<RemoteFilesData>();
-        SceneObject::Create("CoreData")->AddComponent<CoreData>();
-        SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
-    }
+    ShippedTuning();
+    CreatePlayServices();
     Configuration::instance->forceTheme = theme;
     const std::string path = "/bench/song.mp3";
     RemoteFilesData::instance->localSongList.PushFront(std::make_shared<Item>(path, "Bench", 124, 0.6f, 0, "OPEN", 1));

@@ -10,6 +10,7 @@
 #include "platform/ui/UiSystem.h"
 #include "support/FaderTestBase.h"
 #include "support/FixtureServer.h"
+#include "support/SoftwareScreen.h"
 
 class MessagePopupShotTest : public FaderTestBase {
   protected:
@@ -23,15 +24,7 @@ class MessagePopupShotTest : public FaderTestBase {
 };
 
 TEST_F(MessagePopupShotTest, DownloadFailureIsReadable) {
-    Window::Options o;
-    o.backend = Window::Backend::Software;
-    o.width = 540;
-    o.height = 960;
-    ASSERT_TRUE(Window::Open(o));
-    Input::Install();
-    UiSystem::Install();
-    Input::SetScreenSize(540, 960);
-    UiSystem::InstallOverlay();
+    ASSERT_TRUE(OpenSoftwareScreen());
     CreateFaderServices(R"([{"path":"notaderepudio.mp3","name":"P","bmp":124,"type":"OPEN"}])");
     SceneFader::instance->FadeTo("Theme1", std::string("not-in-catalogue.mp3"));
     Engine::RunFrames(30);  // the popup has slid in
@@ -44,15 +37,7 @@ TEST_F(MessagePopupShotTest, DownloadFailureIsReadable) {
 }
 
 TEST_F(MessagePopupShotTest, DownloadBarFillsFromTheLeft) {
-    Window::Options o;
-    o.backend = Window::Backend::Software;
-    o.width = 540;
-    o.height = 960;
-    ASSERT_TRUE(Window::Open(o));
-    Input::Install();
-    UiSystem::Install();
-    Input::SetScreenSize(540, 960);
-    UiSystem::InstallOverlay();
+    ASSERT_TRUE(OpenSoftwareScreen());
     FixtureServer server;
     server.StallMidBody("/songs/remote.mp3", std::string(10000, 'x'), 5000);
     RemoteVariables::DataPath = server.Url("/songs/");

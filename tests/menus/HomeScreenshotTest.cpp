@@ -15,6 +15,7 @@
 #include "platform/ui/UiArt.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiSystem.h"
+#include "support/SoftwareScreen.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ShellPopups.h"
 
@@ -26,15 +27,7 @@ class HomeScreenshotTest : public MenuTestBase {
   protected:
     void SetUp() override {
         MenuTestBase::SetUp();
-        Window::Options o;
-        o.backend = Window::Backend::Software;
-        o.width = 540;
-        o.height = 960;
-        ASSERT_TRUE(Window::Open(o));
-        Input::Install();
-        UiSystem::Install();
-        Input::SetScreenSize(540, 960);
-        UiSystem::InstallOverlay();
+        ASSERT_TRUE(OpenSoftwareScreen());
         SetCatalogue({{"a.mp3", "OPEN"}});
         RegisterShellPopups();
         SceneManager::Register("Home", BuildHomeScene);

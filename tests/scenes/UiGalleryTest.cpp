@@ -20,6 +20,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/UiGallery.h"
 #include "support/EngineTestBase.h"
+#include "support/SoftwareScreen.h"
 
 namespace {
 
@@ -28,16 +29,9 @@ namespace {
 class UiGalleryTest : public EngineTestBase {
 protected:
     void Open(int w, int h) {
-        Window::Options o;
-        o.backend = Window::Backend::Software;
-        o.width = w;
-        o.height = h;
-        ASSERT_TRUE(Window::Open(o));
-        Input::Install();
-        UiSystem::Install();
+        ASSERT_TRUE(OpenSoftwareScreen(w, h));
         Input::Reset();
         Input::SetScreenSize(w, h);
-        UiSystem::InstallOverlay();
         SceneManager::Register("UiGallery", BuildUiGallery);
         SceneManager::LoadSceneNow("UiGallery");
         canvas = SceneManager::FindObjectOfType<UiCanvas>();
