@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioOutput.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Mp3Decoder.h"
-#include "platform/WavFile.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/WavFile.h"
 
 extern char** environ;
 

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/RenderSystem.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
-#include "platform/TimedTask.h"
-#include "platform/Window.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/scene/TimedTask.h"
+#include "platform/render/Window.h"
 #include "scenes/RenderGallery.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 class StoreOnDisk {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "content/RemoteVariables.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 void BM_TuningApply(benchmark::State& state) {

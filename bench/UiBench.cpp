@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/RenderSystem.h"
-#include "platform/SceneManager.h"
-#include "platform/Window.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/render/Window.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiArt.h"
+#include "scenes/UiArt.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawContext.h"

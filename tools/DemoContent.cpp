@@ -9,7 +9,7 @@
 #include "SongGenerator.h"
 #include "common/SafeFileName.h"
 #include "common/TextNumber.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 namespace fs = std::filesystem;
 

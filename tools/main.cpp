@@ -12,11 +12,11 @@
 #include "Mp3Encoder.h"
 #include "SfxGenerator.h"
 #include "SongGenerator.h"
-#include "platform/AudioClip.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Mp3Decoder.h"
-#include "platform/WavFile.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/WavFile.h"
 
 namespace {
 

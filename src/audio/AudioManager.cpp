@@ -1,9 +1,9 @@
 #include "audio/AudioManager.h"
 
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/WavFile.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/audio/WavFile.h"
 
 void AudioManager::Awake() {
     if (!ClaimInstance()) return;

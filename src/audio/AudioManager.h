@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/SingleInstance.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 
 // The shared effects player: owns the effect clips and the effects output, and plays a clip by
 // name as a one-shot that overlaps whatever still sounds.

@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/TimedTask.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/TimedTask.h"
 
 class AudioSource;
 class Item;

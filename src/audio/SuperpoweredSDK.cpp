@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "common/TextNumber.h"
-#include "platform/Log.h"
-#include "platform/OsServices.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/OsServices.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "common/SingleInstance.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioClipRequest.h"
-#include "platform/AudioSource.h"
-#include "platform/TimedTask.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipRequest.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/TimedTask.h"
 
 // The game's one music player: decodes songs from local files into clips kept by path, plays,
 // pauses and seeks the current one on the music output, and fades it in and out on unscaled

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 namespace {
 const DateTimeText::TimePoint g_processStart = std::chrono::system_clock::now();

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 std::map<std::string, SceneObject*> g_kept;

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 
 // Base of the long-lived services reached through a static `instance`: the first copy wins and
 // lives across scene loads, a later copy removes its object at once.

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 struct SceneLoad;
 

@@ -1,8 +1,8 @@
 #include "content/LocalizationManager.h"
 
 #include "content/RemoteFilesData.h"
-#include "platform/DeviceLanguage.h"
-#include "platform/Log.h"
+#include "platform/core/DeviceLanguage.h"
+#include "platform/core/Log.h"
 #include "progress/Configuration.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/SingleInstance.h"
 #include "content/CSVReader.h"
-#include "platform/Signal.h"
+#include "platform/core/Signal.h"
 
 // The language table: the column of the chosen language of "localization.csv" as a key-to-text
 // map. Every shown text is looked up here; OnLanguageChange tells labels to refresh.

@@ -1,7 +1,7 @@
 #include "content/LocalizedText.h"
 
 #include "content/LocalizationManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiText.h"
 
 void LocalizedText::OnEnable() {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Signal.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Signal.h"
 
 class UiText;
 

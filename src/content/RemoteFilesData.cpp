@@ -16,9 +16,9 @@
 #include "content/RemoteVariables.h"
 #include "content/SceneFader.h"
 #include "menus/Util.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/WebRequest.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/net/WebRequest.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 

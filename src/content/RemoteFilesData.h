@@ -7,7 +7,7 @@
 
 #include "common/SingleInstance.h"
 #include "content/SongList.h"
-#include "platform/Signal.h"
+#include "platform/core/Signal.h"
 
 class WebRequest;
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DeploySettings.h"
-#include "platform/RemoteSettings.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/DeploySettings.h"
+#include "platform/net/RemoteSettings.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 

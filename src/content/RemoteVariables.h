@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/SingleInstance.h"
-#include "platform/Signal.h"
+#include "platform/core/Signal.h"
 
 // The tuning registry. Each value resolves as: the remote settings service's value for its key,
 // else the value last stored under that key, else the built-in default below; the result is

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/SingleInstance.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Color.h"
-#include "platform/Signal.h"
+#include "platform/scene/AnimationCurve.h"
+#include "platform/core/Color.h"
+#include "platform/core/Signal.h"
 
 class SceneObject;
 struct SceneLoad;

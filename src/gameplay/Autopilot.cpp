@@ -10,10 +10,10 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 std::optional<Autopilot::Mode> Autopilot::Parse(const std::string& text) {
     Mode m;

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // Plays the game through the pointer, as a skilled player would (--autoplay[=MODE]): touches to
 // start, then drags so the ball comes down over the centre of the next real tile (decoys are

@@ -12,11 +12,11 @@
 #include "gameplay/Spawner.h"
 #include "menus/TopBar.h"
 #include "menus/UIController.h"
-#include "platform/Collider.h"
-#include "platform/EventLog.h"
-#include "platform/Log.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Log.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneObject.h"
 
 int Ball::NextPerfectCount(int count, bool perfect) {
     if (perfect) return count < 0 ? 1 : count + 1;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Physics2;
 class SceneObject;

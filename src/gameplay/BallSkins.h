@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Gradient.h"
+#include "platform/core/Color.h"
+#include "platform/render/Gradient.h"
 
 // The balls the player can choose: a body colour, the glow it reaches at the song's end and the
 // trail gradient (the player data store's `ballGradient`). Ball id i uses material number i + 1.

@@ -1,8 +1,8 @@
 #include "gameplay/Block.h"
 
-#include "platform/Material.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SceneObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneObject.h"
 
 void Block::SetColor(const Color& c) {
     for (Material* m : ma) m->color = c;

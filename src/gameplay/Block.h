@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 
 class Animator;
 class Material;

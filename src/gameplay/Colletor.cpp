@@ -3,8 +3,8 @@
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
-#include "platform/Collider.h"
-#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
 
 void Colletor::LateUpdate() {
     if (!target) return;

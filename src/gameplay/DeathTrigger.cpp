@@ -3,9 +3,9 @@
 #include "audio/SoundManager.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
 
 void DeathTrigger::Start() {
     if (GameController::controller) GameController::controller->addSubcriber(this);

@@ -1,6 +1,6 @@
 #pragma once
 #include "gameplay/GameSubscriber.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // A death volume (trigger: the run ends at once) or a solid death obstacle (the ball bounces back
 // and the run ends 2 seconds later).

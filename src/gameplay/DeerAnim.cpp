@@ -1,9 +1,9 @@
 #include "gameplay/DeerAnim.h"
 
-#include "platform/Animator.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/scene/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 void DeerAnim::WalkTo(float x) {
     target = x;

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Animator;
 

@@ -2,10 +2,10 @@
 
 #include "audio/SoundManager.h"
 #include "gameplay/GameController.h"
-#include "platform/Collider.h"
-#include "platform/EventLog.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/EventLog.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneObject.h"
 
 void Diamond::OnTriggerEnter(Collider* other) {
     if (other->gameObject()->name() != "Ball") return;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // The direct way into play (--song FILE.mp3 --bpm B --start S, or --song with a catalogue song id):
 // makes sure the long-lived services exist, makes the song the current one, decodes it and opens

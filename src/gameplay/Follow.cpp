@@ -5,8 +5,8 @@
 #include "content/RemoteVariables.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 float Follow::SidewaysGain() { return std::clamp(RemoteVariables::CammeraFollowSpeed / 2.5f, 0.0f, 1.0f); }
 

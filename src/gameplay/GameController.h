@@ -4,9 +4,9 @@
 
 #include "gameplay/GameStatus.h"
 #include "gameplay/GameSubscriber.h"
-#include "platform/Component.h"
-#include "platform/Quaternion.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Vector3.h"
 #include "services/AnalyticsEnums.h"
 
 class SceneObject;

@@ -1,7 +1,7 @@
 #include "gameplay/HandEffect.h"
 
-#include "platform/ParticleSystem.h"
-#include "platform/SceneObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneObject.h"
 
 void HandEffect::Awake() { lastX = transform().position().x; }
 

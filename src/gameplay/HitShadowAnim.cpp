@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 void HitShadowAnim::ActiveAnim() {
     t = 0;

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Vector3.h"
 
 // The shadow flash under a hit tile: shown at `start` scale and grown to `end` over `time`
 // seconds. It stays until the tile is placed again.

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/CONFIG_STRING.h"
 #include "progress/Configuration.h"
 

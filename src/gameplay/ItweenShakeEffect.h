@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/Quaternion.h"
-#include "platform/TimedTask.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Quaternion.h"
+#include "platform/scene/TimedTask.h"
+#include "platform/core/Vector3.h"
 
 class SceneObject;
 

@@ -1,9 +1,9 @@
 #include "gameplay/LineBreak.h"
 
 #include "audio/SoundManager.h"
-#include "platform/Collider.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 void LineBreak::Awake() { originalPosition = transform().localPosition; }
 

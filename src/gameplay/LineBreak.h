@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Vector3.h"
 
 // A tile's label ("ENDLESS MODE", "NEW HIGHSCORE"): slides back and hides when the ball passes it.
 class LineBreak : public Component {

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Gradient.h"
+#include "platform/scene/Component.h"
+#include "platform/render/Gradient.h"
 
 class Material;
 class ParticleSystem;

@@ -7,9 +7,9 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 #include "progress/Configuration.h"
 
 namespace {

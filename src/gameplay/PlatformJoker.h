@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Vector3.h"
+#include "platform/scene/AnimationCurve.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Vector3.h"
 
 // Animates one tile: the fly-in when it is placed, the sideways sweep of a moving tile and the
 // dip when the ball lands on it.

@@ -1,9 +1,9 @@
 #include "gameplay/SantaAnim.h"
 
-#include "platform/Quaternion.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 void SantaAnim::Begin() {
     direction = Random::Range(0, 2) == 0 ? -1 : 1;

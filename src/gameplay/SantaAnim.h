@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // A sprite that crosses the screen in a slow arc every 25 seconds, from a random side, facing its
 // way (mirrored about the vertical axis when it goes left). Moves its local position (x, y).

@@ -9,9 +9,9 @@
 #include "gameplay/Block.h"
 #include "gameplay/GAME_PLAY.h"
 #include "gameplay/GameSubscriber.h"
-#include "platform/Component.h"
-#include "platform/Color.h"
-#include "platform/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Color.h"
+#include "platform/core/Vector3.h"
 
 class ParticleSystem;
 class SceneObject;

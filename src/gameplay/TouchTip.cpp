@@ -1,7 +1,7 @@
 #include "gameplay/TouchTip.h"
 
 #include "menus/UIController.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiGraphic.h"
 
 void TouchTip::OnEnable() {

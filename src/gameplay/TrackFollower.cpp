@@ -1,6 +1,6 @@
 #include "gameplay/TrackFollower.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 void TrackFollower::LateUpdate() {
     if (!target) return;

@@ -9,9 +9,9 @@
 #include "menus/Tips.h"
 #include "menus/UIController.h"
 #include "menus/Util.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/ui/PopupUI.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
+#include "menus/PopupUI.h"
 
 namespace {
 bool Open(PopupUI* p) {

@@ -1,7 +1,7 @@
 #include "menus/Credit.h"
 
-#include "platform/Input.h"
-#include "platform/OsServices.h"
+#include "platform/core/Input.h"
+#include "platform/core/OsServices.h"
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/PopupUI.h"
+#include "menus/PopupUI.h"
 
 class UiText;
 

@@ -1,9 +1,9 @@
 #include "menus/ExitPopUp.h"
 
 #include "menus/Util.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
 
 void ExitPopUp::Awake() {
     instance = this;

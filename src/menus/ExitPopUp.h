@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/PopupUI.h"
+#include "menus/PopupUI.h"
 
 // "Quit the game?", opened by the back key on the home tab.
 class ExitPopUp : public PopupUI {

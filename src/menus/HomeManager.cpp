@@ -7,7 +7,7 @@
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"

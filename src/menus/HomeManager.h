@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/UiSprite.h"
 
 class GroundMusic;

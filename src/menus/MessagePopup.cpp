@@ -3,8 +3,8 @@
 #include "menus/HomeManager.h"
 #include "menus/UIController.h"
 #include "menus/Util.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiText.h"
 
 void MessagePopup::Awake() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/ui/PopupUI.h"
+#include "menus/PopupUI.h"
 
 class UiText;
 

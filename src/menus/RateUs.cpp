@@ -3,7 +3,7 @@
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "menus/Util.h"
-#include "platform/SettingsStore.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 

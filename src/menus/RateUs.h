@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/PopupUI.h"
+#include "menus/PopupUI.h"
 
 // The rate-us prompt, offered at a home start to a player who has played enough and scored well.
 class RateUs : public PopupUI {

@@ -1,7 +1,7 @@
 #include "menus/Tips.h"
 
 #include "menus/HomeManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"
 
 void Tips::Awake() {

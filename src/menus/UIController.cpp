@@ -3,7 +3,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "gameplay/GameSubscriber.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class RectTransform;
 class SceneObject;

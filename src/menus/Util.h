@@ -2,9 +2,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Material.h"
-#include "platform/Picture.h"
-#include "platform/Vector3.h"
+#include "platform/render/Material.h"
+#include "platform/render/Picture.h"
+#include "platform/core/Vector3.h"
 #include "platform/ui/UiSprite.h"
 
 class PopupUI;

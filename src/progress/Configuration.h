@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/SingleInstance.h"
-#include "platform/AnimationCurve.h"
+#include "platform/scene/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
 // State of the free-gifts offer.

@@ -6,9 +6,9 @@
 
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/CONFIG_STRING.h"
 #include "progress/Configuration.h"
 #include "services/AnalyticHelper.h"

@@ -7,7 +7,7 @@
 #include "content/Item.h"
 #include "content/SONGTYPE.h"
 #include "gameplay/BallSkins.h"
-#include "platform/Gradient.h"
+#include "platform/render/Gradient.h"
 #include "progress/EconomyEnums.h"
 
 // The player data store: diamonds, unlocked songs, balls and themes, best scores and stars, the

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/ParticleSystem.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TrailRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/TrailRenderer.h"
 
 void GalleryBall::Update() {
     double hops = Time::time * hopsPerSecond;

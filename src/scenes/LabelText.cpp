@@ -1,8 +1,8 @@
 #include "scenes/LabelText.h"
 
 #include "gameplay/LineBreak.h"
-#include "platform/SceneObject.h"
-#include "platform/TextMesh.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/render/TextMesh.h"
 
 void LabelText::Awake() {
     label_ = gameObject()->GetComponent<LineBreak>();

@@ -7,7 +7,7 @@
 #include "content/RemoteFilesData.h"
 #include "content/SceneFader.h"
 #include "content/RemoteVariables.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"

@@ -1,10 +1,10 @@
 #include "scenes/PlainLook.h"
 
-#include "platform/MeshRenderer.h"
-#include "platform/SceneObject.h"
-#include "platform/ScreenImage.h"
-#include "platform/TextMesh.h"
-#include "platform/TextureGenerator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/render/ScreenImage.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/TextureGenerator.h"
 #include "scenes/LabelText.h"
 
 void AddPlainLook(SceneObject* ball) {

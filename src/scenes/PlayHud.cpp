@@ -2,9 +2,9 @@
 
 #include "menus/TopBar.h"
 #include "menus/UIController.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiArt.h"
+#include "scenes/UiArt.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"

@@ -1,7 +1,7 @@
 #include "scenes/Scenes.h"
 
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 #include "content/LanguageSelection.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"

@@ -1,10 +1,10 @@
 #include "scenes/ShellStyle.h"
 
 #include "content/LocalizedText.h"
-#include "platform/Gradient.h"
-#include "platform/TextureGenerator.h"
+#include "platform/render/Gradient.h"
+#include "platform/render/TextureGenerator.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiArt.h"
+#include "scenes/UiArt.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"

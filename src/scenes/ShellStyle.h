@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/Vector2.h"
 
@@ -39,8 +39,8 @@ struct ShellStyle {
     static UiSpritePtr Backdrop(Color top, Color bottom, unsigned seed);
 };
 
-#include "platform/SceneObject.h"
-#include "platform/ui/PopupUI.h"
+#include "platform/scene/SceneObject.h"
+#include "menus/PopupUI.h"
 
 template <typename T>
 T* ShellStyle::Popup(SceneObject* parent, const std::string& name, int animate, Vector2 windowSize) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/core/Color.h"
+#include "platform/render/Picture.h"
 
 class Physics2;
 class SceneObject;

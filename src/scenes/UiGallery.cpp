@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/SceneObject.h"
-#include "platform/TextureGenerator.h"
-#include "platform/ui/PopupTemplates.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/render/TextureGenerator.h"
+#include "menus/PopupTemplates.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
-#include "platform/ui/UiArt.h"
+#include "scenes/UiArt.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"

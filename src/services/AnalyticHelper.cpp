@@ -9,9 +9,9 @@
 #include "progress/CONFIG_STRING.h"
 #include "progress/Configuration.h"
 #include "common/DateTimeText.h"
-#include "platform/AnalyticsService.h"
-#include "platform/OsServices.h"
-#include "platform/SettingsStore.h"
+#include "platform/store/AnalyticsService.h"
+#include "platform/core/OsServices.h"
+#include "platform/store/SettingsStore.h"
 #include "services/AppsFlyerInit.h"
 
 using nlohmann::json;

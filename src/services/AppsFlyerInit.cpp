@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/RemoteFilesData.h"
-#include "platform/AnalyticsService.h"
-#include "platform/SettingsStore.h"
+#include "platform/store/AnalyticsService.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/CoreData.h"
 
 namespace {

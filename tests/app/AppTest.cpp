@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "platform/DeploySettings.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/DeploySettings.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "support/EngineTestBase.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
-#include "platform/Picture.h"
+#include "platform/core/Files.h"
+#include "platform/render/Picture.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"
 

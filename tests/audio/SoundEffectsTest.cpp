@@ -4,8 +4,8 @@
 
 #include "audio/AudioManager.h"
 #include "audio/SoundManager.h"
-#include "platform/Lifecycle.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"
 #include "support/AudioTestBase.h"
 

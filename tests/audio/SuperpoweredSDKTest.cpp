@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
-#include "platform/Lifecycle.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Files.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/scene/SceneObject.h"
 #include "support/AudioTestBase.h"
 #include "support/MusicFiles.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/LoadingScript.h"
-#include "platform/RemoteSettings.h"
-#include "platform/SettingsStore.h"
+#include "platform/net/RemoteSettings.h"
+#include "platform/store/SettingsStore.h"
 #include "scenes/LoadingScene.h"
 #include "support/FaderTestBase.h"
 #include "support/FixtureServer.h"

@@ -5,7 +5,7 @@
 
 #include "content/CSVReader.h"
 #include "content/LocalizationManager.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "support/ContentTestBase.h"
 
 class LocalizationManagerTest : public ContentTestBase {

@@ -1,11 +1,11 @@
 // The failure message over the fader as the player sees it, drawn by the software renderer.
 #include <gtest/gtest.h>
 
-#include "platform/Input.h"
-#include "platform/Picture.h"
-#include "platform/RenderSystem.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/core/Input.h"
+#include "platform/render/Picture.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "support/FaderTestBase.h"

@@ -3,7 +3,7 @@
 #include "common/Base64.h"
 #include "content/CSVReader.h"
 #include "content/RemoteFilesData.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "support/ContentTestBase.h"
 
 namespace {

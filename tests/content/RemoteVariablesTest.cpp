@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/RemoteSettings.h"
-#include "platform/SceneObject.h"
-#include "platform/WebRequests.h"
+#include "platform/net/RemoteSettings.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/net/WebRequests.h"
 #include "support/FixtureServer.h"
 #include "support/ServicesTestBase.h"
 #include "support/TuningDefaults.h"

@@ -9,11 +9,11 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
-#include "platform/SettingsStore.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/core/Time.h"
 #include "support/PlaySceneFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "audio/GroundMusic.h"
 #include "menus/MenuTestBase.h"
-#include "platform/AudioSource.h"
-#include "platform/Files.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Files.h"
 #include "support/FixtureServer.h"
 #include "support/MusicFiles.h"
 

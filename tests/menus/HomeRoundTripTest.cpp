@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"
 

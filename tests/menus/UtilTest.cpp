@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "menus/Util.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineTestBase.h"
 #include "support/TempDir.h"

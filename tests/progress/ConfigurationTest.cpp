@@ -6,7 +6,7 @@
 
 #include "common/DateTimeText.h"
 #include "content/RemoteFilesData.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
 #include "support/ServicesTestBase.h"

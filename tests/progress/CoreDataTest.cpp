@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "content/RemoteFilesData.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"
 #include "support/ServicesTestBase.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/RemoteFilesData.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "scenes/Scenes.h"

@@ -2,12 +2,12 @@
 
 #include "gameplay/LineBreak.h"
 #include "gameplay/Spawner.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/RenderSystem.h"
-#include "platform/Screenshot.h"
-#include "platform/TextMesh.h"
-#include "platform/Window.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Window.h"
 #include "support/PlaySceneFixture.h"
 
 namespace {

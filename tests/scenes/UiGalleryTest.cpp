@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/Input.h"
-#include "platform/Picture.h"
-#include "platform/RenderSystem.h"
-#include "platform/SceneManager.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
-#include "platform/ui/PopupTemplates.h"
+#include "platform/core/Input.h"
+#include "platform/render/Picture.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "menus/PopupTemplates.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiText.h"

@@ -4,7 +4,7 @@
 
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/CoreData.h"
 #include "services/AppsFlyerInit.h"
 #include "support/ServicesTestBase.h"

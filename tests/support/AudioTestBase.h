@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioOutput.h"
-#include "platform/DecodeWorker.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/DecodeWorker.h"
 #include "support/EngineTestBase.h"
 
 // Engine reset plus the virtual audio device, fresh for every test.

@@ -2,19 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "common/KeepAliveRegistry.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/AnalyticsService.h"
-#include "platform/DeploySettings.h"
-#include "platform/RemoteSettings.h"
-#include "platform/SettingsStore.h"
-#include "platform/WebRequests.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
-#include "platform/TimedTask.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/AnalyticsService.h"
+#include "platform/core/DeploySettings.h"
+#include "platform/net/RemoteSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/net/WebRequests.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/scene/TimedTask.h"
 
 // Fresh engine state for every test: no objects, no tasks, time at zero, virtual clock.
 class EngineTestBase : public ::testing::Test {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioClip.h"
-#include "platform/WavFile.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/WavFile.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/Camera.h"
-#include "platform/Picture.h"
-#include "platform/RenderSystem.h"
-#include "platform/SceneObject.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Picture.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 #include "support/EngineTestBase.h"
 
 // A small picture drawn by one backend (the parameter): the software surface, or the offscreen

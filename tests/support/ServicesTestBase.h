@@ -1,9 +1,9 @@
 #pragma once
 #include "content/RemoteVariables.h"
-#include "platform/AnalyticsService.h"
-#include "platform/DeploySettings.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/store/AnalyticsService.h"
+#include "platform/core/DeploySettings.h"
+#include "platform/core/Random.h"
+#include "platform/store/SettingsStore.h"
 #include "support/EngineTestBase.h"
 
 #include <nlohmann/json.hpp>

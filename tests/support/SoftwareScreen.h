@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Input.h"
-#include "platform/Window.h"
+#include "platform/core/Input.h"
+#include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
 
 // A software-rendered screen of w x h pixels with the UI drawn and the pointer routed to it, as

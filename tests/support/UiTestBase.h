@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Input.h"
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Input.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"

@@ -2,8 +2,8 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/WebRequest.h"
-#include "platform/WebRequests.h"
+#include "platform/net/WebRequest.h"
+#include "platform/net/WebRequests.h"
 
 // Pumps until the request is done, waiting on socket activity in between (no fixed sleeps).
 // The real-time limit only guards against a hung test.

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <set>
 
-#include "platform/Files.h"
-#include "platform/Mp3Decoder.h"
-#include "platform/WavFile.h"
+#include "platform/core/Files.h"
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/WavFile.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"
 

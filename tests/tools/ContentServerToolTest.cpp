@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/Mp3Decoder.h"
+#include "platform/audio/Mp3Decoder.h"
 #include "support/ContentTestBase.h"
 #include "support/Programs.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiCanvas.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/Vector2.h"
 
 // Where a UI element sits inside its parent's rectangle, in canvas units (y up):

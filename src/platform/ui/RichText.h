@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 
 // A stretch of text with one style.
 struct RichRun {

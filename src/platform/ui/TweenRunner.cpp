@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace {
 TweenRunner* g_runner = nullptr;

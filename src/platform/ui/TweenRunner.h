@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/Easing.h"
 #include "platform/ui/Vector2.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/UiButton.h"
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiGraphic.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Signal.h"
+#include "platform/core/Color.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Signal.h"
 #include "platform/ui/UiPointerHandler.h"
 
 class UiGraphic;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiCanvasGroup.h"
 #include "platform/ui/UiRectMask.h"
 

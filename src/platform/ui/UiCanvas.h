@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Vector2.h"
 
@@ -73,7 +73,7 @@ private:
     std::uint64_t order_ = 0;
 };
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 template <typename Visit>
 void UiCanvas::Walk(Visit&& visit) const {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // Alpha and pointer switches applied to an element and everything under it.
 class UiCanvasGroup : public Component {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/RenderSystem.h"
-#include "platform/SceneObject.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiGraphic.h"
 #include "platform/ui/UiSprite.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/core/Color.h"
+#include "platform/render/Picture.h"
 #include "platform/ui/Vector2.h"
 
 class UiCanvas;

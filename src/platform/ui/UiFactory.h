@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Color.h"
-#include "platform/ui/PopupUI.h"
+#include "platform/core/Color.h"
+#include "menus/PopupUI.h"
 #include "platform/ui/Vector2.h"
 
 class Component;

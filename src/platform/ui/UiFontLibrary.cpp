@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
 
 namespace {
 struct FontCloser {

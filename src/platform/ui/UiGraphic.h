@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Color.h"
-#include "platform/Component.h"
+#include "platform/core/Color.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/Vector2.h"
 
 class UiDrawContext;

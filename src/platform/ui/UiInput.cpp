@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/SceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiCanvasGroup.h"
 #include "platform/ui/UiGraphic.h"

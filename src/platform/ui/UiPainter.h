@@ -2,8 +2,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Picture.h"
+#include "platform/core/Color.h"
+#include "platform/render/Picture.h"
 #include "platform/ui/Vector2.h"
 
 // Anti-aliased shapes painted onto pictures (the UI's art is drawn by code). Coordinates are

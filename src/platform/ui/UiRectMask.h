@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // Clips the drawing and the pointer hits of everything below the element to its rectangle
 // (scroll view viewports).

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/Signal.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Signal.h"
 #include "platform/ui/UiPointerHandler.h"
 #include "platform/ui/Vector2.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/Picture.h"
+#include "platform/render/Picture.h"
 
 // Insets of a picture that stay unscaled when it is drawn nine-sliced (picture pixels).
 struct UiBorder {

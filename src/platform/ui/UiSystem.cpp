@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/RenderSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawContext.h"
 #include "platform/ui/UiFontLibrary.h"

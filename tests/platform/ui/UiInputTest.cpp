@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/PopupUI.h"
+#include "menus/PopupUI.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvasGroup.h"

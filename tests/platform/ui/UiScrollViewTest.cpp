@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiScrollView.h"
 #include "support/UiTestBase.h"

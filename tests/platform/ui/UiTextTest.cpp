@@ -2,9 +2,9 @@
 
 #include <SDL_ttf.h>
 
-#include "platform/RenderSystem.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiDrawContext.h"

@@ -1,0 +1,286 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/audio/WavFile.h"
+
+namespace {
+std::mutex g_mutex;
+std::array<AudioChannel, 3> g_channels;
+
+bool g_open = false;
+bool g_virtual = true;
+int g_rate = 44100;
+SDL_AudioDeviceID g_device = 0;
+bool g_sdlAudioInit = false;
+Engine::PumpId g_pump = 0;
+double g_carry = 0;  // fraction of a frame owed by the virtual device
+std::vector<std::int16_t> g_pumpBuffer;
+
+std::atomic<std::int64_t> g_mixed{0};
+std::atomic<int> g_bufferFrames{0};
+std::atomic<std::uint64_t> g_lastCallback{0};
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+std::unique_ptr<FILE, FileCloser> g_record;
+std::uint64_t g_recordBytes = 0;
+
+inline float At(const AudioClip& c, std::int64_t j, int ch, bool loop) {
+    const std::int64_t n = c.samples();
+    if (loop) {
+        j %= n;
+        if (j < 0) j += n;
+    } else if (j < 0 || j >= n) {
+        return 0.0f;
+    }
+    const int cc = c.channels();
+    return c.data()[j * cc + (ch < cc ? ch : cc - 1)];
+}
+
+// 4-point, 3rd-order Hermite between x1 and x2.
+inline float Hermite(float x0, float x1, float x2, float x3, float t) {
+    float c1 = 0.5f * (x2 - x0);
+    float c2 = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
+    float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
+    return ((c3 * t + c2) * t + c1) * t + x1;
+}
+
+// Adds n device frames of the clip from cur into out with a volume ramp v0 -> v1, and advances
+// cur by exactly n * srcRate / devRate source frames. Past the end of a clip that does not loop
+// the cursor runs on over silence, so the heard position can catch up with it.
+void Render(const AudioClip& c, std::int64_t& curFrame, std::int64_t& curFrac, bool loop, float v0, float v1, float* out, int n,
+            std::int64_t devRate) {
+    const std::int64_t srcRate = c.frequency();
+    const std::int64_t len = c.samples();
+    if (len <= 0 || srcRate <= 0) return;
+    const bool same = srcRate == devRate;
+    const float dv = (v1 - v0) / static_cast<float>(n);
+    const bool stereoExact = same && c.channels() == 2;
+    const std::int16_t* pcm = c.data();
+    std::int64_t frame = curFrame, frac = curFrac;
+    // A loop may start at or past its end (a seek to the end, or a clip that ran on over silence
+    // before the loop was set): the direct stereo read below needs it inside the clip.
+    if (loop && frame >= len) frame %= len;
+    for (int i = 0; i < n; ++i) {
+        const float v = v0 + dv * static_cast<float>(i + 1);
+        if (loop || frame < len) {
+            float l, r;
+            if (stereoExact) {
+                l = pcm[frame * 2];
+                r = pcm[frame * 2 + 1];
+            } else if (same) {
+                l = At(c, frame, 0, loop);
+                r = At(c, frame, 1, loop);
+            } else {
+                const float t = static_cast<float>(frac) / static_cast<float>(devRate);
+                const std::int64_t f = frame;
+                l = Hermite(At(c, f - 1, 0, loop), At(c, f, 0, loop), At(c, f + 1, 0, loop), At(c, f + 2, 0, loop), t);
+                r = c.channels() == 1 ? l
+                                      : Hermite(At(c, f - 1, 1, loop), At(c, f, 1, loop), At(c, f + 1, 1, loop),
+                                                At(c, f + 2, 1, loop), t);
+            }
+            out[2 * i] += l * v;
+            out[2 * i + 1] += r * v;
+        }
+        frac += srcRate;
+        if (frac >= devRate) {
+            frame += frac / devRate;
+            frac %= devRate;
+        }
+        if (loop && frame >= len) frame %= len;
+    }
+    curFrame = frame;
+    curFrac = frac;
+}
+
+void Callback(void*, Uint8* stream, int len) {
+    const int frames = len / static_cast<int>(sizeof(std::int16_t) * AudioOutput::kDeviceChannels);
+    std::lock_guard lock(g_mutex);
+    AudioOutput::MixLocked(reinterpret_cast<std::int16_t*>(stream), frames);
+    g_bufferFrames = frames;
+    g_lastCallback = SDL_GetPerformanceCounter();
+}
+
+void VirtualPump() {
+    g_carry += static_cast<double>(Time::unscaledDeltaTime) * g_rate;
+    auto frames = static_cast<std::int64_t>(std::floor(g_carry));
+    g_carry -= static_cast<double>(frames);
+    constexpr int kChunk = 4096;
+    g_pumpBuffer.resize(kChunk * AudioOutput::kDeviceChannels);
+    std::lock_guard lock(g_mutex);
+    while (frames > 0) {
+        int n = static_cast<int>(std::min<std::int64_t>(frames, kChunk));
+        AudioOutput::MixLocked(g_pumpBuffer.data(), n);
+        frames -= n;
+    }
+}
+
+void CloseRecording() {
+    if (!g_record) return;
+    // The header was written with a zero size; now the sizes are known.
+    std::string header = WavFile::Header(g_rate, AudioOutput::kDeviceChannels,
+                                         static_cast<std::uint32_t>(std::min<std::uint64_t>(g_recordBytes, 0xFFFFFFF0u)));
+    std::fflush(g_record.get());
+    std::fseek(g_record.get(), 0, SEEK_SET);
+    std::fwrite(header.data(), 1, header.size(), g_record.get());
+    g_record.reset();
+}
+}  // namespace
+
+std::mutex& AudioOutput::Mutex() { return g_mutex; }
+
+AudioChannel& AudioOutput::Get(Line line) { return g_channels[static_cast<std::size_t>(line)]; }
+
+bool AudioOutput::IsOpen() { return g_open; }
+bool AudioOutput::IsVirtual() { return g_virtual; }
+int AudioOutput::DeviceRate() { return g_rate; }
+std::int64_t AudioOutput::MixedFrames() { return g_mixed; }
+
+bool AudioOutput::Init(const Options& options) {
+    if (g_open) Shutdown();
+    bool ok = true;
+    g_virtual = true;
+    g_rate = options.virtualRate > 0 ? options.virtualRate : 44100;
+    if (!options.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() + "), using the virtual device");
+        } else {
+            g_sdlAudioInit = true;
+            SDL_AudioSpec want{}, have{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = kDeviceChannels;
+            want.samples = 1024;
+            want.callback = Callback;
+            // We resample ourselves (exact positions), so take the device's own rate.
+            g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+            if (g_device == 0) {
+                Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() +
+                          "), using the virtual device");
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                g_sdlAudioInit = false;
+            } else {
+                g_virtual = false;
+                g_rate = have.freq;
+                g_bufferFrames = have.samples;
+                Log::Line("AudioOutput.Init device " + std::string(SDL_GetCurrentAudioDriver()) + " " +
+                          std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " frames");
+            }
+        }
+    }
+    if (g_virtual && options.headless) Log::Line("AudioOutput.Init virtual device " + std::to_string(g_rate) + " Hz");
+    if (!options.recordPath.empty()) {
+        g_record.reset(std::fopen(options.recordPath.c_str(), "wb"));
+        g_recordBytes = 0;
+        if (!g_record) {
+            Log::Line("AudioOutput.Init cannot write " + options.recordPath);
+            ok = false;
+        } else {
+            std::string header = WavFile::Header(g_rate, kDeviceChannels, 0);
+            std::fwrite(header.data(), 1, header.size(), g_record.get());
+        }
+    }
+    g_mixed = 0;
+    g_carry = 0;
+    g_open = true;
+    {
+        std::lock_guard lock(g_mutex);
+        for (auto& c : g_channels) c.cursor_.frac = 0;  // the ratio's denominator may have changed
+    }
+    if (g_virtual)
+        g_pump = Engine::AddPump(Engine::Phase::Input, VirtualPump);
+    else
+        SDL_PauseAudioDevice(g_device, 0);
+    return ok;
+}
+
+void AudioOutput::Shutdown() {
+    if (g_device) {
+        SDL_CloseAudioDevice(g_device);  // waits for a running callback
+        g_device = 0;
+    }
+    if (g_sdlAudioInit) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_sdlAudioInit = false;
+    }
+    if (g_pump) {
+        Engine::RemovePump(g_pump);
+        g_pump = 0;
+    }
+    {
+        std::lock_guard lock(g_mutex);
+        CloseRecording();
+    }
+    for (auto& c : g_channels) c.Reset();
+    g_open = false;
+    g_virtual = true;
+}
+
+double AudioOutput::LatencyFrames() {
+    if (g_virtual || !g_open) return 0;
+    // SDL2 does not report the hardware queue; we count the buffer just handed over plus what
+    // is left of the one playing, estimated from the time since the last callback.
+    const double buffer = g_bufferFrames;
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - g_lastCallback.load()) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()) * g_rate;
+    return buffer + std::max(0.0, buffer - elapsed);
+}
+
+void AudioOutput::Mix(std::int16_t* out, int frames) {
+    std::lock_guard lock(g_mutex);
+    MixLocked(out, frames);
+}
+
+void AudioOutput::MixLocked(std::int16_t* out, int frames) {
+    if (frames <= 0) return;
+    static thread_local std::vector<float> acc;
+    acc.assign(static_cast<std::size_t>(frames) * kDeviceChannels, 0.0f);
+    const std::int64_t devRate = g_rate;
+    for (auto& ch : g_channels) {
+        const float v0 = ch.appliedVolume_, v1 = ch.volume_;
+        if (ch.state_ == AudioChannel::State::Playing && ch.clip_) {
+            Render(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, v0, v1, acc.data(), frames, devRate);
+            ch.playedFrames_ += frames;
+            if (!ch.loop_) {
+                // Ended once the last frame has left the device too.
+                const double ratio = static_cast<double>(ch.clip_->frequency()) / devRate;
+                const double heard = ch.cursor_.frame + static_cast<double>(ch.cursor_.frac) / devRate -
+                                     std::min<double>(LatencyFrames(), ch.playedFrames_) * ratio;
+                if (heard >= static_cast<double>(ch.clip_->samples())) {
+                    ch.state_ = AudioChannel::State::Stopped;
+                    ch.cursor_ = {};
+                    ch.playedFrames_ = 0;
+                    ch.lastHeard_ = -1;
+                }
+            }
+        }
+        if (ch.state_ != AudioChannel::State::Paused) {
+            for (auto& voice : ch.voices_)
+                Render(*voice.clip, voice.cursor.frame, voice.cursor.frac, false, v0 * voice.scale, v1 * voice.scale, acc.data(), frames, devRate);
+            std::erase_if(ch.voices_, [](const AudioChannel::Voice& v) { return v.cursor.frame >= v.clip->samples(); });
+        }
+        ch.appliedVolume_ = v1;
+    }
+    for (std::size_t i = 0; i < acc.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+    g_mixed += frames;
+    if (g_record) {
+        std::size_t bytes = acc.size() * sizeof(std::int16_t);
+        if (std::fwrite(out, 1, bytes, g_record.get()) == bytes) g_recordBytes += bytes;
+    }
+}

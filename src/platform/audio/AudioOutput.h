@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "platform/audio/AudioChannel.h"
+
+// The game's audio device and mixer. Three outputs: the music, the previews and the effects
+// (whose one-shots overlap). On a sound card the mixing runs in the SDL audio callback; with no
+// sound card, or headless, a virtual device mixes exactly the frame's unscaled duration each frame
+// (an Input pump), so positions are exact and runs repeatable. Either can be recorded to WAV.
+//
+// Resampling is our own (4-point Hermite) with the source position kept as an exact ratio, so
+// the position of the music is known to the sample whatever the device rate.
+class AudioOutput {
+public:
+    enum class Line { Music, Preview, Effects };
+
+    struct Options {
+        bool headless = false;    // virtual device, SDL audio not touched
+        std::string recordPath;   // non-empty: write the mixed output there (16-bit stereo WAV)
+        int virtualRate = 44100;  // rate of the virtual device
+    };
+
+    // Opens the device; a missing sound card falls back to the virtual device with a log line.
+    // False only when the recording file cannot be created (logged too); audio still works.
+    static bool Init(const Options& options);
+    // Closes the device, finishes the recording, stops and clears every output.
+    static void Shutdown();
+    static bool IsOpen();
+    static bool IsVirtual();
+    static int DeviceRate();
+    static constexpr int kDeviceChannels = 2;
+
+    static AudioChannel& Get(Line line);
+    static AudioChannel& Music() { return Get(Line::Music); }
+    static AudioChannel& Preview() { return Get(Line::Preview); }
+    static AudioChannel& Effects() { return Get(Line::Effects); }
+
+    // Mixes frames of stereo output into out (interleaved 16-bit) and advances every output.
+    // The callback and the virtual pump use it; benchmarks and tests may call it on a closed device
+    // (it then mixes at DeviceRate()).
+    static void Mix(std::int16_t* out, int frames);
+
+    // Device frames between what has been mixed and what is heard now (0 on the virtual device).
+    static double LatencyFrames();
+    // Frames mixed since Init.
+    static std::int64_t MixedFrames();
+
+    static std::mutex& Mutex();
+    // Mix with Mutex() already held (the callback and the virtual pump).
+    static void MixLocked(std::int16_t* out, int frames);
+};

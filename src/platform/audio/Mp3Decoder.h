@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/audio/AudioClip.h"
+
+// Decodes a whole mp3 (MPEG-1/2/2.5 layer III, mono or stereo, any bit rate, ID3 tags) into a
+// 16-bit clip with libmpg123. Gapless: the encoder delay and padding are removed, so a beat
+// encoded at t decodes at t. Safe to call from any thread; each call has its own handle.
+// Anything that is not a complete mp3 (missing, empty, random bytes, another format, cut off
+// before the length its header announces) fails with the reason, never a crash or a hang.
+class Mp3Decoder {
+public:
+    // Longer files are refused: an hour is 635 MB of decoded stereo, more than a song needs.
+    static constexpr int kMaxSeconds = 3600;
+    // Bigger files are refused before reading (a 60-minute 320 kbps mp3 is 144 MB).
+    static constexpr std::size_t kMaxFileBytes = 256u << 20;
+
+    static AudioClipPtr DecodeFile(const std::string& path, std::string* error = nullptr);
+    static AudioClipPtr DecodeBytes(std::string_view bytes, std::string name, std::string* error = nullptr);
+};

@@ -1,0 +1,52 @@
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace {
+bool g_virtual = true;
+int g_fps = 60;
+std::int64_t g_frames = 0;
+using Steady = std::chrono::steady_clock;
+Steady::time_point g_start = Steady::now();
+double g_lastFrameEnd = 0;
+}  // namespace
+
+void Clock::UseReal() {
+    g_virtual = false;
+    g_start = Steady::now();
+    g_lastFrameEnd = 0;
+}
+
+void Clock::UseVirtual(int fps) {
+    g_virtual = true;
+    g_fps = fps > 0 ? fps : 60;
+    g_frames = 0;
+}
+
+bool Clock::IsVirtual() { return g_virtual; }
+int Clock::VirtualFps() { return g_fps; }
+
+double Clock::Now() {
+    if (g_virtual) return static_cast<double>(g_frames) / g_fps;
+    return std::chrono::duration<double>(Steady::now() - g_start).count();
+}
+
+double Clock::AdvanceFrame(int targetFrameRate) {
+    if (g_virtual) {
+        ++g_frames;
+        return Now();
+    }
+    if (targetFrameRate > 0) {
+        double next = g_lastFrameEnd + 1.0 / targetFrameRate;
+        double now = Now();
+        if (next > now) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        // Don't try to catch up after a long stall.
+        g_lastFrameEnd = std::max(next, Now() - 1.0 / targetFrameRate);
+    } else {
+        g_lastFrameEnd = Now();
+    }
+    return Now();
+}

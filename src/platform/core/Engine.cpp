@@ -1,0 +1,144 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/scene/TimedTask.h"
+
+namespace {
+struct PumpEntry {
+    int id;
+    Engine::Phase phase;
+    Engine::Pump pump;
+};
+std::vector<PumpEntry> g_pumps;
+int g_nextPump = 0;
+bool g_quit = false;
+bool g_quitDelivered = false;
+bool g_paused = false;
+double g_lastFrameStart = -1;
+double g_physicsTime = 0;  // game time up to which physics has stepped
+std::atomic<bool> g_signal{false};
+
+void RunPumps(Engine::Phase phase) {
+    for (std::size_t i = 0; i < g_pumps.size(); ++i)
+        if (g_pumps[i].phase == phase && g_pumps[i].pump) {
+            auto p = g_pumps[i].pump;
+            p();
+        }
+}
+
+void OnSignal(int) { g_signal = true; }
+
+void BeginFrameTime() {
+    double now = Clock::Now();
+    double dt;
+    if (g_lastFrameStart < 0)
+        dt = Clock::IsVirtual() ? 1.0 / Clock::VirtualFps() : 1.0 / 60.0;
+    else
+        dt = now - g_lastFrameStart;
+    g_lastFrameStart = now;
+    float unscaled = static_cast<float>(std::min<double>(dt, Time::kMaxDelta));
+    Time::unscaledDeltaTime = unscaled;
+    Time::deltaTime = unscaled * Time::timeScale;
+    Time::unscaledTime += unscaled;
+    Time::frameCount += 1;
+}
+
+void StepPhysics() {
+    double frameEnd = Time::time + Time::deltaTime;
+    double step = Time::fixedDeltaTime;
+    // Steps whose time falls within this frame; game time reads each step's time inside.
+    while (g_physicsTime + step <= frameEnd + 1e-9) {
+        g_physicsTime += step;
+        Time::time = g_physicsTime;
+        Lifecycle::FixedUpdate();
+        RunPumps(Engine::Phase::Physics);
+    }
+    Time::time = frameEnd;
+}
+}  // namespace
+
+Engine::PumpId Engine::AddPump(Phase phase, Pump pump) {
+    int id = ++g_nextPump;
+    g_pumps.push_back({id, phase, std::move(pump)});
+    return id;
+}
+
+void Engine::RemovePump(PumpId id) {
+    for (auto& p : g_pumps)
+        if (p.id == id) p.pump = nullptr;
+}
+
+void Engine::RunFrame() {
+    BeginFrameTime();
+    if (g_signal.exchange(false)) Quit();
+    RunPumps(Phase::Input);
+    StepPhysics();
+    Lifecycle::Update();
+    TaskScheduler::RunDue();
+    Lifecycle::LateUpdate();
+    RunPumps(Phase::Draw);
+    TaskScheduler::RunEndOfFrame();
+    Lifecycle::FlushDestroyed();
+    SceneManager::ProcessLoads();
+    RunPumps(Phase::Completion);
+    std::erase_if(g_pumps, [](const PumpEntry& p) { return !p.pump; });
+    if (g_quit && !g_quitDelivered) {
+        g_quitDelivered = true;
+        Lifecycle::ApplicationQuit();
+    }
+    Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
+}
+
+void Engine::Run(double seconds) {
+    while (!g_quit) {
+        if (seconds > 0 && Time::unscaledTime >= seconds - 1e-9) break;
+        RunFrame();
+    }
+    if (!g_quitDelivered) {
+        g_quitDelivered = true;
+        Lifecycle::ApplicationQuit();
+    }
+}
+
+void Engine::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) RunFrame();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        RunFrame();
+    }
+    return condition();
+}
+
+void Engine::Quit() { g_quit = true; }
+bool Engine::QuitRequested() { return g_quit; }
+
+void Engine::ApplicationPause(bool paused) {
+    if (paused == g_paused) return;
+    g_paused = paused;
+    Lifecycle::ApplicationPause(paused);
+}
+
+void Engine::InstallSignalHandlers() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+void Engine::Reset() {
+    g_quit = false;
+    g_quitDelivered = false;
+    g_paused = false;
+    g_lastFrameStart = -1;
+    g_physicsTime = 0;
+    g_signal = false;
+}

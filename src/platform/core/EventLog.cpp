@@ -1,0 +1,36 @@
+#include "platform/core/EventLog.h"
+
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+FILE* g_file = nullptr;
+}
+
+bool EventLog::Open(const std::string& path) {
+    Close();
+    g_file = fopen(path.c_str(), "w");
+    if (!g_file) Log::Line("EventLog.Open ex:cannot write " + path);
+    return g_file != nullptr;
+}
+
+void EventLog::Close() {
+    if (g_file) fclose(g_file);
+    g_file = nullptr;
+}
+
+bool EventLog::IsOpen() { return g_file != nullptr; }
+
+void EventLog::Write(const std::string& event, nlohmann::json fields) {
+    if (!g_file) return;
+    if (!fields.is_object()) fields = nlohmann::json::object();
+    fields["event"] = event;
+    fields["t"] = Time::time;
+    // Names from files and servers need not be UTF-8; a bad byte must not lose the event.
+    std::string line = fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    line.push_back('\n');
+    fwrite(line.data(), 1, line.size(), g_file);
+    fflush(g_file);  // a killed run still leaves every event written so far
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/core/Vector3.h"
+
+// One pointer (the mouse, or the first finger) and the back key, as seen by this frame.
+// Positions are in screen pixels from the top-left corner, y down, as floats (touch screens report
+// fractions of a pixel, and the steering needs them).
+//
+// The Input pump runs first in every frame: it applies the injected events queued since the last
+// frame, then reads the SDL events if SDL video is up (quit, focus and minimise included).
+class Input {
+public:
+    // Registers the pump (once per process).
+    static void Install();
+
+    static bool PointerDown();      // began this frame
+    static bool PointerHeld();      // down now (also in the frame it began)
+    static bool PointerUp();        // released this frame
+    static Vector3 PointerPosition();  // z is 0
+    static bool BackReleased();     // Escape, Backspace or the Android back key released this frame
+
+    // Only one finger is tracked while this is off (the game switches it off).
+    static bool multiTouchEnabled;
+
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static void SetScreenSize(int width, int height);
+
+    // Scripted input (autopilot, tests): queued now, applied in order at the next frame's input phase.
+    static void InjectPress(float x, float y);
+    static void InjectMove(float x, float y);
+    static void InjectRelease();
+    static void InjectBack();
+
+    // Clears the pointer, the queue and the frame flags (tests).
+    static void Reset();
+
+    // One frame's input step (the pump).
+    static void Pump();
+};

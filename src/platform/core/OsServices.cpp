@@ -1,0 +1,68 @@
+#include "platform/core/OsServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/DeploySettings.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace {
+std::string& Last() {
+    static std::string s;
+    return s;
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+}  // namespace
+
+void OsServices::OpenUrl(const std::string& url) {
+    Last() = url;
+    Log::Line("OsServices.OpenUrl " + url);
+    if (url.empty() || !HasDisplay()) return;
+    // xdg-open hands over to the browser and ends; it is reaped on the next call, never waited for.
+    static std::vector<pid_t> started;
+    std::erase_if(started, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+    std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
+        Log::Line("OsServices.OpenUrl ex:cannot start xdg-open");
+    else
+        started.push_back(pid);
+}
+
+const std::string& OsServices::LastOpenedUrl() {
+    return Last();
+}
+
+std::string OsServices::ApplicationVersion() {
+    return BEATBOUNCE_VERSION;
+}
+
+std::string OsServices::ApplicationIdentifier() {
+    return DeploySettings::GetString("AppIdentifier", "com.beatbounce.game");
+}
+
+void OsServices::Reset() {
+    Last().clear();
+}
+
+std::string OsServices::DeviceModel() {
+    for (const char* f : {"/sys/devices/virtual/dmi/id/product_name", "/sys/class/dmi/id/product_name"}) {
+        if (auto text = Files::ReadAll(f)) {
+            std::string s = *text;
+            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+            if (!s.empty()) return s;
+        }
+    }
+    return "Desktop";
+}

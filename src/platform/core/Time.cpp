@@ -1,0 +1,25 @@
+#include "platform/core/Time.h"
+
+#include "platform/core/Clock.h"
+
+double Time::time = 0;
+double Time::unscaledTime = 0;
+float Time::deltaTime = 0;
+float Time::unscaledDeltaTime = 0;
+float Time::timeScale = 1;
+float Time::fixedDeltaTime = 1.0f / 240.0f;
+std::int64_t Time::frameCount = 0;
+int Time::targetFrameRate = -1;
+bool Time::vSync = true;
+
+double Time::RealtimeSinceStartup() { return Clock::Now(); }
+
+void Time::Reset() {
+    time = unscaledTime = 0;
+    deltaTime = unscaledDeltaTime = 0;
+    timeScale = 1;
+    fixedDeltaTime = 1.0f / 240.0f;
+    frameCount = 0;
+    targetFrameRate = -1;
+    vSync = true;
+}

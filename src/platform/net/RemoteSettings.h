@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Signal.h"
+
+// The remote settings service: one flat JSON object fetched from the deployment's address. Every
+// value is kept as text (numbers as their JSON text, texts as is, booleans "true"/"false") and
+// converted on each typed read; a value that does not convert gives the caller's fallback.
+// Everything happens on the main thread: the fetch completes in the engine's completion phase.
+class RemoteSettings {
+public:
+    // Remembers the address and starts one fetch. Empty address: offline, nothing is fetched.
+    static void Init(const std::string& url);
+    // Fetches again (nothing when offline or while a fetch is under way).
+    static void Fetch();
+    static bool Fetching();
+
+    static bool HasKey(const std::string& key);
+    // A whole decimal number only ("7"; not "7.0", "7.5", "true").
+    static int GetInt(const std::string& key, int fallback);
+    // A full decimal number ("0.25", "3", "1e-2").
+    static float GetFloat(const std::string& key, float fallback);
+    static std::string GetString(const std::string& key, const std::string& fallback);
+
+    // Raised for each document received, after the values have been replaced by it.
+    static Signal<>& Updated();
+
+    // Forgets the address, values and handlers, and drops a fetch under way (tests).
+    static void Reset();
+};

@@ -1,0 +1,79 @@
+#include "platform/render/Picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+std::atomic<std::uint64_t> g_nextId{0};
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Picture::Picture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), id_(++g_nextId),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+Picture::~Picture() { RenderSystem::ForgetPicture(id_); }
+
+Color Picture::Get(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return Color::FromRGBA8(p[0], p[1], p[2], p[3]);
+}
+
+void Picture::Set(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Picture::Blend(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Color d = Get(x, y);
+    float a = std::clamp(c.a, 0.0f, 1.0f);
+    float outA = a + d.a * (1 - a);
+    if (outA <= 0) {
+        Set(x, y, {0, 0, 0, 0});
+        return;
+    }
+    auto mix = [&](float s, float dd) { return (s * a + dd * d.a * (1 - a)) / outA; };
+    Set(x, y, {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA});
+}
+
+void Picture::Fill(const Color& c) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) Set(x, y, c);
+}
+
+std::shared_ptr<Picture> Picture::FromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    auto pic = std::make_shared<Picture>(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4, pic->data() + static_cast<std::size_t>(y) * pic->pitch());
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return pic;
+}
+
+std::shared_ptr<Picture> Picture::Load(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Log::Line("Picture.Load ex:" + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto pic = FromSurface(s);
+    SDL_FreeSurface(s);
+    return pic;
+}

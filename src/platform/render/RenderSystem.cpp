@@ -1,0 +1,260 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/PointLight.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/core/SdlPtr.h"
+#include "platform/render/TextureGenerator.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Transform.h"
+#include "platform/render/Window.h"
+
+Vector3 RenderSystem::sunDirection{0.3f, 0.85f, -0.45f};
+float RenderSystem::ambient = 0.42f;
+
+namespace {
+struct CachedTexture {
+    SdlTexturePtr texture;
+    std::uint32_t version = 0;
+};
+struct Scheduled {
+    std::string path;
+    double seconds;
+    bool taken = false;
+};
+struct State {
+    std::unordered_map<std::uint64_t, CachedTexture> textures;
+    SDL_Renderer* textureOwner = nullptr;
+    Engine::PumpId pump = 0;
+    bool installed = false;
+    RenderSystem::Stats stats;
+    RenderQueue background, world, overlay;
+    RenderContext ctx;
+    std::vector<Renderer*> layer;
+    std::vector<std::pair<int, RenderSystem::Overlay>> overlays;
+    int nextOverlay = 0;
+    std::vector<Scheduled> screenshots;
+    PicturePtr softCircle;
+    std::vector<std::uint8_t> upload;
+    PicturePtr composite;  // software renderer: the background layer, composed
+    std::uint64_t compositeSig = 0;
+    ~State() { alive = false; }
+    static inline bool alive = true;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void CollectLayer(Renderer::Pass pass, RenderQueue& q, const RenderContext& ctx) {
+    auto& layer = S().layer;
+    layer.clear();
+    for (Renderer* r : Renderer::All())
+        if (r->pass() == pass && r->gameObject() && r->isActiveAndEnabled()) layer.push_back(r);
+    if (pass != Renderer::Pass::World) {
+        // Insertion sort: stable without the scratch buffer std::stable_sort allocates.
+        for (std::size_t i = 1; i < layer.size(); ++i)
+            for (std::size_t j = i; j > 0 && layer[j - 1]->sortingOrder > layer[j]->sortingOrder; --j)
+                std::swap(layer[j - 1], layer[j]);
+    }
+    for (Renderer* r : layer) r->Collect(q, ctx);
+}
+
+void DrawPump() {
+    SDL_Renderer* r = Window::renderer();
+    if (!r) return;
+    int w = Window::width(), h = Window::height();
+    RenderSystem::DrawFrame(r, w, h);
+    for (auto& s : S().screenshots)
+        if (!s.taken && Time::unscaledTime >= s.seconds - 1e-4) {
+            s.taken = true;
+            Screenshot::SaveCurrent(s.path);
+        }
+    Window::Present();
+}
+}  // namespace
+
+void RenderSystem::Install() {
+    if (S().installed) return;
+    S().pump = Engine::AddPump(Engine::Phase::Draw, DrawPump);
+    S().installed = true;
+}
+
+void RenderSystem::Uninstall() {
+    if (!S().installed) return;
+    Engine::RemovePump(S().pump);
+    S().installed = false;
+}
+
+bool RenderSystem::Installed() { return S().installed; }
+
+void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
+    State& s = S();
+    RenderContext& ctx = s.ctx;
+    Camera* cam = Camera::main();
+    RenderView& v = ctx.view;
+    v.width = static_cast<float>(std::max(1, w));
+    v.height = static_cast<float>(std::max(1, h));
+    if (cam) {
+        const Transform& t = cam->transform();
+        v.position = t.position();
+        v.rotation = t.rotation();
+        v.inverse = {-v.rotation.x, -v.rotation.y, -v.rotation.z, v.rotation.w};
+        v.right = v.rotation * Vector3::Right();
+        v.up = v.rotation * Vector3::Up();
+        v.forward = v.rotation * Vector3::Forward();
+        v.focal = (v.height * 0.5f) / std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 3.14159265f / 360.0f);
+        v.nearZ = std::max(cam->nearClipPlane, 0.01f);
+        v.farZ = cam->farClipPlane;
+    }
+    ctx.sunDirection = sunDirection.Normalized();
+    ctx.ambient = ambient;
+    ctx.lights.clear();
+    for (PointLight* l : PointLight::All())
+        if (l->gameObject() && l->isActiveAndEnabled() && l->range > 0 && ctx.lights.size() < 8)
+            ctx.lights.push_back({l->transform().position(), l->color, l->range, l->intensity});
+    ctx.softCircle = SoftCircle().get();
+
+    Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+    auto byte = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(r);
+
+    Stats st;
+    s.background.Begin(v);
+    CollectLayer(Renderer::Pass::Background, s.background, ctx);
+    st.items += static_cast<int>(s.background.itemCount());
+    st.triangles += static_cast<int>(s.background.triangleCount());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && s.background.itemCount() > 0 && s.background.OnlyRects()) {
+        // The software renderer blends whole-screen pictures slowly (a cross-fade costs more than
+        // the rest of the frame): the layer is composed here once per change, at most 360 pixels
+        // wide, and drawn as one unblended picture.
+        float scale = std::min(1.0f, 360.0f / v.width);
+        int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
+        std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(byte(bg.r)) << 40) ^
+                            (static_cast<std::uint64_t>(byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(byte(bg.b)) << 56);
+        if (!s.composite || s.composite->width() != cw || s.composite->height() != ch) {
+            s.composite = std::make_shared<Picture>(cw, ch);
+            s.compositeSig = ~sig;
+        }
+        if (sig != s.compositeSig) {
+            s.background.ComposeRects(*s.composite, bg, scale);
+            s.compositeSig = sig;
+        }
+        if (SDL_Texture* tex = TextureFor(*s.composite)) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, tex, nullptr, nullptr);
+            st.drawCalls += 1;
+        }
+    } else {
+        st.drawCalls += s.background.SubmitInOrder(r);
+    }
+
+    if (cam) {
+        s.world.Begin(v);
+        CollectLayer(Renderer::Pass::World, s.world, ctx);
+        st.items += static_cast<int>(s.world.itemCount());
+        st.triangles += static_cast<int>(s.world.triangleCount());
+        st.drawCalls += s.world.Submit(r);
+    }
+
+    s.overlay.Begin(v);
+    CollectLayer(Renderer::Pass::Overlay, s.overlay, ctx);
+    st.items += static_cast<int>(s.overlay.itemCount());
+    st.triangles += static_cast<int>(s.overlay.triangleCount());
+    st.drawCalls += s.overlay.SubmitInOrder(r);
+
+    for (std::size_t i = 0; i < s.overlays.size(); ++i)
+        if (s.overlays[i].second) s.overlays[i].second(r, w, h);
+    s.stats = st;
+}
+
+const RenderSystem::Stats& RenderSystem::lastStats() { return S().stats; }
+
+int RenderSystem::AddOverlay(Overlay fn) {
+    int id = ++S().nextOverlay;
+    S().overlays.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(S().overlays, [id](auto& o) { return o.first == id; });
+}
+
+void RenderSystem::ScheduleScreenshot(std::string path, double seconds) {
+    S().screenshots.push_back({std::move(path), seconds});
+}
+
+std::vector<std::string> RenderSystem::PendingScreenshots() {
+    std::vector<std::string> out;
+    for (auto& s : S().screenshots)
+        if (!s.taken) out.push_back(s.path);
+    return out;
+}
+
+SDL_Texture* RenderSystem::TextureFor(const Picture& p) {
+    State& s = S();
+    SDL_Renderer* r = Window::renderer();
+    if (!r) return nullptr;
+    if (s.textureOwner != r) {
+        s.textures.clear();
+        s.textureOwner = r;
+    }
+    CachedTexture& c = s.textures[p.id()];
+    if (!c.texture) {
+        // The frame's own format, so the software renderer's blits need no conversion.
+        c.texture.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width(), p.height()));
+        if (!c.texture) {
+            Log::Line(std::string("RenderSystem.TextureFor ex:") + SDL_GetError());
+            s.textures.erase(p.id());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(c.texture.get(), SDL_ScaleModeLinear);
+        c.version = 0;
+    }
+    if (c.version != p.version()) {
+        s.upload.resize(static_cast<std::size_t>(p.pitch()) * p.height());
+        SDL_ConvertPixels(p.width(), p.height(), SDL_PIXELFORMAT_RGBA32, p.data(), p.pitch(), SDL_PIXELFORMAT_ARGB8888,
+                          s.upload.data(), p.pitch());
+        SDL_UpdateTexture(c.texture.get(), nullptr, s.upload.data(), p.pitch());
+        c.version = p.version();
+    }
+    return c.texture.get();
+}
+
+void RenderSystem::ForgetPicture(std::uint64_t id) {
+    if (!State::alive) return;
+    S().textures.erase(id);
+}
+
+void RenderSystem::ClearTextures() {
+    if (!State::alive) return;
+    S().textures.clear();
+    S().textureOwner = nullptr;
+}
+
+const PicturePtr& RenderSystem::SoftCircle() {
+    if (!S().softCircle) S().softCircle = TextureGenerator::SoftCircle(64, 0.1f);
+    return S().softCircle;
+}
+
+void RenderSystem::Reset() {
+    Uninstall();
+    S().composite.reset();
+    S().screenshots.clear();
+    S().overlays.clear();
+    sunDirection = {0.3f, 0.85f, -0.45f};
+    ambient = 0.42f;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/render/Picture.h"
+#include "platform/render/RenderContext.h"
+
+// Draws the scene: screen pictures behind, the world seen by the main camera back to front, the
+// screen pictures in front, then overlay hooks (the UI). Runs as the engine's Draw pump on the
+// window's renderer; screenshots draw through the same path.
+class RenderSystem {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int items = 0;
+        int triangles = 0;
+    };
+
+    // Adds the Draw pump (draw, due screenshots, present). Needs an open window with a renderer.
+    static void Install();
+    static void Uninstall();
+    static bool Installed();
+
+    // Draws one frame into the renderer's current target of w × h pixels.
+    static void DrawFrame(SDL_Renderer* r, int w, int h);
+    static const Stats& lastStats();
+
+    // Scene lighting applied from the next frame on.
+    static Vector3 sunDirection;
+    static float ambient;
+
+    // Drawn after the world each frame (the UI toolkit's canvas).
+    using Overlay = std::function<void(SDL_Renderer*, int w, int h)>;
+    static int AddOverlay(Overlay fn);
+    static void RemoveOverlay(int id);
+
+    // `--screenshot PATH@SECONDS`: saved by the Draw pump in the first frame whose unscaled time
+    // reaches the seconds.
+    static void ScheduleScreenshot(std::string path, double seconds);
+    // Screenshots scheduled and not taken yet (listed at the end of a run).
+    static std::vector<std::string> PendingScreenshots();
+
+    // Texture of a picture on the current renderer, uploaded when new or changed.
+    static SDL_Texture* TextureFor(const Picture& p);
+    static void ForgetPicture(std::uint64_t id);
+    // Drops every texture (before the renderer goes).
+    static void ClearTextures();
+
+    // Soft white disc used for glows and particles.
+    static const PicturePtr& SoftCircle();
+
+    static void Reset();  // tests
+};

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/scene/TimedTask.h"
+
+class SceneObject;
+class Transform;
+class Collider;
+
+// Behaviour attached to a scene object. The engine calls the handlers below; see Engine.h for
+// the order within a frame.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject* gameObject() const { return owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyPending_; }
+    // Removes this component at the end of the frame.
+    void Destroy();
+
+    // Starts a timed task owned by this component; it runs at once up to its first wait.
+    TaskId StartCoroutine(TimedTask task);
+    void StopCoroutine(TaskId id);
+    void StopAllCoroutines();
+
+    // Handlers. Awake: once, when the object is first active (after the whole scene or template is built).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}  // before the first Update
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(Collider* /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class SceneObject;
+    friend class Lifecycle;
+    friend struct LifecycleAccess;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyPending_ = false;
+    std::uint64_t order_ = 0;  // creation order, the order handlers are called in
+};

@@ -1,0 +1,200 @@
+#include "scenes/UiArt.h"
+
+#include <cmath>
+#include <map>
+
+#include "platform/ui/UiPainter.h"
+
+namespace {
+constexpr float kPpu = 2;
+std::map<std::string, UiSpritePtr> g_cache;
+
+Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Tint(const Color& c, float k) { return Color::Lerp(c, {1, 1, 1, c.a}, k); }
+std::string Key(const char* what, const Color& c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%.3f,%.3f,%.3f,%.3f", what, c.r, c.g, c.b, c.a);
+    return buf;
+}
+
+template <typename Make>
+UiSpritePtr Cached(const std::string& key, Make make) {
+    auto it = g_cache.find(key);
+    if (it != g_cache.end()) return it->second;
+    UiSpritePtr s = make();
+    g_cache[key] = s;
+    return s;
+}
+
+using P = UiPainter;
+
+PicturePtr DrawIcon(UiArt::Icon icon) {
+    auto pic = std::make_shared<Picture>(128, 128);
+    Picture& p = *pic;
+    const Color outline{0.11f, 0.12f, 0.23f, 0.35f};
+    switch (icon) {
+        case UiArt::Icon::Diamond: {
+            auto whole = P::Polygon({{20, 46}, {42, 18}, {86, 18}, {108, 46}, {64, 112}});
+            P::Fill(p, P::Grow(whole, 4), outline);
+            P::Fill(p, whole, UiArt::kCyan);
+            P::Fill(p, P::Polygon({{20, 46}, {42, 18}, {86, 18}, {108, 46}}), Tint(UiArt::kCyan, 0.45f));
+            P::Fill(p, P::Polygon({{42, 46}, {86, 46}, {64, 112}}), Shade(UiArt::kCyan, 0.85f));
+            P::Fill(p, P::Polygon({{42, 18}, {54, 18}, {44, 46}, {32, 46}}), {1, 1, 1, 0.7f});
+            break;
+        }
+        case UiArt::Icon::Star: {
+            auto star = P::Star(64, 68, 56, 24, 5);
+            P::Fill(p, P::Grow(star, 5), Shade(UiArt::kOrange, 0.95f));
+            P::Fill(p, star, UiArt::kYellow);
+            P::Fill(p, P::Intersect(star, P::Circle(50, 50, 22)), {1, 1, 1, 0.45f});
+            break;
+        }
+        case UiArt::Icon::Lock: {
+            const Color metal = Color::FromRGBA8(0xFF, 0xB8, 0x30);
+            auto shackle = P::Intersect(P::Ring(64, 56, 16, 28), P::Polygon({{0, 0}, {128, 0}, {128, 60}, {0, 60}}));
+            auto legs = P::Union(P::RoundRect(36, 54, 12, 16, 2), P::RoundRect(80, 54, 12, 16, 2));
+            P::Fill(p, P::Union(shackle, legs), Color::FromRGBA8(0xB8, 0xC0, 0xD0));
+            auto body = P::RoundRect(24, 58, 80, 60, 16);
+            P::Fill(p, P::Grow(body, 4), outline);
+            P::Fill(p, body, metal);
+            P::Fill(p, P::RoundRect(24, 58, 80, 18, 10), Tint(metal, 0.35f));
+            P::Fill(p, P::Union(P::Circle(64, 84, 9), P::Polygon({{59, 86}, {69, 86}, {72, 106}, {56, 106}})),
+                    Shade(metal, 0.45f));
+            break;
+        }
+        case UiArt::Icon::Play: {
+            P::Fill(p, P::Polygon({{38, 22}, {38, 106}, {108, 64}}), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Pause: {
+            P::Fill(p, P::Union(P::RoundRect(30, 24, 24, 80, 8), P::RoundRect(74, 24, 24, 80, 8)), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Settings: {
+            auto teeth = [](float x, float y) {
+                float dx = x - 64, dy = y - 64;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = std::atan2(dy, dx);
+                float phase = std::fmod(a / (2 * 3.14159265f) * 8 + 8.25f, 1.0f);
+                return d <= 40 || (d <= 56 && phase < 0.5f);
+            };
+            P::Fill(p, P::Minus(teeth, P::Circle(64, 64, 17)), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Back: {
+            P::Fill(p,
+                    P::Union(P::Polygon({{16, 64}, {62, 20}, {62, 108}}), P::RoundRect(54, 50, 58, 28, 10)),
+                    UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Gift: {
+            const Color box = UiArt::kPink, ribbon = UiArt::kYellow;
+            auto bow = P::Union(P::Ring(46, 30, 6, 15), P::Ring(82, 30, 6, 15));
+            P::Fill(p, bow, ribbon);
+            auto body = P::RoundRect(22, 60, 84, 58, 8);
+            auto lid = P::RoundRect(14, 42, 100, 24, 8);
+            P::Fill(p, P::Grow(P::Union(body, lid), 4), outline);
+            P::Fill(p, body, box);
+            P::Fill(p, lid, Tint(box, 0.2f));
+            P::Fill(p, P::Intersect(P::Union(body, lid), P::RoundRect(56, 0, 16, 128, 0)), ribbon);
+            break;
+        }
+        case UiArt::Icon::Trophy: {
+            const Color gold = Color::FromRGBA8(0xFF, 0xC2, 0x33);
+            auto cup = P::Union(P::Intersect(P::Circle(64, 30, 44), P::RoundRect(20, 16, 88, 56, 0)),
+                                P::RoundRect(28, 14, 72, 10, 4));
+            auto handles = P::Union(P::Ring(28, 40, 8, 16), P::Ring(100, 40, 8, 16));
+            auto stem = P::Union(P::RoundRect(56, 70, 16, 26, 4), P::RoundRect(36, 94, 56, 18, 6));
+            auto all = P::Union(P::Union(cup, handles), stem);
+            P::Fill(p, P::Grow(all, 4), outline);
+            P::Fill(p, all, gold);
+            P::Fill(p, P::Intersect(cup, P::RoundRect(36, 18, 14, 44, 7)), {1, 1, 1, 0.5f});
+            break;
+        }
+    }
+    return pic;
+}
+}  // namespace
+
+UiSpritePtr UiArt::Button(const Color& color) {
+    return Cached(Key("button", color), [&] {
+        auto pic = std::make_shared<Picture>(96, 112);
+        P::Fill(*pic, P::RoundRect(0, 10, 96, 102, 34), Shade(color, 0.72f));  // the lip
+        UiRect body{0, 0, 96, 100};
+        P::FillVertical(*pic, P::RoundRect(0, 0, 96, 100, 34), Tint(color, 0.18f), color, body);
+        P::Fill(*pic, P::RoundRect(10, 5, 76, 26, 13), {1, 1, 1, 0.16f});
+        return UiSprite::Make(pic, {36, 44, 36, 40}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::Panel() {
+    return Cached("panel", [] {
+        auto pic = std::make_shared<Picture>(128, 128);
+        P::Fill(*pic, P::RoundRect(0, 4, 128, 124, 44), {0, 0, 0, 0.18f});  // soft lower edge
+        P::Fill(*pic, P::RoundRect(0, 0, 128, 122, 44), UiArt::kWhite);
+        return UiSprite::Make(pic, {48, 50, 48, 48}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::Card() {
+    return Cached("card", [] {
+        auto pic = std::make_shared<Picture>(96, 96);
+        P::Fill(*pic, P::RoundRect(0, 0, 96, 96, 28), {0.86f, 0.88f, 0.93f, 1});
+        P::Fill(*pic, P::RoundRect(3, 3, 90, 88, 25), UiArt::kWhite);
+        return UiSprite::Make(pic, {32, 32, 32, 32}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::Pill() {
+    return Cached("pill", [] {
+        auto pic = std::make_shared<Picture>(66, 64);
+        P::Fill(*pic, P::RoundRect(0, 0, 66, 64, 32), UiArt::kWhite);
+        return UiSprite::Make(pic, {32, 31, 32, 31}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::BarTrack() {
+    return Cached("bartrack", [] {
+        auto pic = std::make_shared<Picture>(66, 64);
+        P::Fill(*pic, P::RoundRect(0, 0, 66, 64, 32), {0.07f, 0.08f, 0.18f, 0.55f});
+        return UiSprite::Make(pic, {32, 31, 32, 31}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::BarFill() {
+    return Cached("barfill", [] {
+        auto pic = std::make_shared<Picture>(66, 64);
+        P::FillVertical(*pic, P::RoundRect(4, 4, 58, 56, 28), UiArt::kWhite, {0.85f, 0.87f, 0.92f, 1}, {0, 4, 66, 56});
+        P::Fill(*pic, P::RoundRect(14, 10, 38, 12, 6), {1, 1, 1, 0.6f});
+        return UiSprite::Make(pic, {32, 31, 32, 31}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::Circle() {
+    return Cached("circle", [] {
+        auto pic = std::make_shared<Picture>(128, 128);
+        P::Fill(*pic, P::Circle(64, 64, 63.5f), UiArt::kWhite);
+        return UiSprite::Make(pic, {}, kPpu);
+    });
+}
+
+UiSpritePtr UiArt::IconSprite(Icon icon) {
+    return Cached(std::string("icon.") + IconName(icon), [&] { return UiSprite::Make(DrawIcon(icon), {}, kPpu); });
+}
+
+const char* UiArt::IconName(Icon icon) {
+    switch (icon) {
+        case Icon::Diamond: return "diamond";
+        case Icon::Star: return "star";
+        case Icon::Lock: return "lock";
+        case Icon::Play: return "play";
+        case Icon::Pause: return "pause";
+        case Icon::Settings: return "settings";
+        case Icon::Back: return "back";
+        case Icon::Gift: return "gift";
+        case Icon::Trophy: return "trophy";
+    }
+    return "";
+}
+
+void UiArt::Clear() { g_cache.clear(); }

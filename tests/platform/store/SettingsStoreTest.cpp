@@ -1,0 +1,212 @@
+#include "platform/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        SettingsStore::Close();
+    }
+    void TearDown() override { SettingsStore::Close(); }
+
+    int CountAside() const {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("prefs.db.corrupt-")) ++n;
+        return n;
+    }
+
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+};
+
+TEST_F(SettingsStoreTest, RoundTripsEachKindAndOverwritesAcrossKinds) {
+    // Works before any Open (in memory) and on a file.
+    for (bool onFile : {false, true}) {
+        if (onFile) {
+            ASSERT_TRUE(SettingsStore::Open(path));
+        }
+        SettingsStore::SetInt("i", -42);
+        SettingsStore::SetFloat("f", 0.1f);
+        SettingsStore::SetString("s", std::string("a'b\"c; DROP TABLE prefs;\0x", 27));
+        EXPECT_EQ(SettingsStore::GetInt("i"), -42);
+        EXPECT_EQ(SettingsStore::GetFloat("f"), 0.1f);  // exact: a float survives the double column
+        EXPECT_EQ(SettingsStore::GetString("s"), std::string("a'b\"c; DROP TABLE prefs;\0x", 27));
+        EXPECT_EQ(SettingsStore::GetString("", "empty key"), "empty key");
+
+        SettingsStore::SetString("i", "now text");
+        EXPECT_EQ(SettingsStore::GetString("i"), "now text");
+        EXPECT_EQ(SettingsStore::GetInt("i", 7), 7);
+    }
+}
+
+TEST_F(SettingsStoreTest, ReadOfAnotherKindOrMissingKeyGivesTheDefault) {
+    SettingsStore::SetInt("int", 3);
+    SettingsStore::SetFloat("float", 2.5f);
+    SettingsStore::SetString("text", "12");
+    EXPECT_EQ(SettingsStore::GetFloat("int", -1), -1);
+    EXPECT_EQ(SettingsStore::GetString("int", "d"), "d");
+    EXPECT_EQ(SettingsStore::GetInt("float", -1), -1);
+    EXPECT_EQ(SettingsStore::GetString("float", "d"), "d");
+    EXPECT_EQ(SettingsStore::GetInt("text", -1), -1);
+    EXPECT_EQ(SettingsStore::GetFloat("text", -1), -1);
+    EXPECT_EQ(SettingsStore::GetInt("missing", 9), 9);
+    EXPECT_EQ(SettingsStore::GetInt("missing"), 0);
+    EXPECT_TRUE(SettingsStore::HasKey("int"));
+    EXPECT_FALSE(SettingsStore::HasKey("missing"));
+}
+
+TEST_F(SettingsStoreTest, DeleteKeyAndDeleteAll) {
+    ASSERT_TRUE(SettingsStore::Open(path));
+    SettingsStore::SetInt("a", 1);
+    SettingsStore::SetInt("b", 2);
+    SettingsStore::DeleteKey("a");
+    SettingsStore::DeleteKey("never there");
+    EXPECT_FALSE(SettingsStore::HasKey("a"));
+    EXPECT_EQ(SettingsStore::GetInt("b"), 2);
+    SettingsStore::DeleteAll();
+    EXPECT_FALSE(SettingsStore::HasKey("b"));
+    SettingsStore::SetInt("c", 3);  // usable after DeleteAll
+    SettingsStore::Close();
+    ASSERT_TRUE(SettingsStore::Open(path));
+    EXPECT_FALSE(SettingsStore::HasKey("b"));
+    EXPECT_EQ(SettingsStore::GetInt("c"), 3);
+}
+
+TEST_F(SettingsStoreTest, ReopenKeepsValuesAndCloseFallsBackToMemory) {
+    ASSERT_TRUE(SettingsStore::Open(path));
+    EXPECT_TRUE(SettingsStore::IsOpen());
+    SettingsStore::SetInt("PlayCount", 5);
+    SettingsStore::SetString("current_song", "song.mp3");
+    SettingsStore::Save();
+    SettingsStore::Close();
+    EXPECT_FALSE(SettingsStore::IsOpen());
+    EXPECT_FALSE(SettingsStore::HasKey("PlayCount"));  // fresh in-memory store, file untouched
+
+    ASSERT_TRUE(SettingsStore::Open(path));
+    EXPECT_EQ(SettingsStore::GetInt("PlayCount"), 5);
+    EXPECT_EQ(SettingsStore::GetString("current_song"), "song.mp3");
+    EXPECT_EQ(CountAside(), 0);
+}
+
+TEST_F(SettingsStoreTest, UnusableFileIsMovedAsideAndAFreshStoreCreated) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(4096, '\x5a') << "junk"; },
+         true},
+        {"directory in the way", [](const std::string& p) { fs::create_directories(p + "/inside"); }, true},
+        {"database of another shape",
+         [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs(k TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         true},
+        // An empty file is a valid empty database: nothing to move.
+        {"zero-length file", [](const std::string& p) { std::ofstream(p, std::ios::binary); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::Close();
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path(), ec);
+        c.make(path);
+
+        Log::StartCapture();
+        ASSERT_TRUE(SettingsStore::Open(path));
+        EXPECT_TRUE(SettingsStore::IsOpen());
+        EXPECT_EQ(CountAside(), c.movedAside ? 1 : 0);
+        if (c.movedAside) {
+            EXPECT_NE(Log::Captured().find("SettingsStore.Open moved"), std::string::npos);
+        }
+        SettingsStore::SetInt("k", 11);
+        SettingsStore::Close();
+        ASSERT_TRUE(SettingsStore::Open(path));
+        EXPECT_EQ(SettingsStore::GetInt("k"), 11);
+    }
+}
+
+TEST_F(SettingsStoreTest, UnreachableFolderKeepsSettingsInMemory) {
+    Log::StartCapture();
+    EXPECT_FALSE(SettingsStore::Open(dir.File("no/such/folder/prefs.db")));
+    EXPECT_FALSE(SettingsStore::IsOpen());
+    EXPECT_NE(Log::Captured().find("kept in memory"), std::string::npos);
+    SettingsStore::SetInt("k", 1);
+    EXPECT_EQ(SettingsStore::GetInt("k"), 1);
+}
+
+TEST_F(SettingsStoreTest, StoreHeldByAnotherProcessIsLeftAlone) {
+    ASSERT_TRUE(SettingsStore::Open(path));
+    SettingsStore::SetInt("diamonds", 50);
+    SettingsStore::Close();  // the child must not inherit an open connection
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The first copy of the game, holding the store.
+        Log::SetQuiet(true);
+        char c = SettingsStore::Open(path) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    // A second copy: must neither use nor move aside the held file.
+    EXPECT_FALSE(SettingsStore::Open(path));
+    SettingsStore::SetInt("diamonds", 0);  // lands in memory only
+    EXPECT_EQ(CountAside(), 0);
+    (void)!write(release[1], &c, 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+
+    ASSERT_TRUE(SettingsStore::Open(path));
+    EXPECT_EQ(SettingsStore::GetInt("diamonds"), 50);
+}
+
+TEST_F(SettingsStoreTest, ValueWrittenJustBeforeSigkillSurvives) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::SetQuiet(true);
+        if (!SettingsStore::Open(path)) _exit(3);
+        SettingsStore::SetInt("diamonds", 1234);
+        SettingsStore::SetString("current_song", "last.mp3");
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    ASSERT_TRUE(SettingsStore::Open(path));
+    EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1234);
+    EXPECT_EQ(SettingsStore::GetString("current_song"), "last.mp3");
+    EXPECT_EQ(CountAside(), 0);
+}
+}  // namespace
