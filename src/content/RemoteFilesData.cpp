@@ -14,7 +14,7 @@
 #include "content/CSVReader.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteVariables.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/Util.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"

@@ -11,7 +11,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"

@@ -5,7 +5,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"

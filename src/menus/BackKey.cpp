@@ -7,7 +7,7 @@
 #include "menus/MessagePopup.h"
 #include "menus/SettingList.h"
 #include "menus/Tips.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"

@@ -1,7 +1,7 @@
 #include "menus/MessagePopup.h"
 
 #include "menus/HomeManager.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"

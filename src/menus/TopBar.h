@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/Component.h"
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 
 class SceneObject;
 class UiText;

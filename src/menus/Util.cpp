@@ -6,10 +6,10 @@
 
 #include "audio/SoundManager.h"
 #include "common/Base64.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/HomeManager.h"
 #include "menus/MessagePopup.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/scene/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"

@@ -6,9 +6,9 @@
 #include "common/SingleInstance.h"
 #include "content/Item.h"
 #include "content/SONGTYPE.h"
-#include "gameplay/BallSkins.h"
+#include "progress/BallSkins.h"
 #include "platform/render/Gradient.h"
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 
 // The player data store: diamonds, unlocked songs, balls and themes, best scores and stars, the
 // current song, song file versions and the theme of each song. Everything but the balance and

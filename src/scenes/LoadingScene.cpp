@@ -1,11 +1,11 @@
 #include "scenes/LoadingScene.h"
 
 #include "audio/SuperpoweredSDK.h"
-#include "content/LoadingScript.h"
+#include "menus/LoadingScript.h"
 #include "content/LocalizationManager.h"
 #include "content/LocalizedText.h"
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "content/RemoteVariables.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"

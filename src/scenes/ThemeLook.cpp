@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "gameplay/BallSkins.h"
+#include "progress/BallSkins.h"
 #include "gameplay/Follow.h"
 #include "gameplay/HitShadowAnim.h"
 #include "gameplay/Physics2.h"

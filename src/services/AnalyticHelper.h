@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 #include "services/AnalyticsEnums.h"
 
 class Item;

@@ -2,7 +2,7 @@
 
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "support/ContentTestBase.h"
 #include "support/FixtureServer.h"
 

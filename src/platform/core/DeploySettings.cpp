@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "platform/core/Files.h"
 
 using nlohmann::json;

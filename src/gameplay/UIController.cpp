@@ -1,4 +1,4 @@
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"

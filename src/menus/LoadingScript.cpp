@@ -1,7 +1,7 @@
-#include "content/LoadingScript.h"
+#include "menus/LoadingScript.h"
 
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/Util.h"
 #include "platform/store/AnalyticsService.h"
 #include "platform/core/DeploySettings.h"
