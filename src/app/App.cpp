@@ -1,12 +1,11 @@
 #include "app/App.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <memory>
 #include <vector>
 #include <string>
 
+#include "app/LayerWiring.h"
 #include "platform/store/AnalyticsService.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/DirectPlay.h"
@@ -195,6 +194,7 @@ int App::Run(const CommandLine& cl) {
         Log::Line("SceneManager.sceneLoaded " + name);
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
+    ConnectLayers();
     RegisterScenes();
     // --- gameplay: the autopilot and the direct way into play ---
     if (!cl.autoplay.empty()) {

@@ -10,7 +10,6 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "menus/TopBar.h"
 #include "gameplay/UIController.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
@@ -49,7 +48,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             perfectCount = NextPerfectCount(perfectCount, perfect);
             gc->score += 1;
             landedNumber = tile.number;
-            if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
+            GameController::scoreChanged().Emit(gc->score);
             if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
             if (EventLog::IsOpen()) EventLog::Write("landing", {{"score", gc->score},

@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "audio/SuperpoweredSDK.h"
+#include "common/PlayerMessage.h"
 #include "content/LocalizationManager.h"
-#include "menus/TopBar.h"
 #include "gameplay/UIController.h"
-#include "menus/Util.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
@@ -28,6 +27,16 @@ const EventCall GameController::eventContinue = [](GameSubscriber* s) { s->gameC
 const EventCall GameController::eventOver = [](GameSubscriber* s) { s->gameOver(); };
 const EventCall GameController::eventOnGame = [](GameSubscriber* s) { s->onGame(); };
 const EventCall GameController::eventOffGame = [](GameSubscriber* s) { s->offGame(); };
+
+Signal<int>& GameController::scoreChanged() {
+    static Signal<int> s;
+    return s;
+}
+
+Signal<>& GameController::prepared() {
+    static Signal<> s;
+    return s;
+}
 
 namespace {
 SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
@@ -60,7 +69,7 @@ void GameController::Start() {
         Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
         std::string text = LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue("CANT_LOAD_SONG")
                                                          : std::string("CANT_LOAD_SONG");
-        Util::ShowMessage(text, 1);  // closing it goes home
+        PlayerMessage::Show(text, 1);  // closing it goes home
         EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
     }
     if (Spawner::Intance && Spawner::Intance->song)
@@ -106,7 +115,7 @@ void GameController::GamePrepare() {
     }
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
-    if (TopBar::instance) TopBar::instance->GamePrepare();
+    prepared().Emit();
     if (UIController::ui) UIController::ui->ResetSetRoadPercent();
     prepareShown = true;
     gameoverShown = continueShown = false;

@@ -4,6 +4,7 @@
 
 #include "gameplay/GameStatus.h"
 #include "gameplay/GameSubscriber.h"
+#include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
@@ -63,6 +64,11 @@ public:
     void OnDestroy() override;
 
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
+
+    // The session's notifications to the screens above (the top bar, connected at start): a
+    // landing counted (the new score), a run prepared.
+    static Signal<int>& scoreChanged();
+    static Signal<>& prepared();
 
 private:
     void ShowResults();

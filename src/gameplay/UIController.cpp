@@ -2,15 +2,11 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
-#include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 
-void UIController::Awake() {
-    ui = this;
-    Util::InstallPopupHooks();
-}
+void UIController::Awake() { ui = this; }
 
 void UIController::OnDestroy() {
     if (ui == this) ui = nullptr;

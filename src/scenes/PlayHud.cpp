@@ -1,6 +1,7 @@
 #include "scenes/PlayHud.h"
 
 #include "menus/TopBar.h"
+#include "menus/Util.h"
 #include "gameplay/UIController.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -54,6 +55,7 @@ void BuildPlayHud() {
     UiCanvas* canvas = F::Canvas("UICanvas", 10);
     SceneObject* root = canvas->gameObject();
     auto* ui = root->AddComponent<UIController>();
+    Util::InstallPopupHooks();  // closing a popup in play sounds and records the screen
 
     RectTransform* barRt = F::Element(root, "TopBar");
     barRt->anchorMin = {0, 1};
