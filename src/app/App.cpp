@@ -140,6 +140,7 @@ int App::Run(const CommandLine& cl) {
             bool releaseNext = false;
         };
         auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+        Autopilot::scriptPending = [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
         Engine::AddPump(Engine::Phase::Input, [pending] {
             if (pending->releaseNext) {
                 Input::InjectRelease();
@@ -197,7 +198,7 @@ int App::Run(const CommandLine& cl) {
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
-            std::fprintf(stderr, "beatbounce: --autoplay takes perfect or miss:N, got '%s'\n", cl.autoplay.c_str());
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N or lift:N (comma-joined), got '%s'\n", cl.autoplay.c_str());
             return 2;
         }
         Autopilot::Configure(mode);

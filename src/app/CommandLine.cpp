@@ -30,7 +30,7 @@ const char* CommandLine::Usage() {
            "  --seed N               seed of the random generator\n"
            "  --data-dir DIR         data folder (settings, logs, downloads)\n"
            "  --set KEY=VALUE        override a deployment setting (repeatable)\n"
-           "  --autoplay[=MODE]      the game steers itself\n"
+           "  --autoplay[=MODE]      the game steers itself (perfect, miss:N, lift:N; comma-joined)\n"
            "  --screenshot P@S       save a screenshot to P at S seconds (repeatable)\n"
            "  --tap X,Y@S            press and release the pointer at pixel X,Y at S seconds (repeatable)\n"
            "  --back S               press the back key at S seconds (repeatable)\n"
