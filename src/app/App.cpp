@@ -19,6 +19,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
+#include "platform/ui/NamedClicks.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -206,6 +207,8 @@ int App::Run(const CommandLine& cl) {
                 }
         });
     }
+    for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
+    if (!cl.clicks.empty()) NamedClicks::Install();
     // --- end scripted input ---
     Physics::Install();
 
@@ -265,6 +268,7 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     const std::string lastScene = SceneManager::ActiveSceneName();
+    NamedClicks::LogPending();
     SceneManager::Reset();
     CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---

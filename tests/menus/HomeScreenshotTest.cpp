@@ -84,7 +84,7 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
     EXPECT_GT(Share(*home, dx - 100, dy, 4, [](const Color& c) { return c.r + c.g + c.b < 1.1f; }), 0.8f)
         << "the dark record of the disk";
     EXPECT_TRUE(Near(home->Get(270, 955), {0.1f, 0.09f, 0.24f, 1}, 0.12f)) << "the bottom bar";
-    auto [hx, hy] = Centre("ButtonHome");
+    auto [hx, hy] = Centre("Home");
     EXPECT_GT(Share(*home, hx - 38, hy - 38, 2, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.8f)
         << "the home tab's highlight";
 
