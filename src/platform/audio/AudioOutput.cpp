@@ -189,7 +189,8 @@ bool AudioOutput::Init(const Options& options) {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             quiet.Restore();
-            Log::Line(std::string("AudioOutput.Init no sound card, the game runs without sound (") + SDL_GetError() + ")");
+            Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() +
+                      "): the game runs without sound, using the virtual device");
         } else {
             g_sdlAudioInit = true;
             SDL_AudioSpec want{}, have{};
@@ -203,8 +204,8 @@ bool AudioOutput::Init(const Options& options) {
                                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
             if (g_device == 0) {
                 quiet.Restore();
-                Log::Line(std::string("AudioOutput.Init no sound card, the game runs without sound (") +
-                          SDL_GetError() + ")");
+                Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() +
+                          "): the game runs without sound, using the virtual device");
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 g_sdlAudioInit = false;
             } else {
