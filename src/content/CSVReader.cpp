@@ -117,8 +117,8 @@ std::string CSVReader::Trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-SongList CSVReader::GetConfig(std::string_view csvText) {
-    SongList result;
+ItemList CSVReader::GetConfig(std::string_view csvText) {
+    ItemList result;
     if (csvText.empty()) return result;
     CsvGrid grid = SplitCsvGrid(csvText, true);
     const std::size_t width = Width(grid) - 1;  // all but the spare column

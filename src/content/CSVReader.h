@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/SongList.h"
+#include "content/ItemList.h"
 
 // Cells by column x and line y; a cell is absent where a line has no field. Only the fields that
 // exist are held, so a wide header over many short lines costs what the text costs.
@@ -44,7 +44,7 @@ class CSVReader {
     // "BMP", "StartTime", "Diamonds", "Type" and "MP3 version" (in any order, others ignored).
     // Rows without a path or a name, and rows repeating a path, are dropped; numbers that do not
     // parse read as 0.
-    static SongList GetConfig(std::string_view csvText);
+    static ItemList GetConfig(std::string_view csvText);
 
     // Without leading and trailing white space (blanks, tabs, CR, LF).
     static std::string Trim(std::string_view text);

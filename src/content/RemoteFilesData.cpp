@@ -97,7 +97,7 @@ void RemoteFilesData::PrepareSongFolder() {
     Files::RemoveTemporaries(songs.string());
 }
 
-bool RemoteFilesData::ReplaceSongList(SongList list) {
+bool RemoteFilesData::ReplaceSongList(ItemList list) {
     if (list.empty()) return false;
     songList = std::move(list);
     onSongListLoaded.Emit();
@@ -106,10 +106,10 @@ bool RemoteFilesData::ReplaceSongList(SongList list) {
 
 // ---------------------------------------------------------------- catalogue files
 
-SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
+ItemList RemoteFilesData::ParseCatalogue(std::string_view json) {
     nlohmann::json doc = nlohmann::json::parse(json);
     if (!doc.is_array()) throw std::runtime_error("the catalogue is not a list");
-    SongList list;
+    ItemList list;
     for (const auto& rec : doc) {
         if (!rec.is_object()) throw std::runtime_error("a catalogue entry is not a record");
         auto item = std::make_shared<Item>();
@@ -141,7 +141,7 @@ SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
 
 namespace {
 // The records of a catalogue text; empty (with a log line) when it is no catalogue.
-SongList ReadCatalogue(const std::string& text, const char* what) {
+ItemList ReadCatalogue(const std::string& text, const char* what) {
     if (text.empty()) return {};
     try {
         return RemoteFilesData::ParseCatalogue(text);
@@ -154,7 +154,7 @@ SongList ReadCatalogue(const std::string& text, const char* what) {
 
 void RemoteFilesData::LoadConfigData() {
     Log::Line("RemoteFilesData.LoadConfigData configFileName:" + configFileName);
-    SongList list;
+    ItemList list;
     bool packaged = !Configuration::instance ||
                     Configuration::instance->GetDataVersion() == RemoteVariables::DefaultDataVersion;
     if (!packaged) list = ReadCatalogue(LoadFile(configFileName), "downloaded copy");
@@ -166,7 +166,7 @@ void RemoteFilesData::LoadConfigData() {
     ReplaceSongList(std::move(list));
 }
 
-std::string RemoteFilesData::LocalSongText(const SongList& list) {
+std::string RemoteFilesData::LocalSongText(const ItemList& list) {
     std::string out = kLocalSongHeader;
     out += '\n';
     bool first = true;
@@ -181,8 +181,8 @@ std::string RemoteFilesData::LocalSongText(const SongList& list) {
 }
 
 void RemoteFilesData::LoadSongLocal() {
-    SongList table = CSVReader::GetConfig(LoadFile(localSongFileName));
-    SongList loaded;
+    ItemList table = CSVReader::GetConfig(LoadFile(localSongFileName));
+    ItemList loaded;
     for (const auto& rec : table) {
         // A plain-text line is not a line of this format.
         if (rec->path.find(".mp3") != std::string::npos) continue;
@@ -206,7 +206,7 @@ void RemoteFilesData::LoadSongLocal() {
 
 bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {
     if (!song || localSongList.Contains(song->path)) return false;
-    SongList next;
+    ItemList next;
     next.Set(song);
     for (const auto& s : localSongList) next.Set(s);
     localSongList = std::move(next);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/SingleInstance.h"
-#include "content/SongList.h"
+#include "content/ItemList.h"
 #include "platform/core/Signal.h"
 
 class WebRequest;
@@ -32,8 +32,8 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // Songs that ship inside the package; copied out of it instead of fetched.
     static inline const std::vector<std::string> alreadySongs = {"notaderepudio.mp3"};
 
-    SongList songList;       // the catalogue, in catalogue order
-    SongList localSongList;  // the player's imported songs, newest first
+    ItemList songList;       // the catalogue, in catalogue order
+    ItemList localSongList;  // the player's imported songs, newest first
     // Raised each time songList has been replaced by a non-empty catalogue.
     Signal<> onSongListLoaded;
 
@@ -46,7 +46,7 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
 
     // Replaces the catalogue as a whole and raises onSongListLoaded. An empty list keeps the old
     // catalogue and raises nothing (false).
-    bool ReplaceSongList(SongList list);
+    bool ReplaceSongList(ItemList list);
     bool IsLocalSong(const std::string& songpath) const { return localSongList.Contains(songpath); }
 
     // --- catalogue and imported-song files
@@ -62,9 +62,9 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // The records of a JSON catalogue text, by path (a later duplicate replaces the earlier one in
     // its place). Records whose path is no plain file name are skipped with a log line. Throws on
     // text that is not a JSON array of objects.
-    static SongList ParseCatalogue(std::string_view json);
+    static ItemList ParseCatalogue(std::string_view json);
     // The text of "songlocal.csv" for a list.
-    static std::string LocalSongText(const SongList& list);
+    static std::string LocalSongText(const ItemList& list);
 
     // --- synchronisation
     // True when the catalogue holds a song and the tuning values are loaded; runs CheckVersions

@@ -7,7 +7,7 @@
 #include "support/ContentTestBase.h"
 
 namespace {
-std::vector<std::string> Paths(const SongList& list) {
+std::vector<std::string> Paths(const ItemList& list) {
     std::vector<std::string> out;
     for (const auto& s : list) out.push_back(s->path);
     return out;
