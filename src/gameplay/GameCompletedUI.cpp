@@ -6,7 +6,7 @@
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
-#include "content/SongList.h"
+#include "content/ItemList.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
@@ -53,7 +53,7 @@ bool GameCompletedUI::RoomForNextSong(int width, int height) {
     return width > 0 && static_cast<float>(height) / static_cast<float>(width) > 1.5f;
 }
 
-std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const SongList& catalogue, const std::string& current,
+std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const ItemList& catalogue, const std::string& current,
                                                       int diamonds) {
     CoreData* data = CoreData::instance;
     if (!data) return nullptr;

@@ -8,7 +8,7 @@
 
 class RectTransform;
 class SceneObject;
-class SongList;
+class ItemList;
 class UiImage;
 class UiText;
 
@@ -72,7 +72,7 @@ public:
 
     // The song the panel proposes: the first video song, or locked song the player can pay for;
     // else the other song with the fewest best stars; none when there is no other song.
-    static std::shared_ptr<Item> ChooseNextSong(const SongList& catalogue, const std::string& current, int diamonds);
+    static std::shared_ptr<Item> ChooseNextSong(const ItemList& catalogue, const std::string& current, int diamonds);
     // The panel has room only on screens more than 1.5 times as tall as wide.
     static bool RoomForNextSong(int width, int height);
     // A counter's text: the count rounded to the nearest whole number, halves to even.

@@ -12,6 +12,7 @@
 #include "gameplay/Ball.h"
 #include "gameplay/PauseUI.h"
 #include "gameplay/Physics2.h"
+#include "gameplay/PlayTally.h"
 #include "gameplay/Spawner.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Input.h"
@@ -170,6 +171,7 @@ void GameController::GameContinue(SONG_PLAY_COST cost) {
 
 void GameController::GameStop() {
     game = GameStatus::DIE;
+    PlayTally::Died();
     bool debug = Configuration::instance && Configuration::instance->isDebug;
     bool results = replayCount >= RemoteVariables::MaxContinue || score <= 10 || debug;
     auto* sp = Spawner::Intance;
