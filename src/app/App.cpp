@@ -162,6 +162,8 @@ int App::Run(const CommandLine& cl) {
             }
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
+        // Holding the store means no other copy writes here: what a killed run left can go.
+        if (SettingsStore::IsOpen()) Files::RemoveTemporaries(Files::DataDir());
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
         RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
