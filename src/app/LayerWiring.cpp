@@ -4,7 +4,7 @@
 #include "common/PlayerMessage.h"
 #include "content/RemoteFilesData.h"
 #include "gameplay/GameController.h"
-#include "menus/BackKey.h"
+#include "gameplay/BackKey.h"
 #include "menus/SceneFader.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -26,9 +26,6 @@ void ConnectLayers() {
     });
     GameController::scoreChanged().Connect([](int score) {
         if (TopBar::instance) TopBar::instance->UpdateScore(score);
-    });
-    GameController::prepared().Connect([] {
-        if (TopBar::instance) TopBar::instance->GamePrepare();
     });
 
     AnalyticHelper::context.currentLocation = []() -> std::optional<std::string> {

@@ -37,13 +37,6 @@ public:
     // Scene data: the ball.
     SceneObject* ball = nullptr;
 
-    // Until the play-flow screens exist the controller keeps their visibility itself: which one
-    // is up decides what a touch does.
-    bool prepareShown = false;
-    bool pauseShown = false;
-    bool continueShown = false;
-    bool gameoverShown = false;
-
     void addSubcriber(GameSubscriber* s) { gameSubcribers.push_back(s); }
     void callEvent(const EventCall& call);
 
@@ -65,11 +58,6 @@ public:
 
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
 
-    // The session's notifications to the screens above (the top bar, connected at start): a
-    // landing counted (the new score), a run prepared.
+    // A landing counted: the new score, for the top bar (connected at start).
     static Signal<int>& scoreChanged();
-    static Signal<>& prepared();
-
-private:
-    void ShowResults();
 };

@@ -1,14 +1,34 @@
 #include "gameplay/UIController.h"
 
+#include "menus/SceneFader.h"
+#include "gameplay/ContinueUI.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
+#include "menus/MessagePopup.h"
+#include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 
-void UIController::Awake() { ui = this; }
+void UIController::Awake() {
+    ui = this;
+    Util::playHub = gameObject();
+    messageId_ = MessagePopup::followUp().Connect([this](int func) {
+        if (ui != this) return;
+        if (func == 2) ShowGameOver();
+        CancelContinueIfShown();
+    });
+    Util::InstallPopupHooks();
+    // A song that downloads before the next scene: the results step aside for the progress.
+    downloadId_ = SceneFader::songDownloadInPlay.Connect([this] {
+        if (gameover) gameover->SetActive(false);
+    });
+}
 
 void UIController::OnDestroy() {
+    SceneFader::songDownloadInPlay.Disconnect(downloadId_);
+    MessagePopup::followUp().Disconnect(messageId_);
+    if (Util::playHub == gameObject()) Util::playHub = nullptr;
     if (ui == this) ui = nullptr;
     if (subscribed_ && GameController::controller) {
         auto& subs = GameController::controller->gameSubcribers;
@@ -71,6 +91,19 @@ void UIController::ShowGameOver() {
     if (gameover) gameover->SetActive(true);
 }
 
+void UIController::ShowContinue() {
+    if (continueui) continueui->SetActive(true);
+}
+
+void UIController::ShowPause() {
+    if (pauseui) pauseui->SetActive(true);
+}
+
+void UIController::ShowPrepare() {
+    if (gameui) gameui->SetActive(true);
+}
+
 void UIController::CancelContinueIfShown() {
-    // Cancelling the revive offer (ContinueUI.Cancel) joins here with the play-flow screens.
+    if (!ContinueShown()) return;
+    if (auto* offer = continueui->GetComponent<ContinueUI>()) offer->Cancel();
 }

@@ -9,7 +9,6 @@
 #include "menus/SceneFader.h"
 #include "menus/HomeManager.h"
 #include "menus/MessagePopup.h"
-#include "gameplay/UIController.h"
 #include "platform/scene/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
@@ -32,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 SceneObject* Hub(bool create = true) {
     if (HomeManager::instance) return HomeManager::instance->gameObject();
-    if (UIController::ui) return UIController::ui->gameObject();
+    if (Util::playHub) return Util::playHub;
     // Neither hub (the loading scene): a layer of its own over the scene, under the fader, so a
     // failure the player must see is not lost.
     for (SceneObject* r : SceneManager::Roots())

@@ -48,7 +48,7 @@ public:
     void Start() override;
     // The back key, released this frame, walks back through what is open.
     void Update() override;
-    // Raised by Update when the back key is released; the menus walk back (connected at start).
+    // Raised by Update when the back key is released; BackKey walks back (connected at start).
     static Signal<>& backReleased();
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
