@@ -88,6 +88,10 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     static std::string GetLanguageData();
 
     static std::string LocalPath(const std::string& fileName);
+    // Where a catalogue song is played from: its local copy, or the package's for a packaged song
+    // that has none (a data folder the game cannot write to).
+    static std::string PlayPath(const std::string& song);
+    static bool IsPackagedSong(const std::string& song);
     static std::string RemotePath(const std::string& fileName);
     // Package address of packaged files (followed by the file name).
     static std::string StreamingURL();
