@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -14,11 +15,13 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DecodeWorker.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/ui/NamedClicks.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
@@ -140,7 +143,19 @@ int App::Run(const CommandLine& cl) {
         std::fprintf(stderr, "beatbounce: cannot create the data folder %s\n", Files::DataDir().c_str());
         return 1;
     }
+    // --- data folder: one copy of the game per folder; a read-only folder is played without saving ---
+    DataFolder::CheckWritable(Files::DataDir());
+    if (DataFolder::Lock(Files::DataDir()) == DataFolder::LockResult::HeldByAnother) {
+        std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
+                           ". Close it first, or start this one with --data-dir OTHER_FOLDER.";
+        std::fprintf(stderr, "beatbounce: %s\n", text.c_str());
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "beatbounce", text.c_str(), nullptr);
+        return 1;
+    }
     Log::SetFile(Files::DataPath("log.txt"));
+    if (DataFolder::ReadOnly())
+        Log::Line("App.Run ex:the data folder " + Files::DataDir() + " is not writable; nothing is saved this run");
+    // --- end data folder ---
     if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
 
     // --- platform services: deployment settings, settings store, analytics ---
@@ -179,6 +194,7 @@ int App::Run(const CommandLine& cl) {
     Input::SetScreenSize(cl.width, cl.height);
     UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     // --- scripted input (--tap, --back): injected for the next frame's input step ---
+    std::function<bool()> tapsPending;
     if (!cl.taps.empty() || !cl.backPresses.empty()) {
         struct Pending {
             std::vector<CommandLine::Tap> taps;
@@ -186,6 +202,7 @@ int App::Run(const CommandLine& cl) {
             bool releaseNext = false;
         };
         auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+        tapsPending = [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
         Engine::AddPump(Engine::Phase::Input, [pending] {
             if (pending->releaseNext) {
                 Input::InjectRelease();
@@ -211,6 +228,8 @@ int App::Run(const CommandLine& cl) {
     }
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
     if (!cl.clicks.empty()) NamedClicks::Install();
+    // The autopilot waits at the end of a run while scripted input is still to come.
+    Autopilot::scriptPending = [tapsPending] { return (tapsPending && tapsPending()) || !NamedClicks::Pending().empty(); };
     // --- end scripted input ---
     Physics::Install();
 
@@ -258,7 +277,7 @@ int App::Run(const CommandLine& cl) {
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
-            std::fprintf(stderr, "beatbounce: --autoplay takes perfect or miss:N, got '%s'\n", cl.autoplay.c_str());
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N or lift:N (comma-joined), got '%s'\n", cl.autoplay.c_str());
             return 2;
         }
         Autopilot::Configure(mode);
@@ -266,8 +285,22 @@ int App::Run(const CommandLine& cl) {
     if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
     // --- end gameplay ---
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+    // --- input recording (--record-input) and replay (--replay) ---
+    if (!cl.recordInput.empty()) {
+        nlohmann::json header{{"args", cl.setupArgs}, {"width", Input::ScreenWidth()},
+                              {"height", Input::ScreenHeight()}, {"headless", headless}};
+        if (cl.seed) header["seed"] = *cl.seed;
+        if (!InputRecorder::StartRecording(cl.recordInput, header)) return 1;
+    }
+    if (InputRecorder::Replaying()) {
+        const auto& h = InputRecorder::ReplayHeader();
+        if (h.contains("width") && h["width"].is_number_integer() && h.contains("height") && h["height"].is_number_integer())
+            Input::SetScreenSize(h["width"].get<int>(), h["height"].get<int>());
+    }
+    // --- end input recording and replay ---
 
     Engine::Run(cl.seconds);
+    InputRecorder::Stop();
 
     const std::string lastScene = SceneManager::ActiveSceneName();
     NamedClicks::LogPending();
@@ -286,5 +319,6 @@ int App::Run(const CommandLine& cl) {
     if (headless) std::fputs(ClosingReport(Time::unscaledTime, lastScene).c_str(), stderr);
     EventLog::Close();
     Log::CloseFile();
+    DataFolder::Unlock();
     return DirectPlay::failed ? 1 : 0;
 }
