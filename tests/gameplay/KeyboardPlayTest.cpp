@@ -19,6 +19,7 @@ class KeyboardPlayTest : public PlaySceneFixture {
 protected:
     void SetUp() override {
         PlaySceneFixture::SetUp();
+        Input::Install();
         UiSystem::Install();
         UiFocus::Install();
         UiFocus::Reset();
