@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/core/Time.h"
 #include "platform/render/Window.h"
 
@@ -17,12 +18,16 @@ bool Input::keyFingerEnabled = true;
 float Input::keySteerSpeed = 0.25f;
 
 namespace {
-enum class Kind { Press, Move, Release, Back, KeyDown, KeyUp, Wheel, Stick };
-struct Injected {
-    Kind kind;
-    float x, y;
-    Input::Key key = Input::Key::Count;
-};
+using Kind = InputEvent::Kind;
+
+bool g_installed = false;
+bool g_down = false, g_held = false, g_up = false, g_back = false, g_key = false;
+double g_downAt = 0, g_keyAt = 0;
+Vector3 g_pos{};
+int g_width = 540, g_height = 960;
+std::vector<InputEvent> g_queue;
+SDL_FingerID g_finger = 0;
+bool g_fingerActive = false;
 
 constexpr std::size_t kKeys = static_cast<std::size_t>(Input::Key::Count);
 std::array<bool, kKeys> g_keyHeld{}, g_keyDown{}, g_keyUp{};
@@ -34,42 +39,91 @@ bool g_keyFinger = false;
 float g_keyFingerX = 0;
 std::vector<SDL_GameController*> g_pads;
 
-void SetKey(Input::Key k, bool down) {
-    auto i = static_cast<std::size_t>(k);
+void SetKey(float code, bool down) {
+    if (code < 0 || code >= static_cast<float>(kKeys)) return;
+    auto i = static_cast<std::size_t>(code);
     if (down && !g_keyHeld[i]) g_keyDown[i] = true;
     if (!down && g_keyHeld[i]) g_keyUp[i] = true;
     g_keyHeld[i] = down;
 }
 
-bool KeyFromSdl(SDL_Keycode k, Input::Key& out) {
+// Every input goes through here, whatever its source, so a recording holds all of them.
+void Apply(InputEvent e) {
+    if ((e.kind == Kind::Press || e.kind == Kind::Key) && e.at < 0) e.at = Time::UnscaledNow();
+    InputRecorder::Record(e);
+    switch (e.kind) {
+        case Kind::Press:
+            g_pos = {e.x, e.y, 0};
+            if (!g_held) {
+                g_down = true;
+                g_downAt = e.at;
+            }
+            g_held = true;
+            break;
+        case Kind::Move: g_pos = {e.x, e.y, 0}; break;
+        case Kind::Release:
+            if (g_held) g_up = true;
+            g_held = false;
+            break;
+        case Kind::Back: g_back = true; break;
+        case Kind::Key:
+            if (!g_key) g_keyAt = e.at;
+            g_key = true;
+            SetKey(e.x, true);
+            break;
+        case Kind::KeyUp: SetKey(e.x, false); break;
+        case Kind::Wheel:
+            g_wheelX += e.x;
+            g_wheelY += e.y;
+            break;
+        case Kind::Stick: g_stickX = e.x; break;
+        case Kind::Size: Input::SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+        case Kind::Pause: Engine::ApplicationPause(true); break;
+        case Kind::Resume: Engine::ApplicationPause(false); break;
+        case Kind::Quit: Engine::Quit(); break;
+    }
+}
+void Apply(Kind k, float x = 0, float y = 0, double at = -1) { Apply(InputEvent{k, x, y, at}); }
+
+// An SDL event's moment on the unscaled scale (SDL stamps events in milliseconds of its ticks).
+double EventMoment(Uint32 stamp) {
+    double now = Time::UnscaledNow();
+    double ago = static_cast<double>(static_cast<Uint32>(SDL_GetTicks() - stamp)) / 1000.0;
+    return ago < 1.0 ? now - ago : now;  // a wrapped or odd stamp: the frame's moment
+}
+
+bool IsBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
+
+float Code(Input::Key k) { return static_cast<float>(k); }
+
+float KeyCode(SDL_Keycode k) {
+    using K = Input::Key;
     switch (k) {
-        case SDLK_SPACE: out = Input::Key::Space; return true;
+        case SDLK_SPACE: return Code(K::Space);
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: out = Input::Key::Enter; return true;
-        case SDLK_LEFT: out = Input::Key::Left; return true;
-        case SDLK_RIGHT: out = Input::Key::Right; return true;
-        case SDLK_UP: out = Input::Key::Up; return true;
-        case SDLK_DOWN: out = Input::Key::Down; return true;
-        case SDLK_TAB: out = Input::Key::Tab; return true;
-        case SDLK_a: out = Input::Key::A; return true;
-        case SDLK_d: out = Input::Key::D; return true;
-        case SDLK_ESCAPE: out = Input::Key::Escape; return true;
-        case SDLK_BACKSPACE: out = Input::Key::Backspace; return true;
-        case SDLK_PAUSE: out = Input::Key::Pause; return true;
-        default: return false;
+        case SDLK_KP_ENTER: return Code(K::Enter);
+        case SDLK_LEFT: return Code(K::Left);
+        case SDLK_RIGHT: return Code(K::Right);
+        case SDLK_UP: return Code(K::Up);
+        case SDLK_DOWN: return Code(K::Down);
+        case SDLK_TAB: return Code(K::Tab);
+        case SDLK_a: return Code(K::A);
+        case SDLK_d: return Code(K::D);
+        case SDLK_PAUSE: return Code(K::Pause);
+        default: return -1;
     }
 }
 
-bool KeyFromPad(Uint8 b, Input::Key& out) {
+float PadCode(Uint8 b) {
+    using K = Input::Key;
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: out = Input::Key::Enter; return true;
-        case SDL_CONTROLLER_BUTTON_B: out = Input::Key::Escape; return true;
-        case SDL_CONTROLLER_BUTTON_START: out = Input::Key::Pause; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Input::Key::Left; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Input::Key::Right; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Input::Key::Up; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Input::Key::Down; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A: return Code(K::Enter);
+        case SDL_CONTROLLER_BUTTON_START: return Code(K::Pause);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Code(K::Left);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Code(K::Right);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Code(K::Up);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Code(K::Down);
+        default: return -1;
     }
 }
 
@@ -95,27 +149,6 @@ float StickValue(Sint16 raw) {
     return (v - std::copysign(kDeadZone, v)) / (1 - kDeadZone);
 }
 
-bool g_installed = false;
-bool g_down = false, g_held = false, g_up = false, g_back = false;
-Vector3 g_pos{};
-int g_width = 540, g_height = 960;
-std::vector<Injected> g_queue;
-SDL_FingerID g_finger = 0;
-bool g_fingerActive = false;
-
-void Press(float x, float y) {
-    g_pos = {x, y, 0};
-    if (!g_held) g_down = true;
-    g_held = true;
-}
-void Move(float x, float y) { g_pos = {x, y, 0}; }
-void Release() {
-    if (g_held) g_up = true;
-    g_held = false;
-}
-
-bool IsBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
-
 void ReadSdl() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     // Game controllers come and go while the game runs (hot-plug events open them).
@@ -124,63 +157,71 @@ void ReadSdl() {
     while (SDL_PollEvent(&e)) {
         if (Window::HandleEvent(e)) continue;  // the window's own keys (F11)
         switch (e.type) {
-            case SDL_QUIT: Engine::Quit(); break;
+            case SDL_QUIT: Apply(Kind::Quit); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: Engine::ApplicationPause(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: Apply(Kind::Pause); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: Engine::ApplicationPause(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(e.window.data1, e.window.data2); break;
+                    case SDL_WINDOWEVENT_RESTORED: Apply(Kind::Resume); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Apply(Kind::Size, static_cast<float>(e.window.data1), static_cast<float>(e.window.data2));
+                        break;
                     default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches also arrive as mouse events; the finger events below handle them.
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Press(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    Apply(Kind::Press, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                          EventMoment(e.button.timestamp));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Move(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    Apply(Kind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    Move(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    Release();
+                    Apply(Kind::Move, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    Apply(Kind::Release);
                 }
                 break;
             case SDL_FINGERDOWN:
                 if (g_fingerActive && !Input::multiTouchEnabled) break;  // a second finger is ignored
                 g_finger = e.tfinger.fingerId;
                 g_fingerActive = true;
-                Press(e.tfinger.x * g_width, e.tfinger.y * g_height);
+                Apply(Kind::Press, e.tfinger.x * g_width, e.tfinger.y * g_height, EventMoment(e.tfinger.timestamp));
                 break;
             case SDL_FINGERMOTION:
                 if (g_fingerActive && e.tfinger.fingerId == g_finger)
-                    Move(e.tfinger.x * g_width, e.tfinger.y * g_height);
+                    Apply(Kind::Move, e.tfinger.x * g_width, e.tfinger.y * g_height);
                 break;
             case SDL_FINGERUP:
                 if (g_fingerActive && e.tfinger.fingerId == g_finger) {
                     g_fingerActive = false;
-                    Move(e.tfinger.x * g_width, e.tfinger.y * g_height);
-                    Release();
+                    Apply(Kind::Move, e.tfinger.x * g_width, e.tfinger.y * g_height);
+                    Apply(Kind::Release);
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 g_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-                if (!down && IsBackKey(e.key.keysym.sym)) g_back = true;
-                Input::Key k;
-                if (KeyFromSdl(e.key.keysym.sym, k)) SetKey(k, down);
+                if (down && e.key.repeat) break;
+                float code = KeyCode(e.key.keysym.sym);
+                if (IsBackKey(e.key.keysym.sym)) {
+                    if (!down) Apply(Kind::Back);
+                } else if (down) {
+                    Apply(Kind::Key, code, 0, EventMoment(e.key.timestamp));
+                } else if (code >= 0) {
+                    Apply(Kind::KeyUp, code);
+                }
                 break;
             }
             case SDL_MOUSEWHEEL: {
                 float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
-                g_wheelX += dx;
-                g_wheelY += dy;
+                Apply(Kind::Wheel, dx, dy);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
@@ -188,13 +229,23 @@ void ReadSdl() {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-                if (!down && e.cbutton.button == SDL_CONTROLLER_BUTTON_B) g_back = true;
-                Input::Key k;
-                if (KeyFromPad(e.cbutton.button, k)) SetKey(k, down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                    if (!down) Apply(Kind::Back);
+                    break;
+                }
+                float code = PadCode(e.cbutton.button);
+                if (code < 0) break;
+                if (down)
+                    Apply(Kind::Key, code, 0, EventMoment(e.cbutton.timestamp));
+                else
+                    Apply(Kind::KeyUp, code);
                 break;
             }
             case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) g_stickX = StickValue(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    float v = StickValue(e.caxis.value);
+                    if (v != g_stickX) Apply(Kind::Stick, v);
+                }
                 break;
             default: break;
         }
@@ -205,11 +256,12 @@ bool Held(Input::Key k) { return g_keyHeld[static_cast<std::size_t>(k)]; }
 
 // Keys and the gamepad as one finger: down while any play key is held, dragged sideways by the
 // steering keys at a steady speed, so the ball eases exactly as it does under a dragging finger.
+// What it does goes through Apply like any pointer, so recordings hold it as pointer input.
 void StepKeyFinger() {
     if (!Input::keyFingerEnabled) {
         if (g_keyFinger) {
             g_keyFinger = false;
-            Release();
+            Apply(Kind::Release);
         }
         return;
     }
@@ -218,25 +270,25 @@ void StepKeyFinger() {
     if (Held(K::Left) || Held(K::A)) steer -= 1;
     if (Held(K::Right) || Held(K::D)) steer += 1;
     if (steer == 0) steer = g_stickX;
-    bool want = Held(K::Space) || Held(K::Enter) || steer != 0 || Held(K::Left) || Held(K::Right) ||
-                Held(K::A) || Held(K::D);
+    bool want = Held(K::Space) || Held(K::Enter) || Held(K::Left) || Held(K::Right) || Held(K::A) || Held(K::D) ||
+                g_stickX != 0;
     float w = static_cast<float>(g_width), h = static_cast<float>(g_height);
     if (want && !g_keyFinger) {
         if (g_held) return;  // the mouse or a finger has the pointer
         g_keyFinger = true;
         g_keyFingerX = w / 2;
-        Press(g_keyFingerX, h * 0.75f);
+        Apply(Kind::Press, g_keyFingerX, h * 0.75f);
         return;  // the press frame fixes where the drag starts
     }
     if (!want && g_keyFinger) {
         g_keyFinger = false;
-        Release();
+        Apply(Kind::Release);
         return;
     }
     if (g_keyFinger && steer != 0) {
         // Never clamped to the window: a finger may leave the screen while it drags.
         g_keyFingerX += steer * Input::keySteerSpeed * w * static_cast<float>(Time::unscaledDeltaTime);
-        Move(g_keyFingerX, h * 0.75f);
+        Apply(Kind::Move, g_keyFingerX, h * 0.75f);
     }
 }
 }  // namespace
@@ -248,32 +300,21 @@ void Input::Install() {
 }
 
 void Input::Pump() {
-    g_down = g_up = g_back = false;
+    g_down = g_up = g_back = g_key = false;
     g_keyDown.fill(false);
     g_keyUp.fill(false);
     g_wheelX = g_wheelY = 0;
+    if (InputRecorder::Replaying()) {
+        // The recorded inputs only: nothing injected or read from a window joins them.
+        g_queue.clear();
+        for (const InputEvent& e : InputRecorder::ReplayFrame()) Apply(e);
+        return;
+    }
     // Two buffers swapped each frame keep their capacity (no allocation in a steady frame).
-    static std::vector<Injected> queue;
+    static std::vector<InputEvent> queue;
     queue.clear();
     queue.swap(g_queue);
-    for (const Injected& i : queue) {
-        switch (i.kind) {
-            case Kind::Press: Press(i.x, i.y); break;
-            case Kind::Move: Move(i.x, i.y); break;
-            case Kind::Release: Release(); break;
-            case Kind::Back: g_back = true; break;
-            case Kind::KeyDown: SetKey(i.key, true); break;
-            case Kind::KeyUp:
-                if (i.key == Key::Escape || i.key == Key::Backspace) g_back = true;
-                SetKey(i.key, false);
-                break;
-            case Kind::Wheel:
-                g_wheelX += i.x;
-                g_wheelY += i.y;
-                break;
-            case Kind::Stick: g_stickX = i.x; break;
-        }
-    }
+    for (const InputEvent& e : queue) Apply(e);
     ReadSdl();
     StepKeyFinger();
 }
@@ -287,8 +328,8 @@ float Input::WheelY() { return g_wheelY; }
 float Input::StickX() { return g_stickX; }
 
 namespace {
-constexpr const char* kKeyNames[] = {"Space", "Enter", "Left", "Right", "Up", "Down", "Tab",
-                                     "A",     "D",     "Escape", "Backspace", "Pause"};
+constexpr const char* kKeyNames[] = {"Space", "Enter", "Left", "Right",  "Up",        "Down",
+                                     "Tab",   "A",     "D",    "Escape", "Backspace", "Pause"};
 static_assert(sizeof kKeyNames / sizeof kKeyNames[0] == kKeys);
 }  // namespace
 
@@ -319,6 +360,9 @@ bool Input::PointerHeld() { return g_held; }
 bool Input::PointerUp() { return g_up; }
 Vector3 Input::PointerPosition() { return g_pos; }
 bool Input::BackReleased() { return g_back; }
+bool Input::AnyKeyDown() { return g_key; }
+double Input::PointerDownTime() { return g_downAt; }
+double Input::KeyDownTime() { return g_keyAt; }
 
 int Input::ScreenWidth() { return g_width; }
 int Input::ScreenHeight() { return g_height; }
@@ -327,9 +371,9 @@ void Input::SetScreenSize(int width, int height) {
     if (height > 0) g_height = height;
 }
 
-void Input::InjectPress(float x, float y) {
+void Input::InjectPress(float x, float y, double at) {
     Install();
-    g_queue.push_back({Kind::Press, x, y});
+    g_queue.push_back({Kind::Press, x, y, at});
 }
 void Input::InjectMove(float x, float y) {
     Install();
@@ -337,15 +381,24 @@ void Input::InjectMove(float x, float y) {
 }
 void Input::InjectRelease() {
     Install();
-    g_queue.push_back({Kind::Release, 0, 0});
+    g_queue.push_back({Kind::Release});
 }
 void Input::InjectBack() {
     Install();
-    g_queue.push_back({Kind::Back, 0, 0});
+    g_queue.push_back({Kind::Back});
+}
+void Input::InjectKey(double at) {
+    Install();
+    g_queue.push_back({Kind::Key, -1, 0, at});
 }
 void Input::InjectKey(Key k, bool down) {
     Install();
-    g_queue.push_back({down ? Kind::KeyDown : Kind::KeyUp, 0, 0, k});
+    // The back keys act on release, as from the keyboard.
+    if (k == Key::Escape || k == Key::Backspace) {
+        if (!down) g_queue.push_back({Kind::Back});
+        return;
+    }
+    g_queue.push_back({down ? Kind::Key : Kind::KeyUp, static_cast<float>(k), 0, -1});
 }
 void Input::InjectWheel(float x, float y) {
     Install();
@@ -357,7 +410,8 @@ void Input::InjectStick(float x) {
 }
 
 void Input::Reset() {
-    g_down = g_held = g_up = g_back = false;
+    g_down = g_held = g_up = g_back = g_key = false;
+    g_downAt = g_keyAt = 0;
     g_pos = {};
     g_queue.clear();
     g_fingerActive = false;
