@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -186,6 +187,7 @@ int App::Run(const CommandLine& cl) {
     Input::SetScreenSize(cl.width, cl.height);
     UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     // --- scripted input (--tap, --back): injected for the next frame's input step ---
+    std::function<bool()> tapsPending;
     if (!cl.taps.empty() || !cl.backPresses.empty()) {
         struct Pending {
             std::vector<CommandLine::Tap> taps;
@@ -193,6 +195,7 @@ int App::Run(const CommandLine& cl) {
             bool releaseNext = false;
         };
         auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+        tapsPending = [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
         Engine::AddPump(Engine::Phase::Input, [pending] {
             if (pending->releaseNext) {
                 Input::InjectRelease();
@@ -218,6 +221,7 @@ int App::Run(const CommandLine& cl) {
     }
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
     if (!cl.clicks.empty()) NamedClicks::Install();
+    std::function<bool()> keysPending;
     if (!cl.keys.empty()) {
         // Each key goes down at its time and up HOLD seconds later.
         struct KeyEvent {
@@ -239,8 +243,13 @@ int App::Run(const CommandLine& cl) {
                 events->erase(events->begin());
             }
         });
+        keysPending = [events] { return !events->empty(); };
     }
     UiFocus::Install();  // keys and the gamepad move through menus, or play when there are none
+    // The autopilot waits at the end of a run while scripted input is still to come.
+    Autopilot::scriptPending = [tapsPending, keysPending] {
+        return (tapsPending && tapsPending()) || (keysPending && keysPending()) || !NamedClicks::Pending().empty();
+    };
     // --- end scripted input ---
     Physics::Install();
 
@@ -288,7 +297,7 @@ int App::Run(const CommandLine& cl) {
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
-            std::fprintf(stderr, "beatbounce: --autoplay takes perfect or miss:N, got '%s'\n", cl.autoplay.c_str());
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N or lift:N (comma-joined), got '%s'\n", cl.autoplay.c_str());
             return 2;
         }
         Autopilot::Configure(mode);

@@ -143,6 +143,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         if (SceneManager::ActiveSceneName() == "Home") {
             if (HomeManager::instance) HomeManager::instance->ShowTips(2);
         } else {
+            songDownloadInPlay.Emit();
             SetAlpha(1);
             img->SetRendererAlpha(0.7f);
         }

@@ -92,8 +92,14 @@ TEST_P(WholeRunTest, MissModeDiesAfterItsLandingsAndTheRunEnds) {
     EXPECT_EQ(deaths[0]["score"], 20);
     EXPECT_EQ(deaths[0]["revive_offer"], true);  // 20 landings, no continue used
     EXPECT_EQ(Named(ev, "landing").size(), 20u);
-    // The autopilot ends the program two seconds after a run that does not go on.
-    EXPECT_LT(ev.back()["t"].get<double>(), deaths[0]["t"].get<double>() + 3);
+    // Nobody revives: the offer's 3-2-1 runs out into the results screen about 3 seconds later,
+    // and the autopilot ends the program two seconds after that.
+    ASSERT_EQ(Named(ev, "revive_offer").size(), 1u);
+    auto results = Named(ev, "results");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NEAR(results[0]["t"].get<double>() - deaths[0]["t"].get<double>(), 3, 0.1);
+    EXPECT_EQ(results[0]["score"], 20);
+    EXPECT_LT(ev.back()["t"].get<double>(), results[0]["t"].get<double>() + 2.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, WholeRunTest, ::testing::Values(30, 60, 144),
