@@ -17,6 +17,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DecodeWorker.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
@@ -148,7 +149,19 @@ int App::Run(const CommandLine& cl) {
         std::fprintf(stderr, "beatbounce: cannot create the data folder %s\n", Files::DataDir().c_str());
         return 1;
     }
+    // --- data folder: one copy of the game per folder; a read-only folder is played without saving ---
+    DataFolder::CheckWritable(Files::DataDir());
+    if (DataFolder::Lock(Files::DataDir()) == DataFolder::LockResult::HeldByAnother) {
+        std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
+                           ". Close it first, or start this one with --data-dir OTHER_FOLDER.";
+        std::fprintf(stderr, "beatbounce: %s\n", text.c_str());
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "beatbounce", text.c_str(), nullptr);
+        return 1;
+    }
     Log::SetFile(Files::DataPath("log.txt"));
+    if (DataFolder::ReadOnly())
+        Log::Line("App.Run ex:the data folder " + Files::DataDir() + " is not writable; nothing is saved this run");
+    // --- end data folder ---
     if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
 
     // --- platform services: deployment settings, settings store, analytics ---
@@ -340,5 +353,6 @@ int App::Run(const CommandLine& cl) {
     if (headless) std::fputs(ClosingReport(Time::unscaledTime, lastScene).c_str(), stderr);
     EventLog::Close();
     Log::CloseFile();
+    DataFolder::Unlock();
     return DirectPlay::failed ? 1 : 0;
 }
