@@ -41,6 +41,7 @@ void UIController::Start() {
         GameController::controller->addSubcriber(this);
         subscribed_ = true;
     }
+    Util::ShowPendingMessages();
 }
 
 bool UIController::ScreenShown(SceneObject* screen) const {

@@ -23,4 +23,7 @@ class MessagePopup : public PopupUI {
     // Raised on closing, after the home follow-up, with the follow-up number; the play scene's
     // hub shows its results for 2 and drops a revive offer left open.
     static Signal<int>& followUp();
+
+  private:
+    std::string shownText_;
 };

@@ -201,7 +201,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         DownloadFailed(scene);
         co_return;
     }
-    music->LoadMusic(imported ? *song : RemoteFilesData::LocalPath(*song), false, false);
+    music->LoadMusic(imported ? *song : RemoteFilesData::PlayPath(*song), false, false);
     startLoadTime = Time::unscaledTime;
     for (;;) {
         if (music->isReady) {

@@ -1,5 +1,6 @@
 #include "platform/core/OsServices.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -65,4 +66,8 @@ std::string OsServices::DeviceModel() {
         }
     }
     return "Desktop";
+}
+
+void OsServices::ShowWarning(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
 }

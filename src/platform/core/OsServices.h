@@ -17,5 +17,8 @@ class OsServices {
     // The machine's model name as the firmware reports it, else "Desktop".
     static std::string DeviceModel();
 
+    // A warning box on the desktop that waits for the user (before the window exists).
+    static void ShowWarning(const std::string& title, const std::string& text);
+
     static void Reset();  // tests
 };
