@@ -16,6 +16,7 @@
 #include "content/RemoteVariables.h"
 #include "content/SceneFader.h"
 #include "menus/Util.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
@@ -251,6 +252,16 @@ std::string RemoteFilesData::DataFilePath(const std::string& fileName) {
     return Files::DataDir() + "/" + fileName;
 }
 
+std::string RemoteFilesData::PlayPath(const std::string& song) {
+    std::string local = LocalPath(song);
+    if (!Files::Exists(local) && IsPackagedSong(song)) return Files::AssetPath(song);
+    return local;
+}
+
+bool RemoteFilesData::IsPackagedSong(const std::string& song) {
+    return std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end();
+}
+
 std::string RemoteFilesData::RemotePath(const std::string& fileName) {
     const std::string& config = RemoteVariables::ConfigPath;
     if (fileName == configFileName) return config;
@@ -272,7 +283,8 @@ bool RemoteFilesData::SaveFile(std::string_view data, const std::string& fileNam
     std::string error;
     if (Files::WriteWhole(DataFilePath(fileName), data, error)) return true;
     Log::Line("RemoteFilesData.SaveFile ex:" + error);
-    Util::ShowMessage(error, 0);
+    // A read-only data folder was told once at start; the OS text stays in the log.
+    if (!DataFolder::ReadOnly()) Util::ShowMessage(LocalizationManager::Get("CANT_SAVE_FILE"), 0);
     return false;
 }
 
@@ -284,7 +296,7 @@ bool RemoteFilesData::SaveFileBinary(std::string_view data, const std::string& f
     std::string error;
     if (!Files::WriteWhole(LocalPath(fileName), data, error)) {
         Log::Line("RemoteFilesData.SaveFileBinary ex:" + error);
-        SceneFader::SetError(error);
+        SceneFader::SetError(LocalizationManager::Get(DataFolder::ReadOnly() ? "DATA_FOLDER_READ_ONLY" : "CANT_SAVE_FILE"));
         currentFileStatus = FILE_DATA_STATUS::ERROR;
         return false;
     }
@@ -387,8 +399,12 @@ bool RemoteFilesData::IsNewData(const std::string& song) {
         currentFileStatus = FILE_DATA_STATUS::READY;
         return false;
     }
-    if (std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end()) {
-        StartCoroutine(IECopyFileStreaming(song));
+    if (IsPackagedSong(song)) {
+        // Without a writable data folder the packaged copy is played where it is.
+        if (DataFolder::ReadOnly())
+            currentFileStatus = FILE_DATA_STATUS::READY;
+        else
+            StartCoroutine(IECopyFileStreaming(song));
         return false;
     }
     return true;

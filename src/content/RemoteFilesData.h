@@ -92,6 +92,10 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
 
     // Where a catalogue song file lives: the song folder of the data folder.
     static std::string LocalPath(const std::string& fileName);
+    // Where a catalogue song is played from: its local copy, or the package's for a packaged song
+    // that has none (a data folder the game cannot write to).
+    static std::string PlayPath(const std::string& song);
+    static bool IsPackagedSong(const std::string& song);
     // Where the game's own files (catalogue, language table, imported-song list) live.
     static std::string DataFilePath(const std::string& fileName);
     // Moves song files that earlier versions kept at the top of the data folder into the song
