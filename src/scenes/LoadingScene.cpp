@@ -1,5 +1,7 @@
 #include "scenes/LoadingScene.h"
 
+#include "scenes/AdsScreens.h"
+
 #include "audio/SuperpoweredSDK.h"
 #include "content/LoadingScript.h"
 #include "content/LocalizationManager.h"
@@ -30,6 +32,7 @@ void BuildLoadingScene() {
     SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
     SceneFader::Create();
+    CreateAdServices();  // the framework core, the ad mediation, the video rewards
     UiCanvas* canvas = UiFactory::Canvas("Loading");
     SceneObject* screen = canvas->gameObject();
     UiFactory::Rt(UiFactory::Image(screen, "Background", {0.06f, 0.07f, 0.13f, 1}))->Stretch();
