@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -10,14 +11,17 @@
 #include "platform/store/AnalyticsService.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/DirectPlay.h"
+#include "gameplay/PlayTally.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DecodeWorker.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/ui/NamedClicks.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
@@ -84,10 +88,52 @@ void CloseWindow() {
     Window::Close();
 }
 // --- end window and drawing ---
+
+// --- closing report of a headless run ---
+std::string Plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string ClosingReport(double seconds, const std::string& scene) {
+    std::string where = scene == "Home"                ? "the home screen (Home)"
+                        : scene.starts_with("Theme") ? "play (" + scene + ")"
+                                                     : "scene " + scene;
+    std::string runs = PlayTally::landings + PlayTally::deaths == 0
+                           ? "no run played (tap to play in a window, or add --autoplay)"
+                           : "best score " + std::to_string(PlayTally::bestScore) + ", " +
+                                 Plural(PlayTally::landings, "landing", "landings") + ", " +
+                                 Plural(PlayTally::deaths, "death", "deaths");
+    char head[96];
+    std::snprintf(head, sizeof head, "beatbounce: headless run of %.1f s ended in ", seconds);
+    return head + where + "; " + runs + "\n";
+}
+// --- end closing report ---
+
+std::string SceneList() {
+    std::string list;
+    for (const auto& name : SceneManager::RegisteredNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 }  // namespace
+
+std::string App::HelpText() {
+    RegisterScenes();
+    std::string text = CommandLine::Usage();
+    text += "\nData folder: " + Files::DefaultDataDir() + " ($XDG_DATA_HOME/beatbounce; --data-dir DIR)\n";
+    text += "Scenes for --scene: " + SceneList() + "\n";
+    std::string error;
+    DeploySettings::Clear();
+    if (DeploySettings::Load(Files::AssetPath("deploy.json"), error) && !DeploySettings::All().empty()) {
+        text += "Deployment settings for --set KEY=VALUE (assets/deploy.json, value there):\n";
+        for (const auto& [key, value] : DeploySettings::All().items())
+            text += "  " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+    }
+    return text;
+}
 
 int App::Run(const CommandLine& cl) {
     bool headless = cl.headless;
+    PlayTally::Reset();
     if (!headless && !HasDisplay()) {
         std::fprintf(stderr, "beatbounce: no display found, running headless\n");
         headless = true;
@@ -97,7 +143,19 @@ int App::Run(const CommandLine& cl) {
         std::fprintf(stderr, "beatbounce: cannot create the data folder %s\n", Files::DataDir().c_str());
         return 1;
     }
+    // --- data folder: one copy of the game per folder; a read-only folder is played without saving ---
+    DataFolder::CheckWritable(Files::DataDir());
+    if (DataFolder::Lock(Files::DataDir()) == DataFolder::LockResult::HeldByAnother) {
+        std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
+                           ". Close it first, or start this one with --data-dir OTHER_FOLDER.";
+        std::fprintf(stderr, "beatbounce: %s\n", text.c_str());
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "beatbounce", text.c_str(), nullptr);
+        return 1;
+    }
     Log::SetFile(Files::DataPath("log.txt"));
+    if (DataFolder::ReadOnly())
+        Log::Line("App.Run ex:the data folder " + Files::DataDir() + " is not writable; nothing is saved this run");
+    // --- end data folder ---
     if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
 
     // --- platform services: deployment settings, settings store, analytics ---
@@ -118,6 +176,8 @@ int App::Run(const CommandLine& cl) {
             }
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
+        // Holding the store means no other copy writes here: what a killed run left can go.
+        if (SettingsStore::IsOpen()) Files::RemoveTemporaries(Files::DataDir());
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
         RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
@@ -125,7 +185,7 @@ int App::Run(const CommandLine& cl) {
     // --- end platform services ---
 
     if (headless)
-        Clock::UseVirtual(cl.fps);
+        Clock::UseVirtual(cl.fps, cl.seconds <= 0);  // without a time limit: at real time
     else
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);
@@ -134,6 +194,7 @@ int App::Run(const CommandLine& cl) {
     Input::SetScreenSize(cl.width, cl.height);
     UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     // --- scripted input (--tap, --back): injected for the next frame's input step ---
+    std::function<bool()> tapsPending;
     if (!cl.taps.empty() || !cl.backPresses.empty()) {
         struct Pending {
             std::vector<CommandLine::Tap> taps;
@@ -141,6 +202,7 @@ int App::Run(const CommandLine& cl) {
             bool releaseNext = false;
         };
         auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+        tapsPending = [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
         Engine::AddPump(Engine::Phase::Input, [pending] {
             if (pending->releaseNext) {
                 Input::InjectRelease();
@@ -166,6 +228,8 @@ int App::Run(const CommandLine& cl) {
     }
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
     if (!cl.clicks.empty()) NamedClicks::Install();
+    // The autopilot waits at the end of a run while scripted input is still to come.
+    Autopilot::scriptPending = [tapsPending] { return (tapsPending && tapsPending()) || !NamedClicks::Pending().empty(); };
     // --- end scripted input ---
     Physics::Install();
 
@@ -196,11 +260,24 @@ int App::Run(const CommandLine& cl) {
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
     RegisterScenes();
+    if (!cl.scene.empty() && !SceneManager::IsRegistered(cl.scene)) {
+        std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());
+        SceneManager::Reset();
+        CloseWindow();
+        AudioOutput::Shutdown();
+        RemoteSettings::Reset();
+        WebRequests::Reset();
+        AnalyticsService::Close();
+        SettingsStore::Close();
+        EventLog::Close();
+        Log::CloseFile();
+        return 2;
+    }
     // --- gameplay: the autopilot and the direct way into play ---
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
-            std::fprintf(stderr, "beatbounce: --autoplay takes perfect or miss:N, got '%s'\n", cl.autoplay.c_str());
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N or lift:N (comma-joined), got '%s'\n", cl.autoplay.c_str());
             return 2;
         }
         Autopilot::Configure(mode);
@@ -208,8 +285,22 @@ int App::Run(const CommandLine& cl) {
     if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
     // --- end gameplay ---
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+    // --- input recording (--record-input) and replay (--replay) ---
+    if (!cl.recordInput.empty()) {
+        nlohmann::json header{{"args", cl.setupArgs}, {"width", Input::ScreenWidth()},
+                              {"height", Input::ScreenHeight()}, {"headless", headless}};
+        if (cl.seed) header["seed"] = *cl.seed;
+        if (!InputRecorder::StartRecording(cl.recordInput, header)) return 1;
+    }
+    if (InputRecorder::Replaying()) {
+        const auto& h = InputRecorder::ReplayHeader();
+        if (h.contains("width") && h["width"].is_number_integer() && h.contains("height") && h["height"].is_number_integer())
+            Input::SetScreenSize(h["width"].get<int>(), h["height"].get<int>());
+    }
+    // --- end input recording and replay ---
 
     Engine::Run(cl.seconds);
+    InputRecorder::Stop();
 
     const std::string lastScene = SceneManager::ActiveSceneName();
     NamedClicks::LogPending();
@@ -225,11 +316,9 @@ int App::Run(const CommandLine& cl) {
     AnalyticsService::Close();
     SettingsStore::Close();
     // --- end platform services shutdown ---
-    int frames = static_cast<int>(Time::frameCount);
-    if (headless)
-        std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,
-                     lastScene.c_str());
+    if (headless) std::fputs(ClosingReport(Time::unscaledTime, lastScene).c_str(), stderr);
     EventLog::Close();
     Log::CloseFile();
+    DataFolder::Unlock();
     return DirectPlay::failed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "content/RemoteVariables.h"
 #include "content/SceneFader.h"
 #include "menus/Util.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
@@ -36,16 +37,65 @@ std::string NumberText(float v) {
     return std::string(buf, r.ptr);
 }
 
-template <typename T>
-void ReadMember(const nlohmann::json& obj, const char* key, T& out) {
+std::string NumberText(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void ReadMember(const nlohmann::json& obj, const char* key, std::string& out) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return;
-    out = it->get<T>();
+    out = it->get<std::string>();
+}
+
+// A number member within [lo, hi]; a number outside it is refused like one of the wrong type
+// (converting it would be undefined, or give a song that cannot be played).
+template <typename T>
+void ReadMember(const nlohmann::json& obj, const char* key, T& out, double lo, double hi) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return;
+    if (!it->is_number()) {
+        out = it->get<T>();  // throws the reader's own type error
+        return;
+    }
+    double v = it->get<double>();
+    if (!(v >= lo && v <= hi))
+        throw std::range_error(std::string(key) + " " + it->dump() + " is outside " + NumberText(lo) + ".." +
+                               NumberText(hi));
+    out = static_cast<T>(v);
 }
 }  // namespace
 
 void RemoteFilesData::Awake() {
-    ClaimInstance();
+    if (ClaimInstance()) PrepareSongFolder();
+}
+
+void RemoteFilesData::PrepareSongFolder() {
+    namespace fs = std::filesystem;
+    const fs::path top(Files::DataDir());
+    const fs::path songs = top / songFolder;
+    std::error_code ec;
+    fs::create_directories(songs, ec);
+    int moved = 0;
+    for (fs::directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::error_code st;
+        if (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".mp3") != 0 || !it->is_regular_file(st) ||
+            !SafeFileName::IsSafe(name))
+            continue;
+        // A copy already in the song folder is the newer one.
+        if (fs::exists(songs / name, st))
+            fs::remove(it->path(), st);
+        else
+            fs::rename(it->path(), songs / name, st);
+        if (!st) ++moved;
+    }
+    if (moved) Log::Line("RemoteFilesData.PrepareSongFolder moved " + std::to_string(moved) + " song files into " + songFolder);
+    Files::RemoveTemporaries(songs.string());
 }
 
 bool RemoteFilesData::ReplaceSongList(ItemList list) {
@@ -67,14 +117,14 @@ ItemList RemoteFilesData::ParseCatalogue(std::string_view json) {
         try {
             ReadMember(rec, "path", item->path);
             ReadMember(rec, "name", item->name);
-            ReadMember(rec, "bmp", item->bmp);
-            ReadMember(rec, "startTime", item->startTime);
-            ReadMember(rec, "diamonds", item->diamonds);
+            ReadMember(rec, "bmp", item->bmp, Item::kMinBmp, Item::kMaxBmp);
+            ReadMember(rec, "startTime", item->startTime, 0, Item::kMaxStartTime);
+            ReadMember(rec, "diamonds", item->diamonds, 0, Item::kMaxDiamonds);
             ReadMember(rec, "type", item->type);
-            ReadMember(rec, "version", item->version);
+            ReadMember(rec, "version", item->version, INT32_MIN, INT32_MAX);
             ReadMember(rec, "tags", item->tags);
-            ReadMember(rec, "theme", item->theme);
-        } catch (const nlohmann::json::exception& e) {
+            ReadMember(rec, "theme", item->theme, INT32_MIN, INT32_MAX);
+        } catch (const std::exception& e) {
             // One record of the wrong shape costs that song, not the catalogue.
             Log::Line(std::string("RemoteFilesData.ParseCatalogue ex:") + e.what());
             continue;
@@ -195,7 +245,21 @@ std::string RemoteFilesData::UrlEncode(std::string_view name) {
 }
 
 std::string RemoteFilesData::LocalPath(const std::string& fileName) {
+    return Files::DataDir() + "/" + songFolder + "/" + fileName;
+}
+
+std::string RemoteFilesData::DataFilePath(const std::string& fileName) {
     return Files::DataDir() + "/" + fileName;
+}
+
+std::string RemoteFilesData::PlayPath(const std::string& song) {
+    std::string local = LocalPath(song);
+    if (!Files::Exists(local) && IsPackagedSong(song)) return Files::AssetPath(song);
+    return local;
+}
+
+bool RemoteFilesData::IsPackagedSong(const std::string& song) {
+    return std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end();
 }
 
 std::string RemoteFilesData::RemotePath(const std::string& fileName) {
@@ -217,21 +281,22 @@ std::string RemoteFilesData::StreamingURL() {
 
 bool RemoteFilesData::SaveFile(std::string_view data, const std::string& fileName) {
     std::string error;
-    if (Files::WriteWhole(LocalPath(fileName), data, error)) return true;
+    if (Files::WriteWhole(DataFilePath(fileName), data, error)) return true;
     Log::Line("RemoteFilesData.SaveFile ex:" + error);
-    Util::ShowMessage(error, 0);
+    // A read-only data folder was told once at start; the OS text stays in the log.
+    if (!DataFolder::ReadOnly()) Util::ShowMessage(LocalizationManager::Get("CANT_SAVE_FILE"), 0);
     return false;
 }
 
 std::string RemoteFilesData::LoadFile(const std::string& fileName) {
-    return Files::ReadAll(LocalPath(fileName)).value_or("");
+    return Files::ReadAll(DataFilePath(fileName)).value_or("");
 }
 
 bool RemoteFilesData::SaveFileBinary(std::string_view data, const std::string& fileName) {
     std::string error;
     if (!Files::WriteWhole(LocalPath(fileName), data, error)) {
         Log::Line("RemoteFilesData.SaveFileBinary ex:" + error);
-        SceneFader::SetError(error);
+        SceneFader::SetError(LocalizationManager::Get(DataFolder::ReadOnly() ? "DATA_FOLDER_READ_ONLY" : "CANT_SAVE_FILE"));
         currentFileStatus = FILE_DATA_STATUS::ERROR;
         return false;
     }
@@ -334,8 +399,12 @@ bool RemoteFilesData::IsNewData(const std::string& song) {
         currentFileStatus = FILE_DATA_STATUS::READY;
         return false;
     }
-    if (std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end()) {
-        StartCoroutine(IECopyFileStreaming(song));
+    if (IsPackagedSong(song)) {
+        // Without a writable data folder the packaged copy is played where it is.
+        if (DataFolder::ReadOnly())
+            currentFileStatus = FILE_DATA_STATUS::READY;
+        else
+            StartCoroutine(IECopyFileStreaming(song));
         return false;
     }
     return true;

@@ -27,6 +27,8 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     static inline const std::string configFileName = "songconfig.json";
     static inline const std::string languageFileName = "localization.csv";
     static inline const std::string localSongFileName = "songlocal.csv";
+    // Song files live in a folder of their own, so no catalogue name can be one of the game's files.
+    static inline const std::string songFolder = "songs";
     // Songs that ship inside the package; copied out of it instead of fetched.
     static inline const std::vector<std::string> alreadySongs = {"notaderepudio.mp3"};
 
@@ -78,16 +80,27 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // Error of webRequest; none without a request or an error.
     std::optional<std::string> GetError() const;
 
-    // Whole-file writes and reads in the data folder.
+    // Whole-file writes and reads of the game's own files in the data folder.
     bool SaveFile(std::string_view data, const std::string& fileName);
     static std::string LoadFile(const std::string& fileName);
     // Writes a fetched song file and records its catalogue version.
     bool SaveFileBinary(std::string_view data, const std::string& fileName);
+    // Deletes a song file if present.
     static void DeleteLocalFile(const std::string& fileName);
     // The language table to use at start: the downloaded one when newer than the package's.
     static std::string GetLanguageData();
 
+    // Where a catalogue song file lives: the song folder of the data folder.
     static std::string LocalPath(const std::string& fileName);
+    // Where a catalogue song is played from: its local copy, or the package's for a packaged song
+    // that has none (a data folder the game cannot write to).
+    static std::string PlayPath(const std::string& song);
+    static bool IsPackagedSong(const std::string& song);
+    // Where the game's own files (catalogue, language table, imported-song list) live.
+    static std::string DataFilePath(const std::string& fileName);
+    // Moves song files that earlier versions kept at the top of the data folder into the song
+    // folder, and removes temporaries a killed download left there.
+    static void PrepareSongFolder();
     static std::string RemotePath(const std::string& fileName);
     // Package address of packaged files (followed by the file name).
     static std::string StreamingURL();

@@ -143,6 +143,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         if (SceneManager::ActiveSceneName() == "Home") {
             if (HomeManager::instance) HomeManager::instance->ShowTips(2);
         } else {
+            songDownloadInPlay.Emit();
             SetAlpha(1);
             img->SetRendererAlpha(0.7f);
         }
@@ -200,7 +201,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         DownloadFailed(scene);
         co_return;
     }
-    music->LoadMusic(imported ? *song : RemoteFilesData::LocalPath(*song), false, false);
+    music->LoadMusic(imported ? *song : RemoteFilesData::PlayPath(*song), false, false);
     startLoadTime = Time::unscaledTime;
     for (;;) {
         if (music->isReady) {

@@ -32,6 +32,8 @@ class SceneFader : public SingleInstance<SceneFader> {
     UiImage* loadingProgress = nullptr;  // fill of the bar, 0 to 1
     UiText* percent = nullptr;
     std::optional<std::string> messageError;  // shown after the next fade-in
+    // Raised when a song starts downloading on the way out of a play scene.
+    static inline Signal<> songDownloadInPlay;
     float loadSongTime = 5;
     double startLoadTime = 0;
     bool allowFadeIn = true;

@@ -55,12 +55,9 @@ void BackKey::Released() {
 
     if (UIController* ui = UIController::ui) {
         GameController* gc = GameController::controller;
-        const bool prepare = ui->ScreenShown(ui->gameui) || (gc && gc->prepareShown);
-        const bool results = ui->ScreenShown(ui->gameover) || (gc && gc->gameoverShown);
-        const bool revive = ui->ScreenShown(ui->continueui) || (gc && gc->continueShown);
-        if ((gc && gc->game != GameStatus::DIE) || prepare || results)
+        if ((gc && gc->game != GameStatus::DIE) || ui->PrepareShown() || ui->GameOverShown())
             Util::FadeTo("Home");
-        else if (revive)
+        else if (ui->ContinueShown())
             ui->CancelContinueIfShown();
     }
 }

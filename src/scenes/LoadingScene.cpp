@@ -1,7 +1,7 @@
 #include "scenes/LoadingScene.h"
 
-#include "scenes/AdsScreens.h"
-
+#include "audio/AudioManager.h"
+#include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LoadingScript.h"
 #include "content/LocalizationManager.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "scenes/AdsScreens.h"
 #include "services/AppsFlyerInit.h"
 
 void BuildLoadingScene() {
@@ -31,6 +32,8 @@ void BuildLoadingScene() {
     // player, the scene fader, and the loading screen that waits for all of them ---
     SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+    SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
+    SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
     SceneFader::Create();
     CreateAdServices();  // the framework core, the ad mediation, the video rewards
     UiCanvas* canvas = UiFactory::Canvas("Loading");
