@@ -10,6 +10,7 @@
 #include "menus/Util.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 #include "services/AppsFlyerInit.h"
 
@@ -27,6 +28,22 @@ void ConnectLayers() {
     GameController::scoreChanged().Connect([](int score) {
         if (TopBar::instance) TopBar::instance->UpdateScore(score);
     });
+
+    // Banners follow the fades: off as a scene fades out, on once the next has faded in.
+    SceneFader::fadeOutStarted.Connect([] {
+        if (AdsManager::instance) AdsManager::instance->HideBanner();
+    });
+    SceneFader::fadeInFinished.Connect([] {
+        if (AdsManager::instance) AdsManager::instance->ShowBanner();
+    });
+    AdsManager::waitOverlay = [](bool shown) {
+        if (!SceneFader::instance) return;
+        if (shown)
+            SceneFader::instance->ShowOverlay();
+        else
+            SceneFader::instance->HideOverlay();
+    };
+    AdsManager::debugBuild = [] { return Configuration::instance && Configuration::instance->isDebug; };
 
     AnalyticHelper::context.currentLocation = []() -> std::optional<std::string> {
         if (!Configuration::instance) return std::nullopt;

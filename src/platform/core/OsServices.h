@@ -20,5 +20,9 @@ class OsServices {
     // A warning box on the desktop that waits for the user (before the window exists).
     static void ShowWarning(const std::string& title, const std::string& text);
 
+    // Holds the screen saver off while the game runs (true), or lets it come (false).
+    static void SetNeverSleep(bool on);
+    static bool neverSleep();
+
     static void Reset();  // tests
 };
