@@ -97,5 +97,6 @@ public:
 private:
     TimedTask WaitForVideo();
     SceneObject* source_ = nullptr;
+    bool requestOpen_ = false;  // a request waits for its video
     std::uint64_t completedId_ = 0, skippedId_ = 0, failedId_ = 0;
 };
