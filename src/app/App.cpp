@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -23,6 +25,8 @@
 #include "platform/core/Input.h"
 #include "platform/core/InputRecorder.h"
 #include "platform/ui/NamedClicks.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/render/WindowPlacement.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -72,10 +76,12 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
                      cl.screenshots.empty() ? ", running without drawing" : "");
         return cl.screenshots.empty();
     }
+    if (!cl.sizeGiven) WindowPlacement::Restore();  // where the player left it (a real window only)
     if (Window::backend() == Window::Backend::Accelerated) Time::targetFrameRate = Window::RefreshRate();
     Input::SetScreenSize(Window::width(), Window::height());
     RenderSystem::Install();
     UiSystem::InstallOverlay();  // the UI draws over the world
+    UiFocus::InstallOverlay();
     for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
     return true;
 }
@@ -228,8 +234,35 @@ int App::Run(const CommandLine& cl) {
     }
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
     if (!cl.clicks.empty()) NamedClicks::Install();
+    std::function<bool()> keysPending;
+    if (!cl.keys.empty()) {
+        // Each key goes down at its time and up HOLD seconds later.
+        struct KeyEvent {
+            Input::Key key;
+            double at;
+            bool down;
+        };
+        auto events = std::make_shared<std::vector<KeyEvent>>();
+        for (const auto& k : cl.keys) {
+            Input::Key key;
+            Input::KeyFromName(k.name, key);
+            events->push_back({key, k.seconds, true});
+            events->push_back({key, k.seconds + k.hold, false});
+        }
+        std::stable_sort(events->begin(), events->end(), [](auto& a, auto& b) { return a.at < b.at; });
+        Engine::AddPump(Engine::Phase::Input, [events] {
+            while (!events->empty() && Time::unscaledTime >= events->front().at - 1e-4) {
+                Input::InjectKey(events->front().key, events->front().down);
+                events->erase(events->begin());
+            }
+        });
+        keysPending = [events] { return !events->empty(); };
+    }
+    UiFocus::Install();  // keys and the gamepad move through menus, or play when there are none
     // The autopilot waits at the end of a run while scripted input is still to come.
-    Autopilot::scriptPending = [tapsPending] { return (tapsPending && tapsPending()) || !NamedClicks::Pending().empty(); };
+    Autopilot::scriptPending = [tapsPending, keysPending] {
+        return (tapsPending && tapsPending()) || (keysPending && keysPending()) || !NamedClicks::Pending().empty();
+    };
     // --- end scripted input ---
     Physics::Install();
 
@@ -305,6 +338,7 @@ int App::Run(const CommandLine& cl) {
     const std::string lastScene = SceneManager::ActiveSceneName();
     NamedClicks::LogPending();
     SceneManager::Reset();
+    WindowPlacement::Remember();
     CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
     DecodeWorker::Shutdown();

@@ -51,6 +51,15 @@ void ReadMember(const nlohmann::json& obj, const char* key, std::string& out) {
 
 // A number member within [lo, hi]; a number outside it is refused like one of the wrong type
 // (converting it would be undefined, or give a song that cannot be played).
+// Songs stream into a temporary of the song folder, so the file is whole when it gets its name.
+WebRequest::Options SongOptions() {
+    WebRequest::Options options;
+    options.bodyCap = RemoteFilesData::kSongCap;
+    options.deadline = RemoteFilesData::kSongDeadline;
+    options.saveToFolder = Files::DataDir() + "/" + RemoteFilesData::songFolder;
+    return options;
+}
+
 template <typename T>
 void ReadMember(const nlohmann::json& obj, const char* key, T& out, double lo, double hi) {
     auto it = obj.find(key);
@@ -294,7 +303,19 @@ std::string RemoteFilesData::LoadFile(const std::string& fileName) {
 
 bool RemoteFilesData::SaveFileBinary(std::string_view data, const std::string& fileName) {
     std::string error;
-    if (!Files::WriteWhole(LocalPath(fileName), data, error)) {
+    bool ok = Files::WriteWhole(LocalPath(fileName), data, error);
+    return SongSaved(fileName, ok, error);
+}
+
+bool RemoteFilesData::SaveFileFrom(const std::string& temporary, const std::string& fileName) {
+    std::error_code ec;
+    std::filesystem::rename(temporary, LocalPath(fileName), ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+    return SongSaved(fileName, !ec, ec ? LocalPath(fileName) + ": " + ec.message() : std::string());
+}
+
+bool RemoteFilesData::SongSaved(const std::string& fileName, bool ok, const std::string& error) {
+    if (!ok) {
         Log::Line("RemoteFilesData.SaveFileBinary ex:" + error);
         SceneFader::SetError(LocalizationManager::Get(DataFolder::ReadOnly() ? "DATA_FOLDER_READ_ONLY" : "CANT_SAVE_FILE"));
         currentFileStatus = FILE_DATA_STATUS::ERROR;
@@ -347,7 +368,9 @@ void RemoteFilesData::CheckVersions() {
 TimedTask RemoteFilesData::DownloadCSVData(std::string fileName) {
     std::string url = RemotePath(fileName);
     Log::Line("RemoteFilesData.DownloadCSVData fileName:" + fileName + " at " + url);
-    auto req = WebRequest::Get(url);
+    WebRequest::Options options;
+    options.bodyCap = fileName == configFileName ? kCatalogueCap : kLanguageCap;
+    auto req = WebRequest::Get(url, options);
     const WebRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;
@@ -417,27 +440,34 @@ void RemoteFilesData::PrepareRemoteData(const std::string& song) {
 TimedTask RemoteFilesData::DownloadMp3Data(std::string song) {
     std::string url = RemotePath(song);
     Log::Line("RemoteFilesData.DownloadMp3Data song:" + song + " at " + url);
-    auto req = WebRequest::Get(url);
+    auto req = WebRequest::Get(url, SongOptions());
     webRequest = req;
     const WebRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;
-    if (req->ok()) SaveFileBinary(req->text(), song);
+    if (req->ok()) {
+        SaveFileFrom(req->savedFile(), song);
+        req->TakeSavedFile();
+    } else if (req->saveFailed()) {
+        SongSaved(song, false, req->error());
+    }
 }
 
 TimedTask RemoteFilesData::IECopyFileStreaming(std::string fileName) {
     const std::string prefix = "Velkaron RemoteFilesData.IECopyFileStreaming fileName:";
     Log::Line(prefix + fileName);
-    auto req = WebRequest::Get(StreamingURL() + UrlEncode(fileName));
+    auto req = WebRequest::Get(StreamingURL() + UrlEncode(fileName), SongOptions());
     const WebRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;
     if (!req->ok()) {
         Log::Line(prefix + fileName + " Error: " + req->error());
+        if (req->saveFailed()) SongSaved(fileName, false, req->error());
         co_return;
     }
     Log::Line(prefix + fileName + " Success!");
-    SaveFileBinary(req->text(), fileName);
+    SaveFileFrom(req->savedFile(), fileName);
+    req->TakeSavedFile();
 }
 
 float RemoteFilesData::GetProgress() const {

@@ -100,7 +100,7 @@ void SceneFader::SetAlpha(float a) {
 }
 
 void SceneFader::FadeTo(const std::string& scene, const std::optional<std::string>& song) {
-    // The banner ad is hidden here once the ad placements exist.
+    fadeOutStarted.Emit();  // the banner goes
     if (isAnimated) return;
     isAnimated = true;
     StartCoroutine(FadeOut(scene, song));
@@ -246,7 +246,7 @@ TimedTask SceneFader::FadeIn() {
         std::string msg = std::exchange(messageError, std::nullopt).value();
         Util::ShowMessage(msg, 1);
     }
-    // The banner ad is shown again here once the ad placements exist.
+    fadeInFinished.Emit();  // the banner comes back
 }
 
 void SceneFader::UpdateProgress() {

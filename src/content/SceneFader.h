@@ -38,6 +38,11 @@ class SceneFader : public SingleInstance<SceneFader> {
     double startLoadTime = 0;
     bool allowFadeIn = true;
 
+    // Raised as a fade-out to another scene starts and when a fade-in has finished (the ad
+    // placements hide and show the banner).
+    static inline Signal<> fadeOutStarted;
+    static inline Signal<> fadeInFinished;
+
     // Builds the fader with its layer under a new kept-alive root object.
     static SceneFader* Create();
 

@@ -7,6 +7,7 @@
 #include "menus/TopBar.h"
 #include "menus/UIController.h"
 #include "menus/Util.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
@@ -186,7 +187,7 @@ void GameController::GameStop() {
         if (Ui()) Ui()->ShowGameOver();
         if (Configuration::instance && Configuration::instance->isAdAvailable(GetStars())) {
             Configuration::instance->SetTutorialAdOn();
-            // The interstitial request itself comes with the ad placements.
+            if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
         }
     } else {
         Log::Line("Velkaron GameController.GameStop continueui score:" + std::to_string(score));

@@ -1,6 +1,7 @@
 #include "menus/BackKey.h"
 
 #include "gameplay/GameController.h"
+#include "menus/Calibration.h"
 #include "menus/Credit.h"
 #include "menus/ExitPopUp.h"
 #include "menus/HomeManager.h"
@@ -39,6 +40,7 @@ void BackKey::Released() {
     if (CloseIfOpen(Util::FindPopUp("DailyGift"))) return;
     if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
     if (CloseIfOpen(Credit::instance)) return;
+    if (CloseIfOpen(Calibration::instance)) return;
 
     if (HomeManager* home = HomeManager::instance) {
         if (home->TabVisible(HomeManager::SETTINGS) && SettingList::instance) {

@@ -20,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "menus/PopupTemplates.h"
 #include "menus/PopupUI.h"
+#include "menus/Shop.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
@@ -92,9 +93,9 @@ void Util::ShowMessage(const std::string& msg, int setFunc) {
 }
 
 void Util::ShowNeedMore(int x) {
-    // The shop's title for the missing diamonds comes with the shop itself.
     Log::Line("Util.ShowNeedMore x:" + std::to_string(x));
-    ShowPopUp("Shop");
+    SceneObject* obj = FindPopUp("Shop") ? FindPopUp("Shop")->gameObject() : ShowPopUp("Shop");
+    if (auto* shop = obj ? obj->GetComponent<Shop>() : nullptr) shop->SetNeedMore(x);
 }
 
 void Util::GoToGamePlay(const std::string& songID) {

@@ -163,7 +163,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
     const float rowH = 124, gap = 20;
-    list->content->sizeDelta = {0, 6 * (rowH + gap)};
+    list->content->sizeDelta = {0, 7 * (rowH + gap)};
 
     struct Row {
         const char* name;
@@ -176,8 +176,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
                         {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Settings},
                         {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Trophy},
                         {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star},
+                        {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play},
                         {"BeatDetection", "FIND_THE_BEAT", UiArt::kYellow, UiArt::Icon::Play}};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
         F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {640, rowH});
         SceneObject* r = row->gameObject();
@@ -189,7 +190,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true, {0, 0.5f}, {250, 0}, {260, 80});
         label->alignment = TextAnchor::MiddleLeft;
         label->bestFit = true;
-        if (i < 2 || i == 5) continue;
+        if (i < 2 || i == 6) continue;
         // Rows 2.. are whole-row buttons with a value or an arrow at the right.
         auto* b = r->AddComponent<UiButton>();
         b->targetGraphic = row;
@@ -205,8 +206,10 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             (void)arrow;
             if (i == 3)
                 b->onClick.Connect([settings] { settings->ShowCredit(); });
-            else
+            else if (i == 4)
                 b->onClick.Connect([settings] { settings->RateUs(); });
+            else
+                b->onClick.Connect([settings] { settings->ShowCalibration(); });
         }
     }
     settings->musicButton = Switch(content->Find("Music"), "MusicSwitch");

@@ -17,6 +17,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "scenes/AdsScreens.h"
 #include "services/AppsFlyerInit.h"
 
 void BuildLoadingScene() {
@@ -34,6 +35,7 @@ void BuildLoadingScene() {
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
     SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
     SceneFader::Create();
+    CreateAdServices();  // the framework core, the ad mediation, the video rewards
     UiCanvas* canvas = UiFactory::Canvas("Loading");
     SceneObject* screen = canvas->gameObject();
     UiFactory::Rt(UiFactory::Image(screen, "Background", {0.06f, 0.07f, 0.13f, 1}))->Stretch();

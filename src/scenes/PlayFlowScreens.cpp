@@ -161,15 +161,15 @@ void BuildPause(SceneObject* root, UIController* ui) {
     SceneObject* p = prompt->gameObject();
     UiImage* badge = F::Image(p, "Badge", {1, 1, 1, 0.95f}, UiArt::Circle());
     badge->raycastTarget = false;
-    F::Rt(badge)->SetPoint({0.5f, 0.5f}, {0, 330}, {150, 150});
+    F::Rt(badge)->SetPoint({0.5f, 0.5f}, {0, 250}, {150, 150});
     Icon(badge->gameObject(), "Icon", UiArt::IconSprite(UiArt::Icon::Pause), {0.5f, 0.5f}, {0, 0}, 80, UiArt::kBlue);
-    S::Title(p, "Paused", "PAUSED", "", 96, {0.5f, 0.5f}, {0, 180}, {640, 120});
-    S::Label(p, "TapToResume", "TAP_TO_RESUME", "", 38, {1, 1, 1, 0.85f}, false, {0.5f, 0.5f}, {0, 95}, {620, 60})
+    S::Title(p, "Paused", "PAUSED", "", 96, {0.5f, 0.5f}, {0, 105}, {640, 120});
+    S::Label(p, "TapToResume", "TAP_TO_RESUME", "", 38, {1, 1, 1, 0.85f}, false, {0.5f, 0.5f}, {0, 25}, {620, 60})
         ->bestFit = true;
     UiButton* resume = S::IconButton(p, "PauseCountDown", UiArt::kGreen, UiArt::IconSprite(UiArt::Icon::Play),
-                                     {0.5f, 0.5f}, {0, -70}, 170);
+                                     {0.5f, 0.5f}, {0, -130}, 170);
     resume->onClick.Connect([pause] { pause->CountDown(); });
-    S::Label(p, "ResumeLabel", "RESUME", "", 34, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f}, {0, -190}, {400, 50});
+    S::Label(p, "ResumeLabel", "RESUME", "", 34, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f}, {0, -250}, {400, 50});
     pause->pauseText = p;
 
     pause->countDownText = S::Label(s, "CountDown", "", "2", 260, {1, 1, 1, 1}, true, {0.5f, 0.5f}, {0, 60}, {500, 320});
@@ -181,7 +181,7 @@ void BuildResults(SceneObject* root, UIController* ui) {
     SceneObject* s = Screen(root, "GameOver");
     auto* res = s->AddComponent<GameCompletedUI>();
     // The home shell's sky over the track, a little see-through.
-    UiImage* sky = F::Image(s, "bg", {1, 1, 1, 0.93f},
+    UiImage* sky = F::Image(s, "bg", {1, 1, 1, 0.95f},
                             S::Backdrop(Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF), 7));
     F::Rt(sky)->Stretch();
     RectTransform* bodyRt = F::Element(s, "Body");
@@ -228,10 +228,11 @@ void BuildResults(SceneObject* root, UIController* ui) {
     // The run's diamonds, and doubling them by a video.
     RectTransform* gems = F::Element(b, "Diamonds");
     gems->SetPoint({0.5f, 1}, {0, -760}, {560, 90});
-    Icon(gems->gameObject(), "Diamond", UiArt::IconSprite(UiArt::Icon::Diamond), {0.5f, 0.5f}, {-70, 0}, 70);
     res->diamondText = S::Label(gems->gameObject(), "DiamondText", "", "+0", 54, UiArt::kYellow, true,
                                 {0.5f, 0.5f}, {40, 0}, {160, 80});
     res->diamondText->alignment = TextAnchor::MiddleLeft;
+    // The gem goes with the number: both hidden for a run without track diamonds.
+    Icon(res->diamondText->gameObject(), "Diamond", UiArt::IconSprite(UiArt::Icon::Diamond), {0, 0.5f}, {-30, 0}, 70);
     UiButton* x2 = IconLabelButton(gems->gameObject(), "X2Diamond", UiArt::kPink, UiArt::IconSprite(UiArt::Icon::Play),
                                    "", {0.5f, 0.5f}, {215, 0}, {170, 84}, 40, "x2");
     x2->onClick.Connect([res] { res->X2Diamond_Click(); });
@@ -239,17 +240,17 @@ void BuildResults(SceneObject* root, UIController* ui) {
 
     // The next song: to unlock with diamonds or a video, or to play.
     UiImage* panel = F::Image(b, "UnlockSongPanel", {1, 1, 1, 1}, UiArt::Card());
-    F::Rt(panel)->SetPoint({0.5f, 0}, {0, 290}, {640, 200});
+    F::Rt(panel)->SetPoint({0.5f, 0}, {0, 335}, {640, 200});
     SceneObject* pn = panel->gameObject();
     UiImage* disk = F::Image(pn, "Disk", {1, 1, 1, 1});
     disk->raycastTarget = false;
     disk->preserveAspect = true;
     F::Rt(disk)->SetPoint({0, 0.5f}, {90, 0}, {140, 140});
     res->unlockSongDisk = disk;
-    res->unlockSongDesc = S::Label(pn, "Caption", "", "", 26, S::kMuted, false, {0, 1}, {330, -42}, {320, 50});
+    res->unlockSongDesc = S::Label(pn, "Caption", "", "", 26, S::kMuted, false, {0, 1}, {315, -42}, {290, 50});
     res->unlockSongDesc->bestFit = true;
     res->unlockSongDesc->alignment = TextAnchor::MiddleLeft;
-    res->unlockSongName = S::Label(pn, "SongTitle", "", "", 40, S::kInk, true, {0, 0.5f}, {330, -22}, {320, 60});
+    res->unlockSongName = S::Label(pn, "SongTitle", "", "", 40, S::kInk, true, {0, 0.5f}, {315, -22}, {290, 60});
     res->unlockSongName->bestFit = true;
     res->unlockSongName->alignment = TextAnchor::MiddleLeft;
     const Vector2 btnPos{-100, -50}, btnSize{170, 86};

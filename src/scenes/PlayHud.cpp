@@ -79,6 +79,9 @@ void BuildPlayHud() {
                                    {0.5f, 0}, {4, -90}, {420, 140});
     top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 110, {1, 1, 1, 1}, true,
                                    {0.5f, 0}, {0, -84}, {420, 140});
+    // The ball reaches the score at the top of each hop: a dark rim keeps the number readable.
+    top->scoreTextWhite->outlineWidth = 5;
+    top->scoreTextWhite->outlineColor = {0.04f, 0.07f, 0.2f, 0.9f};
     box->gameObject()->SetActive(false);
 
     BuildProgressBar(root, ui);

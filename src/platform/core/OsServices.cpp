@@ -1,5 +1,6 @@
 #include "platform/core/OsServices.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -24,6 +25,23 @@ bool HasDisplay() {
     return (d && *d) || (w && *w);
 }
 }  // namespace
+
+namespace {
+bool g_neverSleep = false;
+}  // namespace
+
+void OsServices::SetNeverSleep(bool on) {
+    g_neverSleep = on;
+    // Without a window there is no screen to keep awake; the wish is kept for when there is.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+}
+
+bool OsServices::neverSleep() { return g_neverSleep; }
 
 void OsServices::OpenUrl(const std::string& url) {
     Last() = url;

@@ -17,5 +17,9 @@ class OsServices {
     // The machine's model name as the firmware reports it, else "Desktop".
     static std::string DeviceModel();
 
+    // Holds the screen saver off while the game runs (true), or lets it come (false).
+    static void SetNeverSleep(bool on);
+    static bool neverSleep();
+
     static void Reset();  // tests
 };

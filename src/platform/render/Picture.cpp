@@ -67,6 +67,19 @@ std::shared_ptr<Picture> Picture::FromSurface(SDL_Surface* surface) {
     return pic;
 }
 
+std::shared_ptr<Picture> Picture::FromBytes(const std::uint8_t* bytes, std::size_t size) {
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) {
+        Log::Line(std::string("Picture.FromBytes ex:") + IMG_GetError());
+        return nullptr;
+    }
+    auto pic = FromSurface(s);
+    SDL_FreeSurface(s);
+    return pic;
+}
+
 std::shared_ptr<Picture> Picture::Load(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) {

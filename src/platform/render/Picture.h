@@ -38,6 +38,8 @@ public:
     static std::shared_ptr<Picture> FromSurface(SDL_Surface* surface);
     // Loads a PNG (or any format SDL_image reads); nullptr with a log line when it cannot.
     static std::shared_ptr<Picture> Load(const std::string& path);
+    // Decodes a PNG (or any format SDL_image reads) held in memory; nullptr with a log line.
+    static std::shared_ptr<Picture> FromBytes(const std::uint8_t* bytes, std::size_t size);
 
 private:
     int width_, height_;
