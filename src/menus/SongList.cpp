@@ -20,6 +20,7 @@
 #include "platform/ui/UiScrollView.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
 namespace {
@@ -41,6 +42,8 @@ void SongList::Awake() {
 }
 
 void SongList::OnDestroy() {
+    for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
+    rewardHandlers_.clear();
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -49,6 +52,17 @@ void SongList::Start() {
     Util::UpdateBannerContent(gameObject());
     if (scrollView) scrollView->onValueChanged.Connect([this](Vector2) { ScrollChange(); });
     if (upButton) upButton->SetActive(false);
+    // Videos watched for the list: the row's song opens; the added song's file is chosen.
+    rewardHandlers_.push_back(AdsManager::AddRewardHandler(VIDEOREWARD::UNLOCKSONG, 0, [this](SceneObject* src) {
+        SongItem* row = src ? src->GetComponent<SongItem>() : nullptr;
+        if (!row || RowOf(row->songID) != row) return false;
+        OpenSong(row);
+        return true;
+    }));
+    rewardHandlers_.push_back(AdsManager::AddRewardHandler(VIDEOREWARD::UPLOADSONG, 0, [this](SceneObject*) {
+        PrepareShowFileSelector(0.3f);
+        return true;
+    }));
     BuidListNew();
 }
 
@@ -290,20 +304,21 @@ TimedTask SongList::ScrollTask(float delay, Vector2 target) {
 // --- adding the player's own songs
 
 bool SongList::VideoRewardsAvailable() {
-    // Rewarded videos come with the ad placements; until then the video offers stay hidden.
-    return false;
+    // The ad placements decide per request whether a video is there (and say so when not).
+    return AdsManager::instance != nullptr;
 }
 
 void SongList::RequestUnlockVideo(SongItem* row) {
-    if (!row || !VideoRewardsAvailable()) return;
+    if (!row || !AdsManager::instance) return;
+    AdsManager::instance->ShowRewardAds(VIDEOREWARD::UNLOCKSONG, row->gameObject(), true);
 }
 
 void SongList::UploadButton_Click(int type) {
     buttonType = type;
     Util::PlayButtonSound();
     if (type == 2) {
-        // A video of the kind UPLOADSONG opens the selector when it completes.
-        if (VideoRewardsAvailable()) return;
+        // The selector opens when the video completes (the UPLOADSONG handler).
+        if (AdsManager::instance) AdsManager::instance->ShowRewardAds(VIDEOREWARD::UPLOADSONG, nullptr, true);
         return;
     }
     if (type == 1) {

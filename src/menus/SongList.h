@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/TimedTask.h"
@@ -97,4 +98,5 @@ private:
     TimedTask ScrollTask(float delay, Vector2 target);
     TimedTask OpenFileSelector(float waitTime);
     TaskId scrollTask_ = 0;
+    std::vector<std::uint64_t> rewardHandlers_;
 };
