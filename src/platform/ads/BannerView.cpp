@@ -132,9 +132,13 @@ void BannerView::BuildStrip() {
     F::Rt(play)->SetPoint({1, 0.5f}, {-90, 0}, {140, 64});
     // Our own banner advertises this very game: nothing to open.
     play->onClick.Connect([] { Log::Line("AdKit.BannerClick"); });
+    Log::Line(std::string("AdKit.BannerShown at:") + Name(position_));
 }
 
 void BannerView::RemoveStrip() {
-    if (visible()) SceneObject::Destroy(strip_);
+    if (visible()) {
+        SceneObject::Destroy(strip_);
+        Log::Line("AdKit.BannerHidden");
+    }
     strip_ = nullptr;
 }
