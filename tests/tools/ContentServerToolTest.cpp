@@ -126,7 +126,7 @@ TEST_F(ContentServerToolTest, TheGameFetchesItsAdConfigurationsAndShowsTheBanner
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(Files::Exists(content.File("webview/" + rows[0]["image"].get<std::string>())));
     ServerProcess server(content.path(), content.File("port.txt"));
-    const std::string base = BaseUrl(content.File("port.txt"));
+    const std::string base = server.BaseUrl();
     ASSERT_FALSE(base.empty());
 
     const std::vector<std::string> common = {GameBinary(), "--headless", "--data-dir", device.path(),
