@@ -2,7 +2,6 @@
 
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "content/LanguageSelection.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
@@ -16,7 +15,6 @@ void RegisterScenes() {
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
     RegisterAdsScreens();
-    LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();
