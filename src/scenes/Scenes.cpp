@@ -7,6 +7,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/ShellPopups.h"
+#include "scenes/SongListScene.h"
 #include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
@@ -14,6 +15,7 @@ void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
+    RegisterSongListPopups();
     RegisterAdsScreens();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);

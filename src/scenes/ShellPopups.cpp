@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/LocalizedText.h"
-#include "content/LanguageSelection.h"
+#include "menus/LanguageSelection.h"
 #include "content/LocalizationManager.h"
 #include "menus/Credit.h"
 #include "menus/ExitPopUp.h"
