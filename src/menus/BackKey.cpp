@@ -10,6 +10,7 @@
 #include "menus/Tips.h"
 #include "menus/UIController.h"
 #include "menus/Util.h"
+#include "platform/ads/FullScreenAd.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
 #include "menus/PopupUI.h"
@@ -27,6 +28,7 @@ bool CloseIfOpen(PopupUI* p) {
 }  // namespace
 
 void BackKey::Released() {
+    if (FullScreenAd::AnyShowing()) return;  // the ad is closed with its own buttons
     Time::timeScale = 1;
     if (Util::FadeRunning()) return;  // a scene change is under way
 

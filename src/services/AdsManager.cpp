@@ -134,6 +134,9 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
     }
     requestOpen_ = true;
     if (wait) {
+        // A second press while waiting only replaces the kind: one wait, one retry.
+        if (waiting_) return;
+        waiting_ = true;
         if (SceneFader::instance) SceneFader::instance->ShowOverlay();
         StartCoroutine(WaitForVideo());
         return;
@@ -145,6 +148,7 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
 TimedTask AdsManager::WaitForVideo() {
     // Real seconds: a paused game (the revive offer) must not hold the wait for ever.
     co_await WaitRealSeconds{3};
+    waiting_ = false;
     if (SceneFader::instance) SceneFader::instance->HideOverlay();
     ShowRewardAds(rewardType, source(), false);
 }

@@ -95,6 +95,7 @@ private:
     TimedTask WaitForVideo();
     SceneObject* source_ = nullptr;
     bool requestOpen_ = false;  // a request waits for its video
+    bool waiting_ = false;  // the 3-second wait runs
     std::uint64_t completedId_ = 0, skippedId_ = 0, failedId_ = 0;
     Signal<>::Id fadeOutId_ = 0, fadeInId_ = 0;
 };
