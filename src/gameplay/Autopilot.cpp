@@ -10,7 +10,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/scene/SceneObject.h"

@@ -6,7 +6,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"

@@ -12,7 +12,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Input.h"

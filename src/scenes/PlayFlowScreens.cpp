@@ -6,7 +6,7 @@
 #include "gameplay/GameUI.h"
 #include "gameplay/HandEffect.h"
 #include "gameplay/PauseUI.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/scene/SceneObject.h"
