@@ -5,7 +5,7 @@
 
 #include "common/DateTimeText.h"
 #include "content/LocalizationManager.h"
-#include "menus/BackKey.h"
+#include "gameplay/BackKey.h"
 #include "menus/DiskAnim.h"
 #include "menus/HomeManager.h"
 #include "menus/MenuTestBase.h"
