@@ -18,6 +18,7 @@
 #include "scenes/ThemeLook.h"
 #include "scenes/UiArt.h"
 #include "services/AdsManager.h"
+#include "services/SocialManager.h"
 #include "services/z7k/AdsManager.h"
 #include "services/z7k/Z7KCoreManager.h"
 
@@ -98,4 +99,5 @@ void CreateAdServices() {
     AdsManager::Create();
     AdsManager::showMessage = [](const std::string& text) { Util::ShowMessage(text, 0); };
     Shop::RegisterVideoRewards();
+    SocialManager::Create();
 }
