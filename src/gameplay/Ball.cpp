@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "audio/SongClock.h"
 #include "audio/SoundManager.h"
 #include "gameplay/PlayTally.h"
 #include "content/RemoteVariables.h"
@@ -11,8 +12,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -51,7 +51,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             gc->score += 1;
             PlayTally::Landed(gc->score);
             landedNumber = tile.number;
-            if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
+            GameController::scoreChanged().Emit(gc->score);
             if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
             if (EventLog::IsOpen()) EventLog::Write("landing", {{"score", gc->score},
@@ -59,7 +59,7 @@ void Ball::OnTriggerEnter(Collider* other) {
                                         {"perfect", perfect},
                                         {"perfect_count", perfectCount},
                                         {"dx", dx},
-                                        {"music", sp->GetMusicTime()},
+                                        {"music", SongClock::GetMusicTime()},
                                         {"time_scale", ph->timeScale},
                                         {"endless", ph->endlessMode}});
             sp->Hit(tile, perfectCount);

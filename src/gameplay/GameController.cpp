@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "audio/SongClock.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
@@ -32,6 +33,11 @@ const EventCall GameController::eventContinue = [](GameSubscriber* s) { s->gameC
 const EventCall GameController::eventOver = [](GameSubscriber* s) { s->gameOver(); };
 const EventCall GameController::eventOnGame = [](GameSubscriber* s) { s->onGame(); };
 const EventCall GameController::eventOffGame = [](GameSubscriber* s) { s->offGame(); };
+
+Signal<int>& GameController::scoreChanged() {
+    static Signal<int> s;
+    return s;
+}
 
 namespace {
 SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
@@ -113,7 +119,7 @@ void GameController::GamePrepare() {
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
     if (Ui()) Ui()->ShowPrepare();
-    if (TopBar::instance) TopBar::instance->GamePrepare();
+    if (TopBar::instance) TopBar::instance->GamePrepare(score);
     if (Spawner::Intance) Spawner::Intance->gamePrepare();
     if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
     if (shadowBall && ball) {
@@ -138,7 +144,7 @@ void GameController::GameStart() {
     EventLog::Write("run_start", {{"replay", replayCount},
                                   {"song", sp && sp->song ? sp->song->path : std::string()},
                                   {"bpm", sp ? sp->bmp : 0.0f},
-                                  {"music", sp ? sp->GetMusicTime() : 0.0f}});
+                                  {"music", sp ? SongClock::GetMusicTime() : 0.0f}});
     if (ph) ph->Jump();
     if (sp && !sp->blockList.empty()) {
         if (Ball::b) Ball::b->landedNumber = sp->blockList[0].number;
@@ -182,7 +188,7 @@ void GameController::GameStop() {
                               {"diamond", diamond},
                               {"replay", replayCount},
                               {"revive_offer", !results},
-                              {"music", sp ? sp->GetMusicTime() : 0.0f}});
+                              {"music", sp ? SongClock::GetMusicTime() : 0.0f}});
     if (results) {
         if (Ui()) Ui()->ShowGameOver();
         if (Configuration::instance && Configuration::instance->isAdAvailable(GetStars())) {

@@ -6,6 +6,7 @@
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "menus/RateUs.h"
+#include "menus/SongList.h"
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
 #include "services/AnalyticHelper.h"
 
 void HomeManager::Awake() {
@@ -62,6 +64,7 @@ void HomeManager::ShowHome() {
     }
     if (Tips::instance) SceneObject::Destroy(Tips::instance->gameObject());
     if (homeContainer) homeContainer->SetActive(true);
+    if (SongList::instance && SongList::instance->Visible()) SongList::instance->Hide();
     ChangeContentTo(HOME);
     SetLocation(static_cast<int>(LOCATION_NAME::HOME));
 }
@@ -151,10 +154,7 @@ void HomeManager::ShowLeaderBoard() {
     Util::PlayButtonSound();
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
-    int sum = 0;
-    for (const auto& song : RemoteFilesData::instance->songList)
-        sum += CoreData::instance->GetBestScore(song->path);
-    CoreData::instance->SetBestScore(sum, "Total");
+    CoreData::instance->SetBestScore(CoreUser::TotalBestScore(), CoreUser::kTotalBoard);
     // The board itself (Total, with that score) comes with the leaderboards.
     Util::ShowPopUp("LeaderBoard");
 }

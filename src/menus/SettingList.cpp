@@ -1,7 +1,9 @@
 #include "menus/SettingList.h"
 
 #include "audio/GroundMusic.h"
+#include "menus/LanguageSelection.h"
 #include "content/LocalizationManager.h"
+#include "menus/FileSelector.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/core/OsServices.h"
@@ -32,8 +34,9 @@ void SettingList::Update() {
         std::string id = Configuration::instance->GetLanguageID();
         if (id.empty())
             id = LocalizationManager::ResolveLanguageID(std::nullopt);  // never chosen: the device's
-        if (languageText->text != id) {
-            languageText->SetText(id);
+        std::string shown = LanguageSelection::NativeName(id);  // each language in its own words
+        if (languageText->text != shown) {
+            languageText->SetText(shown);
             Redraw();  // the switches' words too
         }
     }
@@ -52,6 +55,13 @@ void SettingList::Redraw() {
     Configuration* c = Configuration::instance;
     DrawSwitch(musicButton, c ? c->MusicIsOn() : true);
     DrawSwitch(soundButton, c ? c->SoundIsOn() : true);
+    DrawSwitch(tempoButton, FileSelector::DetectTempoIsOn());
+}
+
+void SettingList::TempoToggle() {
+    Util::PlayButtonSound();
+    FileSelector::SetDetectTempo(!FileSelector::DetectTempoIsOn());
+    Redraw();
 }
 
 void SettingList::MusicToggle() {
