@@ -1,12 +1,14 @@
 #include "menus/SongList.h"
 
 #include <chrono>
+#include <set>
 
 #include "common/DateTimeText.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "menus/FileSelector.h"
+#include "menus/FolderListing.h"
 #include "menus/HomeManager.h"
 #include "menus/SongItem.h"
 #include "menus/UnlockPushSong.h"
@@ -44,6 +46,7 @@ void SongList::Awake() {
 void SongList::OnDestroy() {
     for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
     rewardHandlers_.clear();
+    if (catalogueLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(catalogueLoaded_);
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -63,7 +66,10 @@ void SongList::Start() {
         PrepareShowFileSelector(0.3f);
         return true;
     }));
+    if (RemoteFilesData::instance)
+        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuidListNew(); });
     BuidListNew();
+    built_ = true;
 }
 
 bool SongList::Visible() const {
@@ -74,6 +80,9 @@ void SongList::Show() {
     Util::PlayButtonSound();
     if (homeContainer) homeContainer->SetActive(false);
     gameObject()->SetActive(true);
+    // Built at its first showing; later ones bring states and offers up to date (diamonds from
+    // the shop, a song opened elsewhere).
+    if (built_) BuidListNew();
 }
 
 void SongList::Hide() {
@@ -188,6 +197,7 @@ void SongList::BuidListNew() {
 
     const bool pushDue = PushDue();
     bool pushed = false;
+    std::set<std::string> built;
     if (files) {
         for (const auto& song : files->songList) {
             SONGTYPE type = data ? data->GetSongType(song->path, song->type) : SONGTYPE::LOCK;
@@ -230,11 +240,27 @@ void SongList::BuidListNew() {
             }
             row->SetSong(type, song);
             items[song->path] = row;
+            built.insert(song->path);
             Place(row, RowPosition());
             positionY += kRowPitch;
         }
     }
+    // Rows of songs no longer in the catalogue (a refreshed one) go.
+    for (auto it = items.begin(); it != items.end();) {
+        if (!files || !files->songList.Contains(it->first) || built.count(it->first) == 0) {
+            SceneObject::Destroy(it->second->gameObject());
+            it = items.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (container) container->sizeDelta.y = positionY + kTail;
+    std::string rows;
+    for (const auto& [path, row] : localItems) rows += " " + path + ":" + ToName(row->type);
+    if (files)
+        for (const auto& song : files->songList)
+            if (auto it = items.find(song->path); it != items.end()) rows += " " + song->path + ":" + ToName(it->second->type);
+    Log::Line("SongList.BuidListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
 }
 
 void SongList::OpenSong(SongItem* row) {
