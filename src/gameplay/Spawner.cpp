@@ -15,6 +15,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/LineBreak.h"
 #include "gameplay/PlatformJoker.h"
+#include "gameplay/ThemeTraits.h"
 #include "gameplay/Physics2.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
@@ -47,7 +48,7 @@ void Spawner::Awake() {
         song = CoreData::instance->GetCurrentSong();
         if (song) themeId = CoreData::instance->GetSelectedTheme(song->path);
     }
-    blockTotal = RemoteVariables::Block_Total + ((themeId == 6 || themeId == 7) ? 1 : 0);
+    blockTotal = RemoteVariables::Block_Total + (ThemeTraits::Of(themeId).extraTile ? 1 : 0);
     cloneTotal = 2 * blockTotal + 2;
     if (song) {
         bmp = song->bmp;
@@ -109,7 +110,7 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.hitShadow = b.sq->Find("HitShadow");
     }
     if (SceneObject* t = tile->Find("Text")) b.text = t->GetComponent<LineBreak>();
-    if (SceneObject* paint = (themeId == 7 && b.sq) ? b.sq->Find("Obj/Color") : b.sq) {
+    if (SceneObject* paint = (ThemeTraits::Of(themeId).outlinedTile && b.sq) ? b.sq->Find("Obj/Color") : b.sq) {
         std::vector<MeshRenderer*> rs;
         paint->GetComponentsInChildren(rs, true);
         for (MeshRenderer* r : rs)
@@ -127,7 +128,7 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.animator = nullptr;
         if (SceneObject* t = tile->Find("Text")) SceneObject::Destroy(t);
         b.text = nullptr;
-        if (themeId == 7)
+        if (ThemeTraits::Of(themeId).outlinedTile)
             if (SceneObject* stroke = b.sq ? b.sq->Find("Obj/Stroke") : nullptr) stroke->SetActive(false);
         cloneList.push_back(b);
     } else {
@@ -231,7 +232,7 @@ void Spawner::spawn(Block& tile) {
         }
         if (textTile) {
             tile.text->gameObject()->SetActive(true);
-            if (themeId == 6 || themeId == 7)
+            if (ThemeTraits::Of(themeId).labelAboveTile)
                 tile.text->transform().localPosition = textPosition;
             else if (tile.sq)
                 tile.sq->transform().localScale = scaleTextSize;
@@ -400,7 +401,7 @@ void Spawner::onGame() {
         int k = spawnCount;
         int interval = RemoteVariables::Distance_Interval;
         int rest = interval == 0 ? k - blockTotal : (k - blockTotal) % interval;
-        if (!onTransition && k > blockTotal && rest == 0 && themeId != 6) SwitchBackGround();
+        if (!onTransition && k > blockTotal && rest == 0 && !ThemeTraits::Of(themeId).keepsBackground) SwitchBackGround();
     }
     if (Music() && Music()->_musicSource &&
         static_cast<int>(Music()->GetPosition()) == parts[4])
@@ -438,7 +439,7 @@ void Spawner::Hit(Block& tile, int perfectCount) {
     if (tile.sq && tile.sq->transform().localScale.x > 10 && SoundManager::instance)
         SoundManager::instance->PlaySingleSound(SoundManager::instance->checkPoint);
     // The song-progress bar belongs to the UI hub.
-    if (tile.text && tile.text->gameObject()->activeSelf() && (themeId == 6 || themeId == 7)) tile.text->StartHide();
+    if (tile.text && tile.text->gameObject()->activeSelf() && ThemeTraits::Of(themeId).labelAboveTile) tile.text->StartHide();
     float tz = tile.obj->transform().position().z;
     for (Block& c : cloneList)
         if (c.obj->activeSelf() && Near(c.obj->transform().position().z, tz)) HideClone(c);
@@ -463,7 +464,8 @@ void Spawner::Hit(Block& tile, int perfectCount) {
         if (auto* sr = tile.topFire->GetComponent<SpriteRenderer>())
             sr->color = {fireColor.r, fireColor.g, fireColor.b, endless ? 0.7f : 0.3f};
     }
-    float f = endless ? (themeId == 7 ? 0.9f : 0.7f) : (themeId == 7 ? 0.45f : 0.22f);
+    const ThemeTraits& traits = ThemeTraits::Of(themeId);
+    float f = endless ? traits.hitDarkenEndless : traits.hitDarken;
     tile.SetColor(Color::Lerp(tile.GetColor(), Color{0, 0, 0, 1}, f));
     burnPosition = tz;
     if (tile.pj) tile.pj->SinkEffect();
@@ -522,7 +524,7 @@ TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
     for (;;) {
         if (t >= 0.3f) break;
         t += Time::deltaTime;
-        if (themeId == 0)
+        if (ThemeTraits::Of(themeId).decoysDrop)
             decoy->transform().localPosition.y -= 40 * Time::deltaTime;
         else
             decoy->transform().localPosition.z -= 30 * Time::deltaTime;
@@ -535,7 +537,7 @@ TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
 
 void Spawner::ResetColorScheme() {
     int n = static_cast<int>(bgsIm.size());
-    currentBg = (n > 0 && (themeId == 0 || themeId == 7)) ? Random::Range(0, n) : 0;
+    currentBg = (n > 0 && ThemeTraits::Of(themeId).randomFirstBackground) ? Random::Range(0, n) : 0;
     if (bgCoroutine) StopCoroutine(bgCoroutine);
     bgCoroutine = 0;
     onTransition = false;
@@ -554,7 +556,7 @@ void Spawner::ResetScenery() {
         if (cloneTrees) SceneObject::Destroy(cloneTrees);
         cloneTrees = makeTrees();
         colorySprites.clear();
-        if ((themeId == 4 || themeId == 5) && cloneTrees && cloneTrees->childCount() >= 2) {
+        if (ThemeTraits::Of(themeId).tintedScenery && cloneTrees && cloneTrees->childCount() >= 2) {
             SceneObject* a = cloneTrees->child(0);
             SceneObject* b = cloneTrees->child(1);
             for (std::size_t i = 0; i < a->childCount() && i < b->childCount(); ++i) {
@@ -597,7 +599,7 @@ TimedTask Spawner::BackgroundTransition(int current, int next) {
     bool tiles = current < static_cast<int>(colors.size()) && next < static_cast<int>(colors.size());
     bool tint = !colorSub.empty() && current < static_cast<int>(colorSub.size()) &&
                 next < static_cast<int>(colorSub.size());
-    float decoyDark = themeId == 7 ? 0 : 0.3f;
+    float decoyDark = ThemeTraits::Of(themeId).decoyDarken;
     float t = 0;
     while (t < kBackgroundFade) {
         t += Time::deltaTime;
