@@ -16,6 +16,7 @@
 #include "gameplay/LineBreak.h"
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/ThemeTraits.h"
+#include "gameplay/TrackLayout.h"
 #include "gameplay/Physics2.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
@@ -144,10 +145,7 @@ Block& Spawner::GetBlockByName(const std::string& name) {
     return blockList[0];
 }
 
-int Spawner::SectionNumber() const {
-    int interval = RemoteVariables::Distance_Interval;
-    return interval == 0 ? 0 : spawnCount / interval;
-}
+int Spawner::SectionNumber() const { return TrackLayout::Section(spawnCount); }
 
 std::vector<float> Spawner::GetMapPositions() const {
     std::vector<float> table;
@@ -157,31 +155,9 @@ std::vector<float> Spawner::GetMapPositions() const {
 
 // Into a kept buffer: spawning runs on landing frames, which must not allocate.
 void Spawner::FillMapPositions(std::vector<float>& out) const {
-    int s = SectionNumber();
-    float mn = 0, mx = 0;
-    const RemoteVariables::Float2* pair = nullptr;
-    if (s > 2 || EndlessCount() >= 1)
-        pair = &RemoteVariables::Distance_MinMax4;
-    else if (s == 2)
-        pair = &RemoteVariables::Distance_MinMax3;
-    else if (s == 1)
-        pair = &RemoteVariables::Distance_MinMax2;
-    else if (s == 0)
-        pair = &RemoteVariables::Distance_MinMax1;
-    if (pair) {
-        mn = (*pair)[0];
-        mx = (*pair)[1];
-    }
-    if (gamePlay != GAME_PLAY::NORMAL) {
-        float m = mx <= RemoteVariables::Block_MaxSize ? RemoteVariables::Block_MaxSize + 0.1f : mx;
-        out.assign({-m, 0, m});
-        return;
-    }
-    float d = mx - mn;
-    out.assign({0, mn, mn + 0.2f * d, mn + 0.4f * d, mn + 0.6f * d, mn + 0.8f * d, mx, mx, mx, mx, mx, mx, mx, mx});
+    TrackLayout::Positions(SectionNumber(), EndlessCount(), gamePlay, out);
 }
 
-// An open catalogue song: the player's own imported songs are never counted as one.
 bool Spawner::IsOpenSong() const {
     return song && song->type == ToName(SONGTYPE::OPEN) &&
            !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path));
@@ -191,101 +167,61 @@ void Spawner::spawn(Block& tile) {
     try {
         FillMapPositions(mapPositions_);
         const std::vector<float>& table = mapPositions_;
-        int n = static_cast<int>(table.size());
         float y = tile.obj->transform().localPosition.y;
-        spawnCount += 1;
-        int k = spawnCount;
-        tile.number = k;
-        float z = RemoteVariables::Block_Span * static_cast<float>(k);
+        TrackLayout::Run run{spawnCount, prevPosX, showedEndlessModeText, bestScore, endlessMode};
+        TrackLayout::Where where{gamePlay, IsOpenSong(), EndlessCount(), static_cast<int>(blockList.size()),
+                                 tile.text != nullptr};
+        const TrackLayout::Tile t = TrackLayout::Place(run, table, where);
+        spawnCount = run.spawnCount;
+        prevPosX = run.prevPosX;
+        showedEndlessModeText = run.showedEndlessModeText;
+        bestScore = run.bestScore;
+        tile.number = t.number;
 
-        float x = 0;
-        if (k > 2) {
-            int i = k == 3 ? Random::Range(n - 2, n) : Random::Range(0, n);
-            if (prevPosX > 0 && table[i] > 0)
-                x = Random::Range(0, 8) != 0 ? -table[i] : table[i];
-            else
-                x = table[i];
-            prevPosX = x;
-        }
-        int dir = Random::Range(0, 2);
-
-        bool moving = false;
-        if (!IsOpenSong() && gamePlay == GAME_PLAY::NORMAL) {
-            bool rule = Random::Range(0, 10) == 0 && k > RemoteVariables::UpSpeedScore;
-            if (EndlessCount() > 0)
-                moving = rule;
-            else if (RemoteVariables::Block_EndlessMovingOnly == 0)
-                moving = rule;
-        }
-
-        bool textTile = false;
-        if (k > static_cast<int>(blockList.size()) && tile.text) {
-            if (endlessMode && !showedEndlessModeText) {
-                tile.text->SetText("ENDLESS MODE");
-                showedEndlessModeText = true;
-                textTile = true;
-                if (k == bestScore) bestScore += 1;
-            } else if (k == bestScore) {
-                tile.text->SetText("NEW HIGHSCORE");
-                textTile = true;
-            }
-        }
-        if (textTile) {
+        if (t.label != TrackLayout::Label::None) {
+            tile.text->SetText(t.label == TrackLayout::Label::EndlessMode ? "ENDLESS MODE" : "NEW HIGHSCORE");
             tile.text->gameObject()->SetActive(true);
             if (ThemeTraits::Of(themeId).labelAboveTile)
                 tile.text->transform().localPosition = textPosition;
             else if (tile.sq)
                 tile.sq->transform().localScale = scaleTextSize;
             if (tile.anim) tile.anim->SetActive(false);
-            tile.obj->transform().localPosition = {0, y, z};
-            moving = false;
-            x = 0;
-            if (EventLog::IsOpen()) EventLog::Write("label", {{"text", tile.text->text}, {"tile", k}});
+            if (EventLog::IsOpen()) EventLog::Write("label", {{"text", tile.text->text}, {"tile", t.number}});
         } else {
             ClearText(tile);
-            tile.obj->transform().localPosition = {x, y, z};
         }
+        tile.obj->transform().localPosition = {t.x, y, t.z};
 
-        if (k <= static_cast<int>(blockList.size())) {
-            if (diamond) diamond->SetActive(false);
-        } else if (!textTile && diamond && !diamond->activeSelf()) {
-            int w = static_cast<int>(BallTimeScale() * static_cast<float>(RemoteVariables::DiamondsRate));
-            if (Random::Range(0, w) == 1) {
+        switch (TrackLayout::DiamondFor(t, static_cast<int>(blockList.size()), diamond && !diamond->activeSelf(),
+                                        BallTimeScale())) {
+            case TrackLayout::Diamond::Hide:
+                if (diamond) diamond->SetActive(false);
+                break;
+            case TrackLayout::Diamond::Place: {
                 diamond->SetActive(true);
                 Vector3 local = diamond->transform().localPosition;
                 diamond->SetParent(tile.obj);
                 diamond->transform().localPosition = local;
+                break;
             }
+            case TrackLayout::Diamond::Leave: break;
         }
 
         if (!tile.ma.empty()) tile.SetColor(blockColor);
-        if (tile.pj) tile.pj->Moving(moving, dir == 0, gamePlay != GAME_PLAY::NORMAL);
+        if (tile.pj) tile.pj->Moving(t.moving, t.forward, gamePlay != GAME_PLAY::NORMAL);
 
-        if (!textTile && gamePlay != GAME_PLAY::NORMAL) {
-            auto place = [&](float px) {
-                for (Block& c : cloneList) {
-                    if (c.obj->activeSelf()) continue;
-                    c.obj->transform().localPosition = {px, y, z};
-                    c.obj->SetActive(true);
-                    if (c.pj) {
-                        c.pj->Moving(moving, dir == 0, true);
-                        c.pj->FlyEffect();
-                    }
-                    return;
+        TrackLayout::Decoys decoys;
+        const int count = TrackLayout::DecoysFor(t, gamePlay, table, decoys);
+        for (int d = 0; d < count; ++d) {
+            for (Block& c : cloneList) {
+                if (c.obj->activeSelf()) continue;
+                c.obj->transform().localPosition = {decoys[d], y, t.z};
+                c.obj->SetActive(true);
+                if (c.pj) {
+                    c.pj->Moving(t.moving, t.forward, true);
+                    c.pj->FlyEffect();
                 }
-            };
-            if (gamePlay == GAME_PLAY::GRID3) {
-                for (float p : table)
-                    if (!Near(p, x)) place(p);
-            } else {
-                int g = 0;
-                for (int i = 0; i < n; ++i)
-                    if (Near(table[i], x)) {
-                        g = i;
-                        break;
-                    }
-                float p = (g == 0 || g == 2) ? table[1] : (Random::Range(0, 2) == 0 ? table[0] : table[2]);
-                place(p);
+                break;
             }
         }
 
