@@ -13,6 +13,10 @@ struct WebRequest::Transfer {
         void operator()(CURL* c) const { curl_easy_cleanup(c); }
     };
     std::unique_ptr<CURL, EasyCleanup> easy;
+    struct ListCleanup {
+        void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    };
+    std::unique_ptr<curl_slist, ListCleanup> headers;
     char errbuf[CURL_ERROR_SIZE] = {};
     std::chrono::steady_clock::time_point lastByte = std::chrono::steady_clock::now();
     long stallTimeout = 0;
@@ -43,7 +47,16 @@ std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url) {
     return r;
 }
 
+std::shared_ptr<WebRequest> WebRequest::Send(const std::string& url, Options options) {
+    std::shared_ptr<WebRequest> r(new WebRequest(url, std::move(options)));
+    r->Start();
+    return r;
+}
+
 WebRequest::WebRequest(std::string url, bool head) : url_(std::move(url)), head_(head) {}
+
+WebRequest::WebRequest(std::string url, Options options)
+    : url_(std::move(url)), head_(options.method == "HEAD"), options_(std::make_unique<Options>(std::move(options))) {}
 
 WebRequest::~WebRequest() = default;
 
@@ -125,6 +138,7 @@ void WebRequest::Start() {
             return len;
         }
     };
+    if (options_ && options_->bodyCap > 0) limits.bodyCap = options_->bodyCap;
     capLimit_ = limits.bodyCap;
     transfer_->stallTimeout = limits.stallTimeout;
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
@@ -145,6 +159,29 @@ void WebRequest::Start() {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Cb::Header);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+    if (options_) {
+        const Options& o = *options_;
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (o.method != "GET" && o.method != "HEAD") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, o.method.c_str());
+        if (!o.body.empty() || o.method == "POST" || o.method == "PUT") {
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.body.size()));
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, o.body.data());  // options_ outlives the transfer
+        }
+        curl_slist* list = nullptr;
+        for (const auto& h : o.headers) list = curl_slist_append(list, h.c_str());
+        // A body of a few KB must not wait for a "100 Continue" round trip.
+        list = curl_slist_append(list, "Expect:");
+        transfer_->headers.reset(list);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+        if (!o.username.empty()) {
+            curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(c, CURLOPT_USERNAME, o.username.c_str());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, o.password.c_str());
+            // Credentials are never sent along a redirect to another host.
+            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        }
+        if (o.deadlineMs > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, o.deadlineMs);
+    }
     if (head_) {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else {

@@ -16,6 +16,18 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     static std::shared_ptr<WebRequest> Get(const std::string& url);
     static std::shared_ptr<WebRequest> Head(const std::string& url);
+
+    // Any method with a body, headers, HTTP basic credentials (kept out of every log line), a
+    // deadline for the whole transfer and a body cap of its own. http and https only.
+    struct Options {
+        std::string method = "GET";
+        std::string body;
+        std::vector<std::string> headers;  // "Name: value"
+        std::string username, password;
+        long deadlineMs = 0;      // 0: only the shared connect and stall limits
+        std::size_t bodyCap = 0;  // 0: the shared cap
+    };
+    static std::shared_ptr<WebRequest> Send(const std::string& url, Options options);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -48,6 +60,7 @@ private:
     friend class WebRequests;
     struct Transfer;
     WebRequest(std::string url, bool head);
+    WebRequest(std::string url, Options options);
     void Start();
     void Finish(int curlCode);
     bool Stalled() const;
@@ -55,6 +68,7 @@ private:
 
     std::string url_;
     bool head_ = false;
+    std::unique_ptr<Options> options_;
     bool done_ = false;
     long responseCode_ = 0;
     std::string error_;
