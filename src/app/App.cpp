@@ -10,6 +10,7 @@
 #include "platform/store/AnalyticsService.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/DirectPlay.h"
+#include "gameplay/PlayTally.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DecodeWorker.h"
 #include "platform/core/Clock.h"
@@ -18,6 +19,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
+#include "platform/ui/NamedClicks.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -83,10 +85,52 @@ void CloseWindow() {
     Window::Close();
 }
 // --- end window and drawing ---
+
+// --- closing report of a headless run ---
+std::string Plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string ClosingReport(double seconds, const std::string& scene) {
+    std::string where = scene == "Home"                ? "the home screen (Home)"
+                        : scene.starts_with("Theme") ? "play (" + scene + ")"
+                                                     : "scene " + scene;
+    std::string runs = PlayTally::landings + PlayTally::deaths == 0
+                           ? "no run played (tap to play in a window, or add --autoplay)"
+                           : "best score " + std::to_string(PlayTally::bestScore) + ", " +
+                                 Plural(PlayTally::landings, "landing", "landings") + ", " +
+                                 Plural(PlayTally::deaths, "death", "deaths");
+    char head[96];
+    std::snprintf(head, sizeof head, "beatbounce: headless run of %.1f s ended in ", seconds);
+    return head + where + "; " + runs + "\n";
+}
+// --- end closing report ---
+
+std::string SceneList() {
+    std::string list;
+    for (const auto& name : SceneManager::RegisteredNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 }  // namespace
+
+std::string App::HelpText() {
+    RegisterScenes();
+    std::string text = CommandLine::Usage();
+    text += "\nData folder: " + Files::DefaultDataDir() + " ($XDG_DATA_HOME/beatbounce; --data-dir DIR)\n";
+    text += "Scenes for --scene: " + SceneList() + "\n";
+    std::string error;
+    DeploySettings::Clear();
+    if (DeploySettings::Load(Files::AssetPath("deploy.json"), error) && !DeploySettings::All().empty()) {
+        text += "Deployment settings for --set KEY=VALUE (assets/deploy.json, value there):\n";
+        for (const auto& [key, value] : DeploySettings::All().items())
+            text += "  " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+    }
+    return text;
+}
 
 int App::Run(const CommandLine& cl) {
     bool headless = cl.headless;
+    PlayTally::Reset();
     if (!headless && !HasDisplay()) {
         std::fprintf(stderr, "beatbounce: no display found, running headless\n");
         headless = true;
@@ -117,6 +161,8 @@ int App::Run(const CommandLine& cl) {
             }
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
+        // Holding the store means no other copy writes here: what a killed run left can go.
+        if (SettingsStore::IsOpen()) Files::RemoveTemporaries(Files::DataDir());
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         WebRequests::Init();
         RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
@@ -124,7 +170,7 @@ int App::Run(const CommandLine& cl) {
     // --- end platform services ---
 
     if (headless)
-        Clock::UseVirtual(cl.fps);
+        Clock::UseVirtual(cl.fps, cl.seconds <= 0);  // without a time limit: at real time
     else
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);
@@ -163,6 +209,8 @@ int App::Run(const CommandLine& cl) {
                 }
         });
     }
+    for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
+    if (!cl.clicks.empty()) NamedClicks::Install();
     // --- end scripted input ---
     Physics::Install();
 
@@ -193,6 +241,19 @@ int App::Run(const CommandLine& cl) {
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
     RegisterScenes();
+    if (!cl.scene.empty() && !SceneManager::IsRegistered(cl.scene)) {
+        std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());
+        SceneManager::Reset();
+        CloseWindow();
+        AudioOutput::Shutdown();
+        RemoteSettings::Reset();
+        WebRequests::Reset();
+        AnalyticsService::Close();
+        SettingsStore::Close();
+        EventLog::Close();
+        Log::CloseFile();
+        return 2;
+    }
     // --- gameplay: the autopilot and the direct way into play ---
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
@@ -209,6 +270,7 @@ int App::Run(const CommandLine& cl) {
     Engine::Run(cl.seconds);
 
     const std::string lastScene = SceneManager::ActiveSceneName();
+    NamedClicks::LogPending();
     SceneManager::Reset();
     CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
@@ -221,10 +283,7 @@ int App::Run(const CommandLine& cl) {
     AnalyticsService::Close();
     SettingsStore::Close();
     // --- end platform services shutdown ---
-    int frames = static_cast<int>(Time::frameCount);
-    if (headless)
-        std::fprintf(stderr, "beatbounce: ran %d frames, %.2f s of game time, scene %s\n", frames, Time::time,
-                     lastScene.c_str());
+    if (headless) std::fputs(ClosingReport(Time::unscaledTime, lastScene).c_str(), stderr);
     EventLog::Close();
     Log::CloseFile();
     return DirectPlay::failed ? 1 : 0;

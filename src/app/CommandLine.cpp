@@ -30,10 +30,13 @@ const char* CommandLine::Usage() {
            "  --seed N               seed of the random generator\n"
            "  --data-dir DIR         data folder (settings, logs, downloads)\n"
            "  --set KEY=VALUE        override a deployment setting (repeatable)\n"
-           "  --autoplay[=MODE]      the game steers itself\n"
+           "  --autoplay[=MODE]      the game steers itself: perfect (the default, every tile on its\n"
+           "                         centre) or miss:N (steers off the track after N landings)\n"
            "  --screenshot P@S       save a screenshot to P at S seconds (repeatable)\n"
            "  --tap X,Y@S            press and release the pointer at pixel X,Y at S seconds (repeatable)\n"
            "  --back S               press the back key at S seconds (repeatable)\n"
+           "  --click NAME@S         click the button named NAME at S seconds, or as soon after as\n"
+           "                         one accepts input (repeatable)\n"
            "  --record-audio F.wav   write the mixed audio output to a WAV file\n"
            "  --events F.jsonl       write one JSON line per game event\n"
            "  --size WxH             window size (default 540x960)\n"
@@ -113,6 +116,13 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             double t;
             if (!need(v) || !ParseDouble(v, t)) return "--back takes SECONDS";
             out.backPresses.push_back(t);
+        } else if (a == "--click") {
+            if (!need(v)) return "--click takes NAME@SECONDS";
+            auto at = v.rfind('@');
+            double t;
+            if (at == std::string_view::npos || at == 0 || !ParseDouble(v.substr(at + 1), t) || t < 0)
+                return "--click takes NAME@SECONDS, got '" + std::string(v) + "'";
+            out.clicks.emplace_back(std::string(v.substr(0, at)), t);
         } else if (a == "--record-audio") {
             if (!need(v) || v.empty()) return "--record-audio takes a WAV file name";
             out.recordAudio = v;

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(CommandLine::Usage(), stdout);
+        std::fputs(App::HelpText().c_str(), stdout);
         return 0;
     }
     return App::Run(cl);

@@ -102,12 +102,9 @@ CsvGrid CSVReader::SplitCsvGrid(std::string_view csvText, bool useCommas) {
     for (auto l : lines) {
         rows.push_back(SplitCsvLine(l, useCommas));
         if (!l.empty()) width = std::max(width, rows.back().size());
+        for (auto& cell : rows.back()) cell = Unquote(cell);
     }
-
-    CsvGrid grid(width + 1, std::vector<std::optional<std::string>>(lines.size() + 1));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x) grid[x][y] = Unquote(rows[y][x]);
-    return grid;
+    return CsvGrid(std::move(rows), width);
 }
 
 std::string CSVReader::Trim(std::string_view text) {
@@ -120,8 +117,8 @@ std::string CSVReader::Trim(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
-SongList CSVReader::GetConfig(std::string_view csvText) {
-    SongList result;
+ItemList CSVReader::GetConfig(std::string_view csvText) {
+    ItemList result;
     if (csvText.empty()) return result;
     CsvGrid grid = SplitCsvGrid(csvText, true);
     const std::size_t width = Width(grid) - 1;  // all but the spare column
@@ -132,8 +129,9 @@ SongList CSVReader::GetConfig(std::string_view csvText) {
                                                 "Diamonds", "Type", "MP3 version"};
     std::optional<std::size_t> column[Count];
     for (std::size_t x = 0; x < width; ++x) {
-        if (!grid[x][0]) continue;
-        std::string head = Trim(*grid[x][0]);
+        const std::string* top = grid.Cell(x, 0);
+        if (!top) continue;
+        std::string head = Trim(*top);
         for (int c = 0; c < Count; ++c)
             if (head == kHeaders[c]) column[c] = x;  // the last such column wins
     }
@@ -141,8 +139,9 @@ SongList CSVReader::GetConfig(std::string_view csvText) {
     for (std::size_t y = 1; y < lines; ++y) {
         auto song = std::make_shared<Item>();
         auto cell = [&](Col c) -> std::optional<std::string> {
-            if (!column[c] || !grid[*column[c]][y]) return std::nullopt;
-            return Trim(*grid[*column[c]][y]);
+            const std::string* v = column[c] ? grid.Cell(*column[c], y) : nullptr;
+            if (!v) return std::nullopt;
+            return Trim(*v);
         };
         if (auto v = cell(Path)) song->path = *v;
         if (auto v = cell(Name)) song->name = *v;

@@ -4,10 +4,28 @@
 #include <string_view>
 #include <vector>
 
-#include "content/SongList.h"
+#include "content/ItemList.h"
 
-// Columns of cells, indexed grid[x][y]; a cell is absent where a line has no field.
-using CsvGrid = std::vector<std::vector<std::optional<std::string>>>;
+// Cells by column x and line y; a cell is absent where a line has no field. Only the fields that
+// exist are held, so a wide header over many short lines costs what the text costs.
+class CsvGrid {
+  public:
+    CsvGrid() = default;
+    CsvGrid(std::vector<std::vector<std::string>> rows, std::size_t width)
+        : rows_(std::move(rows)), width_(width) {}
+    // One column and one row more than the text needs; those spare cells are absent.
+    std::size_t Width() const { return width_ + 1; }
+    std::size_t Height() const { return rows_.size() + 1; }
+    // The cell, or null where it is absent.
+    const std::string* Cell(std::size_t x, std::size_t y) const {
+        if (y >= rows_.size() || x >= rows_[y].size()) return nullptr;
+        return &rows_[y][x];
+    }
+
+  private:
+    std::vector<std::vector<std::string>> rows_;
+    std::size_t width_ = 0;
+};
 
 // The comma-separated reader behind the song table and the language table.
 class CSVReader {
@@ -26,11 +44,11 @@ class CSVReader {
     // "BMP", "StartTime", "Diamonds", "Type" and "MP3 version" (in any order, others ignored).
     // Rows without a path or a name, and rows repeating a path, are dropped; numbers that do not
     // parse read as 0.
-    static SongList GetConfig(std::string_view csvText);
+    static ItemList GetConfig(std::string_view csvText);
 
     // Without leading and trailing white space (blanks, tabs, CR, LF).
     static std::string Trim(std::string_view text);
 
-    static std::size_t Width(const CsvGrid& grid) { return grid.size(); }
-    static std::size_t Height(const CsvGrid& grid) { return grid.empty() ? 0 : grid[0].size(); }
+    static std::size_t Width(const CsvGrid& grid) { return grid.Width(); }
+    static std::size_t Height(const CsvGrid& grid) { return grid.Height(); }
 };

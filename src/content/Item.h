@@ -16,6 +16,13 @@ public:
     std::string tags;
     std::int32_t theme = 0;
 
+    // Sane ranges of the catalogue's numbers; a record outside them is refused. A tempo or first
+    // beat outside them gives a run that never lands or never ends.
+    static constexpr float kMinBmp = 30;
+    static constexpr float kMaxBmp = 300;
+    static constexpr float kMaxStartTime = 600;
+    static constexpr std::int32_t kMaxDiamonds = 1000000;
+
     Item() = default;
     Item(std::string path, std::string name, float bmp, float startTime, std::int32_t diamonds, std::string type,
          std::int32_t version);

@@ -20,10 +20,6 @@ std::string ReplaceLineBreaks(const std::string& text) {
     return out;
 }
 
-const std::string* Cell(const CsvGrid& grid, std::size_t x, std::size_t y) {
-    if (x >= grid.size() || y >= grid[x].size() || !grid[x][y]) return nullptr;
-    return &*grid[x][y];
-}
 }  // namespace
 
 void LocalizationManager::Awake() {
@@ -67,7 +63,7 @@ TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
     std::optional<std::size_t> keyColumn, languageColumn, defaultColumn;
 
     for (std::size_t x = 0; x < CSVReader::Width(grid); ++x) {
-        const std::string* cell = Cell(grid, x, 0);
+        const std::string* cell = grid.Cell(x, 0);
         if (!cell) continue;
         std::string name = CSVReader::Trim(*cell);
         if (name.empty()) continue;
@@ -83,11 +79,11 @@ TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
     if (keyColumn && languageColumn) {
         const std::size_t lines = CSVReader::Height(grid) - 1;
         for (std::size_t y = 0; y < lines; ++y) {
-            const std::string* key = Cell(grid, *keyColumn, y);
+            const std::string* key = grid.Cell(*keyColumn, y);
             if (!key || key->empty()) continue;
             // An untranslated cell shows the default language rather than the raw key.
-            const std::string* text = Cell(grid, *languageColumn, y);
-            if ((!text || text->empty()) && defaultColumn) text = Cell(grid, *defaultColumn, y);
+            const std::string* text = grid.Cell(*languageColumn, y);
+            if ((!text || text->empty()) && defaultColumn) text = grid.Cell(*defaultColumn, y);
             if (!text) continue;
             if (!map.emplace(*key, ReplaceLineBreaks(*text)).second)
                 Log::Line("LocalizationManager.GetDictionary repeated key:" + *key);

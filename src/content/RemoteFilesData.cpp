@@ -36,19 +36,68 @@ std::string NumberText(float v) {
     return std::string(buf, r.ptr);
 }
 
-template <typename T>
-void ReadMember(const nlohmann::json& obj, const char* key, T& out) {
+std::string NumberText(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void ReadMember(const nlohmann::json& obj, const char* key, std::string& out) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return;
-    out = it->get<T>();
+    out = it->get<std::string>();
+}
+
+// A number member within [lo, hi]; a number outside it is refused like one of the wrong type
+// (converting it would be undefined, or give a song that cannot be played).
+template <typename T>
+void ReadMember(const nlohmann::json& obj, const char* key, T& out, double lo, double hi) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return;
+    if (!it->is_number()) {
+        out = it->get<T>();  // throws the reader's own type error
+        return;
+    }
+    double v = it->get<double>();
+    if (!(v >= lo && v <= hi))
+        throw std::range_error(std::string(key) + " " + it->dump() + " is outside " + NumberText(lo) + ".." +
+                               NumberText(hi));
+    out = static_cast<T>(v);
 }
 }  // namespace
 
 void RemoteFilesData::Awake() {
-    ClaimInstance();
+    if (ClaimInstance()) PrepareSongFolder();
 }
 
-bool RemoteFilesData::ReplaceSongList(SongList list) {
+void RemoteFilesData::PrepareSongFolder() {
+    namespace fs = std::filesystem;
+    const fs::path top(Files::DataDir());
+    const fs::path songs = top / songFolder;
+    std::error_code ec;
+    fs::create_directories(songs, ec);
+    int moved = 0;
+    for (fs::directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::error_code st;
+        if (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".mp3") != 0 || !it->is_regular_file(st) ||
+            !SafeFileName::IsSafe(name))
+            continue;
+        // A copy already in the song folder is the newer one.
+        if (fs::exists(songs / name, st))
+            fs::remove(it->path(), st);
+        else
+            fs::rename(it->path(), songs / name, st);
+        if (!st) ++moved;
+    }
+    if (moved) Log::Line("RemoteFilesData.PrepareSongFolder moved " + std::to_string(moved) + " song files into " + songFolder);
+    Files::RemoveTemporaries(songs.string());
+}
+
+bool RemoteFilesData::ReplaceSongList(ItemList list) {
     if (list.empty()) return false;
     songList = std::move(list);
     onSongListLoaded.Emit();
@@ -57,24 +106,24 @@ bool RemoteFilesData::ReplaceSongList(SongList list) {
 
 // ---------------------------------------------------------------- catalogue files
 
-SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
+ItemList RemoteFilesData::ParseCatalogue(std::string_view json) {
     nlohmann::json doc = nlohmann::json::parse(json);
     if (!doc.is_array()) throw std::runtime_error("the catalogue is not a list");
-    SongList list;
+    ItemList list;
     for (const auto& rec : doc) {
         if (!rec.is_object()) throw std::runtime_error("a catalogue entry is not a record");
         auto item = std::make_shared<Item>();
         try {
             ReadMember(rec, "path", item->path);
             ReadMember(rec, "name", item->name);
-            ReadMember(rec, "bmp", item->bmp);
-            ReadMember(rec, "startTime", item->startTime);
-            ReadMember(rec, "diamonds", item->diamonds);
+            ReadMember(rec, "bmp", item->bmp, Item::kMinBmp, Item::kMaxBmp);
+            ReadMember(rec, "startTime", item->startTime, 0, Item::kMaxStartTime);
+            ReadMember(rec, "diamonds", item->diamonds, 0, Item::kMaxDiamonds);
             ReadMember(rec, "type", item->type);
-            ReadMember(rec, "version", item->version);
+            ReadMember(rec, "version", item->version, INT32_MIN, INT32_MAX);
             ReadMember(rec, "tags", item->tags);
-            ReadMember(rec, "theme", item->theme);
-        } catch (const nlohmann::json::exception& e) {
+            ReadMember(rec, "theme", item->theme, INT32_MIN, INT32_MAX);
+        } catch (const std::exception& e) {
             // One record of the wrong shape costs that song, not the catalogue.
             Log::Line(std::string("RemoteFilesData.ParseCatalogue ex:") + e.what());
             continue;
@@ -92,7 +141,7 @@ SongList RemoteFilesData::ParseCatalogue(std::string_view json) {
 
 namespace {
 // The records of a catalogue text; empty (with a log line) when it is no catalogue.
-SongList ReadCatalogue(const std::string& text, const char* what) {
+ItemList ReadCatalogue(const std::string& text, const char* what) {
     if (text.empty()) return {};
     try {
         return RemoteFilesData::ParseCatalogue(text);
@@ -105,7 +154,7 @@ SongList ReadCatalogue(const std::string& text, const char* what) {
 
 void RemoteFilesData::LoadConfigData() {
     Log::Line("RemoteFilesData.LoadConfigData configFileName:" + configFileName);
-    SongList list;
+    ItemList list;
     bool packaged = !Configuration::instance ||
                     Configuration::instance->GetDataVersion() == RemoteVariables::DefaultDataVersion;
     if (!packaged) list = ReadCatalogue(LoadFile(configFileName), "downloaded copy");
@@ -117,7 +166,7 @@ void RemoteFilesData::LoadConfigData() {
     ReplaceSongList(std::move(list));
 }
 
-std::string RemoteFilesData::LocalSongText(const SongList& list) {
+std::string RemoteFilesData::LocalSongText(const ItemList& list) {
     std::string out = kLocalSongHeader;
     out += '\n';
     bool first = true;
@@ -132,8 +181,8 @@ std::string RemoteFilesData::LocalSongText(const SongList& list) {
 }
 
 void RemoteFilesData::LoadSongLocal() {
-    SongList table = CSVReader::GetConfig(LoadFile(localSongFileName));
-    SongList loaded;
+    ItemList table = CSVReader::GetConfig(LoadFile(localSongFileName));
+    ItemList loaded;
     for (const auto& rec : table) {
         // A plain-text line is not a line of this format.
         if (rec->path.find(".mp3") != std::string::npos) continue;
@@ -157,7 +206,7 @@ void RemoteFilesData::LoadSongLocal() {
 
 bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {
     if (!song || localSongList.Contains(song->path)) return false;
-    SongList next;
+    ItemList next;
     next.Set(song);
     for (const auto& s : localSongList) next.Set(s);
     localSongList = std::move(next);
@@ -195,6 +244,10 @@ std::string RemoteFilesData::UrlEncode(std::string_view name) {
 }
 
 std::string RemoteFilesData::LocalPath(const std::string& fileName) {
+    return Files::DataDir() + "/" + songFolder + "/" + fileName;
+}
+
+std::string RemoteFilesData::DataFilePath(const std::string& fileName) {
     return Files::DataDir() + "/" + fileName;
 }
 
@@ -217,14 +270,14 @@ std::string RemoteFilesData::StreamingURL() {
 
 bool RemoteFilesData::SaveFile(std::string_view data, const std::string& fileName) {
     std::string error;
-    if (Files::WriteWhole(LocalPath(fileName), data, error)) return true;
+    if (Files::WriteWhole(DataFilePath(fileName), data, error)) return true;
     Log::Line("RemoteFilesData.SaveFile ex:" + error);
     Util::ShowMessage(error, 0);
     return false;
 }
 
 std::string RemoteFilesData::LoadFile(const std::string& fileName) {
-    return Files::ReadAll(LocalPath(fileName)).value_or("");
+    return Files::ReadAll(DataFilePath(fileName)).value_or("");
 }
 
 bool RemoteFilesData::SaveFileBinary(std::string_view data, const std::string& fileName) {

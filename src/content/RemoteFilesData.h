@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/SingleInstance.h"
-#include "content/SongList.h"
+#include "content/ItemList.h"
 #include "platform/core/Signal.h"
 
 class WebRequest;
@@ -27,11 +27,13 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     static inline const std::string configFileName = "songconfig.json";
     static inline const std::string languageFileName = "localization.csv";
     static inline const std::string localSongFileName = "songlocal.csv";
+    // Song files live in a folder of their own, so no catalogue name can be one of the game's files.
+    static inline const std::string songFolder = "songs";
     // Songs that ship inside the package; copied out of it instead of fetched.
     static inline const std::vector<std::string> alreadySongs = {"notaderepudio.mp3"};
 
-    SongList songList;       // the catalogue, in catalogue order
-    SongList localSongList;  // the player's imported songs, newest first
+    ItemList songList;       // the catalogue, in catalogue order
+    ItemList localSongList;  // the player's imported songs, newest first
     // Raised each time songList has been replaced by a non-empty catalogue.
     Signal<> onSongListLoaded;
 
@@ -44,7 +46,7 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
 
     // Replaces the catalogue as a whole and raises onSongListLoaded. An empty list keeps the old
     // catalogue and raises nothing (false).
-    bool ReplaceSongList(SongList list);
+    bool ReplaceSongList(ItemList list);
     bool IsLocalSong(const std::string& songpath) const { return localSongList.Contains(songpath); }
 
     // --- catalogue and imported-song files
@@ -60,9 +62,9 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // The records of a JSON catalogue text, by path (a later duplicate replaces the earlier one in
     // its place). Records whose path is no plain file name are skipped with a log line. Throws on
     // text that is not a JSON array of objects.
-    static SongList ParseCatalogue(std::string_view json);
+    static ItemList ParseCatalogue(std::string_view json);
     // The text of "songlocal.csv" for a list.
-    static std::string LocalSongText(const SongList& list);
+    static std::string LocalSongText(const ItemList& list);
 
     // --- synchronisation
     // True when the catalogue holds a song and the tuning values are loaded; runs CheckVersions
@@ -78,16 +80,23 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // Error of webRequest; none without a request or an error.
     std::optional<std::string> GetError() const;
 
-    // Whole-file writes and reads in the data folder.
+    // Whole-file writes and reads of the game's own files in the data folder.
     bool SaveFile(std::string_view data, const std::string& fileName);
     static std::string LoadFile(const std::string& fileName);
     // Writes a fetched song file and records its catalogue version.
     bool SaveFileBinary(std::string_view data, const std::string& fileName);
+    // Deletes a song file if present.
     static void DeleteLocalFile(const std::string& fileName);
     // The language table to use at start: the downloaded one when newer than the package's.
     static std::string GetLanguageData();
 
+    // Where a catalogue song file lives: the song folder of the data folder.
     static std::string LocalPath(const std::string& fileName);
+    // Where the game's own files (catalogue, language table, imported-song list) live.
+    static std::string DataFilePath(const std::string& fileName);
+    // Moves song files that earlier versions kept at the top of the data folder into the song
+    // folder, and removes temporaries a killed download left there.
+    static void PrepareSongFolder();
     static std::string RemotePath(const std::string& fileName);
     // Package address of packaged files (followed by the file name).
     static std::string StreamingURL();

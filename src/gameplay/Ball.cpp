@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/SoundManager.h"
+#include "gameplay/PlayTally.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
@@ -48,6 +49,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             bool perfect = dx <= RemoteVariables::Block_PerfectSize;
             perfectCount = NextPerfectCount(perfectCount, perfect);
             gc->score += 1;
+            PlayTally::Landed(gc->score);
             landedNumber = tile.number;
             if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
             if (UIController::ui) UIController::ui->SetRoadPercent();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "audio/AudioManager.h"
+#include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "platform/audio/AudioClipRequest.h"
@@ -51,6 +53,8 @@ TimedTask DirectPlay::Run() {
         Ensure<RemoteFilesData>("RemoteFilesData");
         Ensure<CoreData>("CoreData");
         Ensure<SuperpoweredSDK>("SuperpoweredSDK");
+        Ensure<AudioManager>("AudioManager");
+        Ensure<SoundManager>("SoundManager");
     }
     // Tuning from the store or the built-in values at once; a remote fetch may refine it later.
     if (!RemoteVariables::loaded && RemoteVariables::instance) RemoteVariables::instance->HandleRemoteUpdate();

@@ -11,6 +11,7 @@
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Physics2.h"
+#include "gameplay/PlayTally.h"
 #include "gameplay/Spawner.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Input.h"
@@ -169,6 +170,7 @@ void GameController::GameContinue(SONG_PLAY_COST cost) {
 
 void GameController::GameStop() {
     game = GameStatus::DIE;
+    PlayTally::Died();
     bool debug = Configuration::instance && Configuration::instance->isDebug;
     bool results = replayCount >= RemoteVariables::MaxContinue || score <= 10 || debug;
     auto* sp = Spawner::Intance;

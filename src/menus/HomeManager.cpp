@@ -1,5 +1,7 @@
 #include "menus/HomeManager.h"
 
+#include <algorithm>
+
 #include "audio/GroundMusic.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
@@ -84,8 +86,10 @@ void HomeManager::ChangeContentTo(int index) {
         next->CrossFadeAlpha(1, kCrossFade, false);
         prev->CrossFadeAlpha(0, kCrossFade, false);
         prev->gameObject()->SetActive(false);
-        // The new one is drawn over the old.
-        next->gameObject()->SetSiblingIndex(prev->gameObject()->SiblingIndex() + 1);
+        // The new one is drawn over the old, both still under the tabs: the upper of the two
+        // background slots (one past the old one would climb over a tab after a second switch).
+        next->gameObject()->SetSiblingIndex(
+            std::max(next->gameObject()->SiblingIndex(), prev->gameObject()->SiblingIndex()));
     }
     auto highlight = [](SceneObject* button) -> SceneObject* {
         return button && button->childCount() > 0 ? button->child(0) : nullptr;

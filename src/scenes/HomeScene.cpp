@@ -61,7 +61,7 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 40, UiArt::kYellow, true,
                                     {0.5f, 0}, {0, -30}, {200, 56});
 
-    UiButton* gift = S::IconButton(bar->gameObject(), "FreeVideo", UiArt::kOrange,
+    UiButton* gift = S::IconButton(bar->gameObject(), "FreeGift", UiArt::kOrange,
                                    UiArt::IconSprite(UiArt::Icon::Gift), {1, 0.5f}, {-170, -6}, 92);
     gift->onClick.Connect([top] { top->ShowFreeVideo(); });
     UiButton* board = S::IconButton(bar->gameObject(), "LeaderBoard", UiArt::kPurple,
@@ -237,7 +237,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
     const float w = 144;
     for (int i = 0; i < HomeManager::kTabs; ++i) {
-        UiImage* hit = F::Image(bar->gameObject(), std::string("Button") + tabs[i].name, {1, 1, 1, 0});
+        UiImage* hit = F::Image(bar->gameObject(), tabs[i].name, {1, 1, 1, 0});
         F::Rt(hit)->SetPoint({0, 0.5f}, {w / 2 + i * w, 0}, {w, kBottomBar});
         SceneObject* b = hit->gameObject();
         // First child: the highlight of the visible tab.

@@ -1,5 +1,7 @@
 #include "scenes/LoadingScene.h"
 
+#include "audio/AudioManager.h"
+#include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LoadingScript.h"
 #include "content/LocalizationManager.h"
@@ -29,6 +31,8 @@ void BuildLoadingScene() {
     // player, the scene fader, and the loading screen that waits for all of them ---
     SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
+    SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
+    SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
     SceneFader::Create();
     UiCanvas* canvas = UiFactory::Canvas("Loading");
     SceneObject* screen = canvas->gameObject();

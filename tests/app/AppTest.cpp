@@ -55,4 +55,35 @@ TEST_F(AppTest, HeadlessRunWritesLogEventsAndOpensTheStores) {
     EXPECT_TRUE(Files::Exists(data + "/prefs.db"));
     EXPECT_TRUE(Files::Exists(data + "/analytics.jsonl"));
 }
+TEST_F(AppTest, UnknownSceneStopsWithCode2NamingTheScenes) {
+    std::string err = dir.File("err.txt");
+    EXPECT_EQ(RunGame({"--headless", "--data-dir", dir.File("data"), "--scene", "Nope"}, err), 2);
+    auto text = Files::ReadAll(err);
+    ASSERT_TRUE(text);
+    for (const char* want : {"'Nope'", "Home", "Loading", "Theme0"})
+        EXPECT_NE(text->find(want), std::string::npos) << want << " in: " << *text;
+}
+
+TEST_F(AppTest, HelpNamesTheDataFolderDeployKeysScenesAndAutoplayModes) {
+    std::string out = dir.File("help.txt");
+    ASSERT_EQ(RunProgramCode({GameBinary(), "--help"}, out), 0);
+    auto text = Files::ReadAll(out);
+    ASSERT_TRUE(text);
+    for (const char* want : {"/beatbounce", "XDG_DATA_HOME", "loadingTime=", "DefaultDataPath=", "RemoteSettingsUrl=",
+                             "Home", "Theme7", "UiGallery", "perfect", "miss:N"})
+        EXPECT_NE(text->find(want), std::string::npos) << want;
+}
+
+TEST_F(AppTest, HeadlessClosingLineSaysWhatHappened) {
+    std::string err = dir.File("err.txt");
+    ASSERT_EQ(RunGame({"--headless", "--fps", "60", "--seconds", "30", "--data-dir", dir.File("data"), "--song",
+                       "notaderepudio.mp3", "--autoplay=miss:5"},
+                      err),
+              0);
+    auto text = Files::ReadAll(err);
+    ASSERT_TRUE(text);
+    auto last = text->substr(text->rfind("beatbounce: headless run"));
+    for (const char* want : {"Theme", "best score 5", "5 landings", "1 death"})
+        EXPECT_NE(last.find(want), std::string::npos) << want << " in: " << last;
+}
 }  // namespace

@@ -31,4 +31,17 @@ TEST(CommandLineTest, NumbersThatAreNotFiniteAreRefused) {
     EXPECT_FLOAT_EQ(cl.bpm, 124);
 }
 
+TEST(CommandLineTest, ClicksByNameInOrder) {
+    CommandLine cl;
+    EXPECT_FALSE(ParseArgs({"--click", "Shop@5", "--click=Close@2.5", "--click", "Pop@Up@1"}, cl));
+    ASSERT_EQ(cl.clicks.size(), 3u);
+    EXPECT_EQ(cl.clicks[0], (std::pair<std::string, double>{"Shop", 5}));
+    EXPECT_EQ(cl.clicks[1], (std::pair<std::string, double>{"Close", 2.5}));
+    EXPECT_EQ(cl.clicks[2].first, "Pop@Up") << "the last @ separates the time";
+    for (const char* bad : {"Shop", "@5", "Shop@", "Shop@-1", "Shop@nan"}) {
+        CommandLine c;
+        EXPECT_TRUE(ParseArgs({"--click", bad}, c).has_value()) << bad;
+    }
+}
+
 }  // namespace

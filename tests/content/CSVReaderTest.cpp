@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/CSVReader.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 using Fields = std::vector<std::string>;
@@ -75,13 +76,27 @@ TEST(CSVReaderTest, GridHasSpareColumnAndRowAndSingleQuotes) {
     auto grid = CSVReader::SplitCsvGrid("Key,English\nA,\"x,y\"\nB,\"say \"\"hi\"\"\"\n\nC", true);
     ASSERT_EQ(CSVReader::Width(grid), 3u);
     ASSERT_EQ(CSVReader::Height(grid), 6u);
-    EXPECT_EQ(grid[1][1], "x,y");
-    EXPECT_EQ(grid[1][2], "say \"hi\"");
-    EXPECT_FALSE(grid[0][3].has_value());  // empty line
-    EXPECT_EQ(grid[0][4], "C");
-    EXPECT_FALSE(grid[1][4].has_value());  // short line
-    EXPECT_FALSE(grid[2][0].has_value());  // spare column
-    EXPECT_FALSE(grid[0][5].has_value());  // spare row
+    ASSERT_TRUE(grid.Cell(1, 1) && grid.Cell(1, 2) && grid.Cell(0, 4));
+    EXPECT_EQ(*grid.Cell(1, 1), "x,y");
+    EXPECT_EQ(*grid.Cell(1, 2), "say \"hi\"");
+    EXPECT_FALSE(grid.Cell(0, 3));  // empty line
+    EXPECT_EQ(*grid.Cell(0, 4), "C");
+    EXPECT_FALSE(grid.Cell(1, 4));  // short line
+    EXPECT_FALSE(grid.Cell(2, 0));  // spare column
+    EXPECT_FALSE(grid.Cell(0, 5));  // spare row
+}
+
+// A wide header over many empty lines: the grid holds the cells that exist, not width x lines.
+TEST(CSVReaderTest, WideHeaderOverManyEmptyLinesCostsWhatTheTextCosts) {
+    if (!AddressSpaceLimitWorks()) GTEST_SKIP() << "no address-space limit under the sanitizers";
+    std::string text = "Key,English";
+    for (int i = 0; i < 10000; ++i) text += ",L" + std::to_string(i);
+    text += std::string(10000, '\n');
+    EXPECT_TRUE(RunsWithinMemory(64u << 20, [&] {
+        auto grid = CSVReader::SplitCsvGrid(text, true);
+        if (CSVReader::Width(grid) != 10003 || CSVReader::Height(grid) != 10002) _exit(2);
+        if (!grid.Cell(10001, 0) || grid.Cell(10001, 1) || grid.Cell(0, 10000)) _exit(2);
+    }));
 }
 
 TEST(CSVReaderTest, GridOfEmptyTextHasOneSpareCell) {

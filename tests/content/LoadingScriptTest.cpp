@@ -55,7 +55,7 @@ TEST_F(LoadingScriptTest, FirstStartGoesStraightIntoATutorialRun) {
     EXPECT_EQ(CoreData::instance->GetCurrentSong()->path, "notaderepudio.mp3");
     int theme = CoreData::instance->GetSelectedTheme("notaderepudio.mp3");
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Theme" + std::to_string(theme));
-    EXPECT_TRUE(Files::Exists(data_.File("notaderepudio.mp3")));
+    EXPECT_TRUE(Files::Exists(data_.File("songs/notaderepudio.mp3")));
     EXPECT_TRUE(SuperpoweredSDK::instance->isReady);
     for (const char* e : {"loading", "First_Open_Game", "firstopen"}) EXPECT_TRUE(Reported(e)) << e;
     EXPECT_TRUE(Reported("StartTheme_" + std::to_string(theme)));

@@ -101,14 +101,18 @@ TEST(ShippedLanguageTableTest, EveryLanguageIsComplete) {
     ASSERT_TRUE(text);
     auto grid = CSVReader::SplitCsvGrid(*text, true);
     ASSERT_GE(CSVReader::Width(grid), 6u);  // Key, English and four more
-    EXPECT_EQ(grid[0][0], "Key");
-    EXPECT_EQ(grid[1][0], "English");
+    auto cell = [&](std::size_t x, std::size_t y) {
+        const std::string* c = grid.Cell(x, y);
+        return c ? *c : std::string();
+    };
+    EXPECT_EQ(cell(0, 0), "Key");
+    EXPECT_EQ(cell(1, 0), "English");
     std::set<std::string> keys;
     for (std::size_t y = 1; y + 1 < CSVReader::Height(grid); ++y) {
-        if (!grid[0][y] || grid[0][y]->empty()) continue;
-        EXPECT_TRUE(keys.insert(*grid[0][y]).second) << "repeated " << *grid[0][y];
+        if (cell(0, y).empty()) continue;
+        EXPECT_TRUE(keys.insert(cell(0, y)).second) << "repeated " << cell(0, y);
         for (std::size_t x = 1; x + 1 < CSVReader::Width(grid); ++x)
-            EXPECT_TRUE(grid[x][y] && !grid[x][y]->empty()) << *grid[0][y] << " in " << *grid[x][0];
+            EXPECT_FALSE(cell(x, y).empty()) << cell(0, y) << " in " << cell(x, 0);
     }
     for (const char* k :
          {"CANT_LOAD_SONG", "DOWNLOAD_FAILED", "X_DIAMONDS", "GET_FREE_X_DIAMONDS", "NEED_MORE_SCORE",
@@ -117,8 +121,7 @@ TEST(ShippedLanguageTableTest, EveryLanguageIsComplete) {
         EXPECT_TRUE(keys.count(k)) << k;
     // The numbers go in by plain replacement, so every language keeps the marks.
     for (std::size_t y = 1; y + 1 < CSVReader::Height(grid); ++y) {
-        if (!grid[0][y]) continue;
-        const std::string& key = *grid[0][y];
+        const std::string key = cell(0, y);
         const char* mark =
             key == "X_DIAMONDS" || key == "GET_FREE_X_DIAMONDS" ? "10"
             : key == "SCORE_X" || key == "BEST_X" || key == "NEED_MORE_SCORE" || key == "NEED_MORE_DIAMONDS"
@@ -126,6 +129,6 @@ TEST(ShippedLanguageTableTest, EveryLanguageIsComplete) {
                 : nullptr;
         if (!mark) continue;
         for (std::size_t x = 1; x + 1 < CSVReader::Width(grid); ++x)
-            EXPECT_NE(grid[x][y].value_or("").find(mark), std::string::npos) << key << " in " << *grid[x][0];
+            EXPECT_NE(cell(x, y).find(mark), std::string::npos) << key << " in " << cell(x, 0);
     }
 }

@@ -7,7 +7,7 @@
 #include "support/ContentTestBase.h"
 
 namespace {
-std::vector<std::string> Paths(const SongList& list) {
+std::vector<std::string> Paths(const ItemList& list) {
     std::vector<std::string> out;
     for (const auto& s : list) out.push_back(s->path);
     return out;
@@ -54,6 +54,47 @@ TEST_F(CatalogueFilesTest, MalformedCatalogueThrowsAndMalformedRecordsAreSkipped
     auto list = RemoteFilesData::ParseCatalogue(
         R"([{"path":5,"name":"A"},{"path":"b.mp3","name":"B","bmp":"fast"},{"path":"c.mp3","name":"C"}])");
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"c.mp3"}));
+}
+
+// Numbers the reader cannot hold, or that give a song that never lands or never ends, cost the
+// record like a wrong type does; numbers inside the ranges are kept.
+TEST_F(CatalogueFilesTest, NumbersOutOfRangeAreRefusedLikeWrongTypes) {
+    struct Case {
+        const char* member;
+        const char* value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"diamonds", "1e20", false},   {"version", "1e20", false},        {"theme", "1e20", false},
+        {"diamonds", "-1e20", false},  {"version", "18446744073709551615", false},
+        {"theme", "2147483648", false}, {"version", "2147483647", true},   {"theme", "-2147483648", true},
+        {"diamonds", "-5", false},     {"diamonds", "1000001", false},    {"diamonds", "250", true},
+        {"bmp", "0", false},           {"bmp", "1e-30", false},           {"bmp", "1e30", false},
+        {"bmp", "-120", false},        {"bmp", "29.9", false},            {"bmp", "300.5", false},
+        {"bmp", "30", true},           {"bmp", "300", true},              {"bmp", "124.5", true},
+        {"startTime", "-0.5", false},  {"startTime", "1e30", false},      {"startTime", "600.1", false},
+        {"startTime", "0", true},      {"startTime", "599", true},
+    };
+    for (const Case& c : cases) {
+        std::string doc = std::string(R"([{"path":"a.mp3","name":"A",")") + c.member + "\":" + c.value +
+                          R"(},{"path":"b.mp3","name":"B"}])";
+        Log::StartCapture();
+        auto list = RemoteFilesData::ParseCatalogue(doc);
+        EXPECT_EQ(list.Contains("a.mp3"), c.kept) << c.member << " " << c.value;
+        EXPECT_TRUE(list.Contains("b.mp3")) << c.member << " " << c.value;
+        if (!c.kept) {
+            EXPECT_NE(Log::Captured().find("RemoteFilesData.ParseCatalogue ex:"), std::string::npos);
+        }
+    }
+    auto list = RemoteFilesData::ParseCatalogue(
+        R"([{"path":"a.mp3","name":"A","bmp":124.5,"startTime":0.6,"diamonds":250,"version":7.9,"theme":3}])");
+    auto a = list.Find("a.mp3");
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->bmp, 124.5f);
+    EXPECT_FLOAT_EQ(a->startTime, 0.6f);
+    EXPECT_EQ(a->diamonds, 250);
+    EXPECT_EQ(a->version, 7);  // a fraction is cut as before
+    EXPECT_EQ(a->theme, 3);
 }
 
 TEST_F(CatalogueFilesTest, LoadConfigDataPicksPackagedOrDownloadedCopy) {

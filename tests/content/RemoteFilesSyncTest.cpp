@@ -53,7 +53,7 @@ TEST_F(RemoteFilesSyncTest, LocationsFollowTheTuningValues) {
     EXPECT_EQ(RemoteFilesData::RemotePath("localization.csv"), "http://h:1/a/b/localization.csv");
     EXPECT_EQ(RemoteFilesData::RemotePath("my song #1?.mp3"), "http://h:1/data/my%20song%20%231%3F.mp3");
     EXPECT_EQ(RemoteFilesData::RemotePath("Preview/é.mp3"), "http://h:1/data/Preview/%C3%A9.mp3");
-    EXPECT_EQ(RemoteFilesData::LocalPath("a.mp3"), data_.path() + "/a.mp3");
+    EXPECT_EQ(RemoteFilesData::LocalPath("a.mp3"), data_.path() + "/songs/a.mp3");
 }
 
 TEST_F(RemoteFilesSyncTest, FirstStartFetchesCatalogueAndLanguageAndRecordsVersions) {
@@ -121,7 +121,7 @@ TEST_F(RemoteFilesSyncTest, DeadServerStillGivesTheCatalogueAndThePackagedSong) 
     EXPECT_FALSE(files_->IsNewData("notaderepudio.mp3"));
     EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
     ASSERT_TRUE(RunUntil([&] { return files_->currentFileStatus == FILE_DATA_STATUS::READY; }));
-    EXPECT_EQ(DataFile("notaderepudio.mp3"), "packaged mp3 bytes");
+    EXPECT_EQ(DataFile("songs/notaderepudio.mp3"), "packaged mp3 bytes");
     EXPECT_EQ(CoreData::instance->GetSongVersion("notaderepudio.mp3"), 1);
     EXPECT_FALSE(files_->IsNewData("notaderepudio.mp3"));
     EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::READY);
@@ -131,14 +131,14 @@ TEST_F(RemoteFilesSyncTest, NewerVersionIsFetchedAgainAndReplacesTheOldFileWhole
     server_.Text("/content/songconfig.json", kServer);
     server_.Text("/content/songs/new song.mp3", "v2");
     StartAndCheck();
-    ASSERT_TRUE(Files::WriteWhole(data_.File("new song.mp3"), "version one, longer"));
+    ASSERT_TRUE(Files::WriteWhole(data_.File("songs/new song.mp3"), "version one, longer"));
     CoreData::instance->SetSongVersion("new song.mp3", 1);
 
     EXPECT_TRUE(files_->IsNewData("new song.mp3"));
     EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NEED_UPDATE);
     files_->PrepareRemoteData("new song.mp3");
     ASSERT_TRUE(RunUntil([&] { return files_->currentFileStatus == FILE_DATA_STATUS::READY; }));
-    EXPECT_EQ(DataFile("new song.mp3"), "v2");
+    EXPECT_EQ(DataFile("songs/new song.mp3"), "v2");
     EXPECT_EQ(CoreData::instance->GetSongVersion("new song.mp3"), 2);
     EXPECT_FLOAT_EQ(files_->GetProgress(), 1);
     EXPECT_FALSE(files_->GetError());
@@ -165,7 +165,7 @@ TEST_F(RemoteFilesSyncTest, FailedSongDownloadReportsItsError) {
         ASSERT_TRUE(RunUntil([&] { return files_->GetError().has_value(); }));
         EXPECT_NE(files_->GetError()->find(error), std::string::npos) << *files_->GetError();
         EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);
-        EXPECT_FALSE(Files::Exists(data_.File("new song.mp3")));  // no half song
+        EXPECT_FALSE(Files::Exists(data_.File("songs/new song.mp3")));  // no half song
     }
 }
 

@@ -27,7 +27,7 @@ class SceneFaderTest : public FaderTestBase {
     }
     // A current copy of remote.mp3 on the device.
     void HoldCurrentCopy(const std::string& bytes, int version) {
-        ASSERT_TRUE(Files::WriteWhole(data_.File("remote.mp3"), bytes));
+        ASSERT_TRUE(Files::WriteWhole(data_.File("songs/remote.mp3"), bytes));
         CoreData::instance->SetSongVersion("remote.mp3", version);
     }
     bool Arrived(const std::string& scene) {
@@ -87,7 +87,7 @@ TEST_F(SceneFaderTest, DownloadShowsRisingProgressThenOpensTheScene) {
     EXPECT_EQ(texts.back(), "100%");
     EXPECT_GT(std::set<float>(fills.begin(), fills.end()).size(), 2u);  // it moved in steps
     ASSERT_TRUE(Arrived("Theme1"));
-    EXPECT_EQ(DataFile("remote.mp3"), remoteMp3_);
+    EXPECT_EQ(DataFile("songs/remote.mp3"), remoteMp3_);
     EXPECT_EQ(CoreData::instance->GetSongVersion("remote.mp3"), 2);
     EXPECT_TRUE(SuperpoweredSDK::instance->isReady);
 }
@@ -130,7 +130,7 @@ TEST_F(SceneFaderTest, FailedDownloadWithoutOlderCopyTellsThePlayer) {
     EXPECT_FALSE(fader_->isAnimated);
     EXPECT_FALSE(FaderShown());
     EXPECT_NE(SceneManager::ActiveSceneName(), "Theme1");
-    EXPECT_FALSE(Files::Exists(data_.File("remote.mp3")));
+    EXPECT_FALSE(Files::Exists(data_.File("songs/remote.mp3")));
 
     // Still usable: the next transition runs.
     MessagePopup::instance->Close();
@@ -144,7 +144,7 @@ TEST_F(SceneFaderTest, OlderCopyPlaysWhenTheRefreshFails) {
     fader_->FadeTo("Theme2", std::string("remote.mp3"));
     ASSERT_TRUE(Arrived("Theme2"));
     EXPECT_FALSE(Message());
-    EXPECT_EQ(DataFile("remote.mp3"), remoteMp3_);
+    EXPECT_EQ(DataFile("songs/remote.mp3"), remoteMp3_);
     EXPECT_EQ(CoreData::instance->GetSongVersion("remote.mp3"), 1);  // fetched again next time
     EXPECT_TRUE(SuperpoweredSDK::instance->isReady);
 }
@@ -161,7 +161,7 @@ TEST_F(SceneFaderTest, BrokenSongFileIsDeletedAfterTheLimit) {
     ASSERT_TRUE(RunUntil([] { return Message().has_value(); }));
     EXPECT_GE(Time::unscaledTime, 5.0);
     EXPECT_EQ(*Message(), "Download failed");
-    EXPECT_FALSE(Files::Exists(data_.File("remote.mp3")));
+    EXPECT_FALSE(Files::Exists(data_.File("songs/remote.mp3")));
 }
 
 TEST_F(SceneFaderTest, MissingImportedSongNamesItsPathAfterFiveSeconds) {

@@ -47,7 +47,7 @@ class GroundMusicTest : public MenuTestBase {
 
     // The local copy of a catalogue song, up to date.
     void Install(const std::string& name) {
-        Files::WriteWhole(Files::DataPath(name), *Files::ReadAll(songs->File(name)));
+        Files::WriteWhole(RemoteFilesData::LocalPath(name), *Files::ReadAll(songs->File(name)));
         core->SetSongVersion(name, 1);
     }
     AudioSource* voice() const { return music->audioSource; }
@@ -81,7 +81,7 @@ TEST_F(GroundMusicTest, BackgroundMusicPlaysAtFortyPercentAndResumesWhereItStopp
     core->SetCurrentSong("b.mp3");
     music->PlayMusic();
     EXPECT_EQ(GroundMusic::time, 0.0f);
-    ASSERT_TRUE(RunUntilReal([&] { return sdk->IsPlaying() && sdk->_path == Files::DataPath("b.mp3"); }));
+    ASSERT_TRUE(RunUntilReal([&] { return sdk->IsPlaying() && sdk->_path == RemoteFilesData::LocalPath("b.mp3"); }));
     EXPECT_LT(sdk->GetPosition(), 0.2);
 }
 

@@ -56,4 +56,21 @@ TEST_F(HomeRoundTripTest, ExitQuestionYesSavesAndEndsTheRun) {
     EXPECT_EQ(log.find("GroundMusic.PlayMusic", log.find("ExitPopUp.QuitApplication")), std::string::npos);
 }
 
+TEST_F(HomeRoundTripTest, ClicksByButtonNameReachTheScreensAndAMissingOneIsLogged) {
+    // Settings waits for the home scene; Play follows the Home tab back; Nope never exists.
+    ASSERT_EQ(Run({"--seconds", "10", "--click", "Settings@1", "--click", "Home@5.5", "--click", "Play@6",
+                   "--click", "Nope@6"}),
+              0);
+    std::string log = Log();
+    log = log.substr(log.rfind("SceneManager.sceneLoaded Loading"));
+    auto home = log.find("SceneManager.sceneLoaded Home");
+    auto settings = log.find("NamedClicks.Click Settings");
+    ASSERT_NE(settings, std::string::npos) << log;
+    EXPECT_GT(settings, home) << "waited for the button to exist";
+    auto play = log.find("NamedClicks.Click Play");
+    ASSERT_NE(play, std::string::npos) << log;
+    EXPECT_NE(log.find("SceneManager.sceneLoaded Theme", play), std::string::npos) << log;
+    EXPECT_NE(log.find("NamedClicks.Pending Nope@6 not clicked"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
     EXPECT_GT(Share(*home, dx - 100, dy, 4, [](const Color& c) { return c.r + c.g + c.b < 1.1f; }), 0.8f)
         << "the dark record of the disk";
     EXPECT_TRUE(Near(home->Get(270, 955), {0.1f, 0.09f, 0.24f, 1}, 0.12f)) << "the bottom bar";
-    auto [hx, hy] = Centre("ButtonHome");
+    auto [hx, hy] = Centre("Home");
     EXPECT_GT(Share(*home, hx - 38, hy - 38, 2, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.8f)
         << "the home tab's highlight";
 
@@ -95,6 +95,28 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
     EXPECT_GT(Share(*settings, mx - 40, my, 4, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.7f)
         << "music on";
     EXPECT_FALSE(Near(settings->Get(270, 300), home->Get(270, 300), 0.05f)) << "another background";
+}
+
+TEST_F(HomeScreenshotTest, HomeTabIsDrawnAfterRepeatedTabSwitches) {
+    auto* home = HomeManager::instance;
+    const std::function<void()> switches[] = {[home] { home->ShowSettings(); }, [home] { home->ShowHome_Click(); },
+                                              [home] { home->ShowThemeList(); }, [home] { home->ShowHome_Click(); },
+                                              [home] { home->ShowSettings(); }, [home] { home->ShowHome_Click(); }};
+    int n = 0;
+    for (const auto& to : switches) {
+        to();
+        Engine::RunFrames(30);
+        if (++n % 2) continue;
+        PicturePtr shot = Shot("home_after_switch_" + std::to_string(n / 2));
+        ASSERT_TRUE(shot);
+        auto [px, py] = Centre("Play");
+        EXPECT_GT(Share(*shot, px + 60, py, 6, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.3f)
+            << "the Play button is drawn after switch " << n;
+        auto [tx, ty] = Centre("GameTitle");
+        EXPECT_GT(Share(*shot, tx, ty, 30, [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }),
+                  0.05f)
+            << "the title's white letters after switch " << n;
+    }
 }
 
 TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {

@@ -59,7 +59,7 @@ class MenuTestBase : public AudioTestBase {
 
     // A catalogue of (path, type) rows, version 1 each.
     void SetCatalogue(std::initializer_list<std::pair<const char*, const char*>> rows) {
-        SongList list;
+        ItemList list;
         for (auto& [path, type] : rows)
             list.Set(std::make_shared<Item>(path, std::string("Song ") + path, 120.f, 0.5f, 0, type, 1));
         files->ReplaceSongList(std::move(list));

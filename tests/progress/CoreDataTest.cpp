@@ -30,7 +30,7 @@ protected:
     }
     // A catalogue of (path, type, price) rows, in order.
     void SetCatalogue(std::initializer_list<std::tuple<const char*, const char*, int>> rows) {
-        SongList list;
+        ItemList list;
         for (auto& [path, type, price] : rows)
             list.Set(std::make_shared<Item>(path, std::string("Song ") + path, 120.f, 0.5f, price, type, 1));
         files->ReplaceSongList(std::move(list));

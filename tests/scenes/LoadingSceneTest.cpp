@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/AudioManager.h"
+#include "audio/SoundManager.h"
 #include "content/RemoteFilesData.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
@@ -34,6 +37,20 @@ TEST_F(LoadingSceneTest, ServicesComeUpOnceAndOutliveSceneChanges) {
     int copies = 0;
     for (SceneObject* r : SceneManager::Roots()) copies += r->name() == "Configuration";
     EXPECT_EQ(copies, 1);
+}
+
+TEST_F(LoadingSceneTest, SoundEffectsArePlayableOnceLoadingHasStarted) {
+    AudioOutput::Options o;
+    o.headless = true;
+    AudioOutput::Init(o);
+    RegisterScenes();
+    SceneManager::LoadSceneNow("Loading");
+    Engine::RunFrame();
+    ASSERT_TRUE(SoundManager::instance && AudioManager::instance) << "the effects player comes with the services";
+    SoundManager::instance->PlayGameButton();
+    EXPECT_EQ(AudioOutput::Effects().oneShotCount(), 1) << "a button click is heard";
+    SceneManager::Reset();
+    AudioOutput::Shutdown();
 }
 
 }  // namespace

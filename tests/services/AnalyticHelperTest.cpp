@@ -52,7 +52,7 @@ TEST_F(AnalyticHelperTest, UnlockProgressNearTheEndOfTheCatalogue) {
     };
     for (Case c : {Case{3, 20, "lvup_3"}, Case{10, 12, "lvup_10"}, Case{12, 14, "lvup_maxminus2"}, Case{12, 20, nullptr},
                    Case{12, 12, "lvup_max"}, Case{12, 13, nullptr}}) {
-        SongList list;
+        ItemList list;
         for (int i = 0; i < c.catalogue; ++i)
             list.Set(std::make_shared<Item>("s" + std::to_string(i) + ".mp3", "S", 120.f, 0.f, 0, "LOCK", 1));
         files->ReplaceSongList(std::move(list));

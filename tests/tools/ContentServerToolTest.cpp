@@ -102,7 +102,7 @@ TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
         files_->PrepareRemoteData(song->path);
         ASSERT_TRUE(RunUntil([&] { return files_->currentFileStatus == FILE_DATA_STATUS::READY; }))
             << song->path;
-        EXPECT_EQ(DataFile(song->path), Files::ReadAll(content.File("songs/" + song->path)).value());
+        EXPECT_EQ(DataFile("songs/" + song->path), Files::ReadAll(content.File("songs/" + song->path)).value());
         EXPECT_EQ(CoreData::instance->GetSongVersion(song->path), song->version);
         ++fetched;
     }
@@ -151,7 +151,7 @@ TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
               Files::ReadAll(content.File("songconfig.json")));
     EXPECT_EQ(Files::ReadAll(device.File("localization.csv")),
               Files::ReadAll(content.File("localization.csv")));
-    EXPECT_TRUE(Files::Exists(device.File("notaderepudio.mp3")));
+    EXPECT_TRUE(Files::Exists(device.File("songs/notaderepudio.mp3")));
 
     ASSERT_TRUE(run(device.File("later.jsonl")));
     auto later = scenes(device.File("later.jsonl"));

@@ -9,12 +9,40 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/audio/WavFile.h"
 
 namespace {
+// Sends standard error to /dev/null until restored (or destroyed).
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() { Restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+
+private:
+    int saved_ = -1;
+};
+
 std::mutex g_mutex;
 std::array<AudioChannel, 3> g_channels;
 
@@ -156,8 +184,13 @@ bool AudioOutput::Init(const Options& options) {
     g_virtual = true;
     g_rate = options.virtualRate > 0 ? options.virtualRate : 44100;
     if (!options.headless) {
+        // The sound libraries print their own attempts (nine ALSA lines on a machine without a
+        // card); the player gets our one line instead.
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() + "), using the virtual device");
+            quiet.Restore();
+            Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() +
+                      "): the game runs without sound, using the virtual device");
         } else {
             g_sdlAudioInit = true;
             SDL_AudioSpec want{}, have{};
@@ -170,14 +203,16 @@ bool AudioOutput::Init(const Options& options) {
             g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
             if (g_device == 0) {
+                quiet.Restore();
                 Log::Line(std::string("AudioOutput.Init no audio device (") + SDL_GetError() +
-                          "), using the virtual device");
+                          "): the game runs without sound, using the virtual device");
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 g_sdlAudioInit = false;
             } else {
                 g_virtual = false;
                 g_rate = have.freq;
                 g_bufferFrames = have.samples;
+                quiet.Restore();
                 Log::Line("AudioOutput.Init device " + std::string(SDL_GetCurrentAudioDriver()) + " " +
                           std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " frames");
             }

@@ -7,6 +7,7 @@
 
 namespace {
 bool g_virtual = true;
+bool g_paced = false;
 int g_fps = 60;
 std::int64_t g_frames = 0;
 using Steady = std::chrono::steady_clock;
@@ -20,11 +21,15 @@ void Clock::UseReal() {
     g_lastFrameEnd = 0;
 }
 
-void Clock::UseVirtual(int fps) {
+void Clock::UseVirtual(int fps, bool paced) {
     g_virtual = true;
+    g_paced = paced;
     g_fps = fps > 0 ? fps : 60;
     g_frames = 0;
+    g_start = Steady::now();
 }
+
+bool Clock::IsPaced() { return g_virtual && g_paced; }
 
 bool Clock::IsVirtual() { return g_virtual; }
 int Clock::VirtualFps() { return g_fps; }
@@ -37,6 +42,8 @@ double Clock::Now() {
 double Clock::AdvanceFrame(int targetFrameRate) {
     if (g_virtual) {
         ++g_frames;
+        if (g_paced) std::this_thread::sleep_until(g_start + std::chrono::duration_cast<Steady::duration>(
+                                                                 std::chrono::duration<double>(Now())));
         return Now();
     }
     if (targetFrameRate > 0) {

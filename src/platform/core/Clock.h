@@ -4,7 +4,10 @@
 class Clock {
 public:
     static void UseReal();
-    static void UseVirtual(int fps);
+    // Paced: the fixed steps are still exact, but a frame does not end before its real time has
+    // come (a headless run without a time limit runs at real time, like a window).
+    static void UseVirtual(int fps, bool paced = false);
+    static bool IsPaced();
     static bool IsVirtual();
     static int VirtualFps();
     // Seconds since the clock was chosen.

@@ -26,6 +26,15 @@ public:
     // The same, giving the reason of a failure in error.
     static bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error);
     static bool Exists(const std::string& path);
+    // Removes the temporaries a killed run left in dir (its own files only, not sub-folders).
+    // Returns how many went.
+    static int RemoveTemporaries(const std::string& dir);
+    // Whether a file name is one of the temporaries WriteWhole makes.
+    static bool IsTemporaryName(std::string_view name);
+    // Creates an empty temporary file in dir for a file of that folder to be written whole, and
+    // returns its path (empty, with the reason in error, when it cannot). The name has a fixed
+    // length, so it fits wherever the final name does.
+    static std::string CreateTemporary(const std::string& dir, std::string& error);
     static bool EnsureDir(const std::string& dir);
 
     // Default data folder for this user.

@@ -49,6 +49,12 @@ void SceneManager::Register(const std::string& name, Builder builder) { Builders
 
 bool SceneManager::IsRegistered(const std::string& name) { return Builders().count(name) > 0; }
 
+std::vector<std::string> SceneManager::RegisteredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : Builders()) names.push_back(name);
+    return names;
+}
+
 void SceneManager::LoadScene(const std::string& name) { g_pendingLoad = name; }
 
 void SceneManager::LoadSceneNow(const std::string& name) { Build(name); }

@@ -25,6 +25,8 @@ public:
 
     static void Register(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);
+    // Registered scene names, sorted.
+    static std::vector<std::string> RegisteredNames();
 
     // Replaces the scene at the end of this frame.
     static void LoadScene(const std::string& name);

@@ -4,7 +4,10 @@
 #include <thread>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/audio/WavFile.h"
+#include "platform/core/Files.h"
 #include "support/AudioTestBase.h"
 
 namespace {
@@ -268,4 +271,38 @@ TEST_F(AudioOutputDeviceTest, RealDevicePositionLagsTheMixAndIsMonotonic) {
     AudioOutput::Shutdown();
 }
 
+}  // namespace
+
+namespace {
+// A sound card that cannot be opened (none on a build machine) gives one line of ours, and the
+// sound libraries print nothing of their own.
+TEST_F(AudioOutputTest, OpeningTheSoundCardPrintsNothingButOurOwnLine) {
+    AudioOutput::Shutdown();
+    std::string errPath = (std::filesystem::temp_directory_path() / "beatbounce-audio-stderr.txt").string();
+    std::fflush(stderr);
+    int saved = dup(2);
+    FILE* err = std::fopen(errPath.c_str(), "w");
+    ASSERT_TRUE(err);
+    dup2(fileno(err), 2);
+    Log::StartCapture();
+    AudioOutput::Options o;
+    o.headless = false;
+    AudioOutput::Init(o);
+    AudioOutput::Shutdown();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(err);
+    auto printed = Files::ReadAll(errPath);
+    std::filesystem::remove(errPath);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(*printed, "") << "the log is quiet in tests, so anything here came from a sound library";
+    std::string log = Log::Captured();
+    EXPECT_TRUE(log.find("the game runs without sound") != std::string::npos ||
+                log.find("AudioOutput.Init device") != std::string::npos)
+        << log;
+    AudioOutput::Options headless;
+    headless.headless = true;
+    AudioOutput::Init(headless);
+}
 }  // namespace

@@ -1,8 +1,8 @@
-#include "content/SongList.h"
+#include "content/ItemList.h"
 
 #include <utility>
 
-void SongList::Set(Ptr item) {
+void ItemList::Set(Ptr item) {
     if (!item) return;
     auto it = index_.find(item->path);
     if (it != index_.end()) {
@@ -13,14 +13,14 @@ void SongList::Set(Ptr item) {
     order_.push_back(std::move(item));
 }
 
-bool SongList::PushFront(Ptr item) {
+bool ItemList::PushFront(Ptr item) {
     if (!item || Contains(item->path)) return false;
     order_.insert(order_.begin(), std::move(item));
     Reindex();
     return true;
 }
 
-bool SongList::Remove(const std::string& path) {
+bool ItemList::Remove(const std::string& path) {
     auto it = index_.find(path);
     if (it == index_.end()) return false;
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(it->second));
@@ -28,17 +28,17 @@ bool SongList::Remove(const std::string& path) {
     return true;
 }
 
-SongList::Ptr SongList::Find(const std::string& path) const {
+ItemList::Ptr ItemList::Find(const std::string& path) const {
     auto it = index_.find(path);
     return it == index_.end() ? nullptr : order_[it->second];
 }
 
-void SongList::Clear() {
+void ItemList::Clear() {
     order_.clear();
     index_.clear();
 }
 
-void SongList::Reindex() {
+void ItemList::Reindex() {
     index_.clear();
     for (std::size_t i = 0; i < order_.size(); ++i) index_[order_[i]->path] = i;
 }

@@ -9,7 +9,7 @@
 
 // Songs by path, in the order in which each path was first inserted. The list owns its records;
 // callers hold them through shared pointers so a record stays valid while a list is replaced.
-class SongList {
+class ItemList {
 public:
     using Ptr = std::shared_ptr<Item>;
 

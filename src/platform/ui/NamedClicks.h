@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class SceneObject;
+
+// Scripted clicks on buttons by their scene object's name (--click NAME@S), so scripted runs do
+// not depend on pixel positions. At or after its time a click waits until a button of that name
+// is active and accepts input (interactable, not dimmed by a group, not covered by a popup at its
+// centre), then presses the pointer at the button's centre and releases it on the next frame, so
+// the click goes through the same input path as a player's. Several buttons of one name: the
+// first in drawing order.
+class NamedClicks {
+public:
+    struct Click {
+        std::string name;
+        double seconds = 0;
+    };
+    // Registers the input step (once per process; after UiSystem::Install).
+    static void Install();
+    static void Schedule(const std::string& name, double seconds);
+    // Clicks whose button never accepted input (said at the end of a run).
+    static std::vector<Click> Pending();
+    // Logs each click still waiting (the end of a run).
+    static void LogPending();
+    // One frame's step (the pump; exposed for tests).
+    static void Step();
+    // The button that would take a click of that name now, or nullptr.
+    static SceneObject* FindClickable(const std::string& name);
+    static void Reset();
+};
