@@ -31,6 +31,7 @@
 #include "platform/core/Time.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreData.h"
 
 namespace {
 constexpr float kEps = 1e-4f;
@@ -53,8 +54,7 @@ void Spawner::Awake() {
         bmp = song->bmp;
         delayTime = song->startTime;
     }
-    // The achievements that open the new challenge come later; without them it stays closed.
-    isNewChallenge = false;
+    isNewChallenge = CoreData::instance && CoreData::instance->CheckNewChallenge();
     if (!isNewChallenge) cloneTotal = 0;
 
     if (!Music() || !Music()->isReady || !song || bmp <= 0) return;

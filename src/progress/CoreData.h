@@ -8,6 +8,7 @@
 #include "content/SONGTYPE.h"
 #include "gameplay/BallSkins.h"
 #include "platform/render/Gradient.h"
+#include "progress/AchievementObj.h"
 #include "progress/EconomyEnums.h"
 
 // The player data store: diamonds, unlocked songs, balls and themes, best scores and stars, the
@@ -19,9 +20,11 @@ public:
     std::vector<int> themeArray;
     // One trail gradient per ball; its length is the number of balls.
     std::vector<Gradient> ballGradient = BallSkins::Gradients();
+    std::vector<AchievementObj> achievementList = AchievementObj::DefaultList();
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     int GetDiamonds() const { return diamonds; }
     void SetDiamonds(int amount);
@@ -61,7 +64,13 @@ public:
     void SetSelectedThemeBySong(const std::string& songID, bool isLocal);
     const std::vector<int>& GetThemeArray();
 
+    // Whether the new challenge (the harder track layouts) is open.
+    bool CheckNewChallenge() const;
+    // Re-evaluates every achievement record (no popups).
+    void UpdateAchievement();
+
 private:
+    Signal<>::Id songListLoaded_ = 0;
     static bool InSet(const char* key, int id);
     static void AddToSet(const char* key, int id);
 };
