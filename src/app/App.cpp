@@ -19,6 +19,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/ui/NamedClicks.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
@@ -266,8 +267,22 @@ int App::Run(const CommandLine& cl) {
     if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
     // --- end gameplay ---
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+    // --- input recording (--record-input) and replay (--replay) ---
+    if (!cl.recordInput.empty()) {
+        nlohmann::json header{{"args", cl.setupArgs}, {"width", Input::ScreenWidth()},
+                              {"height", Input::ScreenHeight()}, {"headless", headless}};
+        if (cl.seed) header["seed"] = *cl.seed;
+        if (!InputRecorder::StartRecording(cl.recordInput, header)) return 1;
+    }
+    if (InputRecorder::Replaying()) {
+        const auto& h = InputRecorder::ReplayHeader();
+        if (h.contains("width") && h["width"].is_number_integer() && h.contains("height") && h["height"].is_number_integer())
+            Input::SetScreenSize(h["width"].get<int>(), h["height"].get<int>());
+    }
+    // --- end input recording and replay ---
 
     Engine::Run(cl.seconds);
+    InputRecorder::Stop();
 
     const std::string lastScene = SceneManager::ActiveSceneName();
     NamedClicks::LogPending();

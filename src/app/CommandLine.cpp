@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -46,11 +47,14 @@ const char* CommandLine::Usage() {
            "  --song FILE|ID         play that mp3 file (with --bpm, --start) or catalogue song\n"
            "  --bpm B                tempo of --song, beats per minute\n"
            "  --start S              first beat of --song, seconds into the file\n"
+           "  --record-input F       write every input with its frame and time to F\n"
+           "  --replay F             play a recording of --record-input back, headless\n"
            "  --help                 this text\n";
 }
 
 std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine& out) {
     for (int i = 1; i < argc; ++i) {
+        const int first = i;
         std::string_view a = argv[i];
         std::string_view val;
         bool hasInline = false;
@@ -156,9 +160,23 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             double s;
             if (!need(v) || !ParseDouble(v, s) || s < 0) return "--start takes the seconds to the first beat";
             out.startTime = static_cast<float>(s);
+        } else if (a == "--record-input") {
+            if (!need(v) || v.empty()) return "--record-input takes a file name";
+            out.recordInput = v;
+        } else if (a == "--replay") {
+            if (!need(v) || v.empty()) return "--replay takes a file recorded with --record-input";
+            out.replay = v;
         } else {
             return "unknown option '" + std::string(argv[i]) + "' (see --help)";
         }
+        // What a replay needs to set the same run up again.
+        static constexpr std::string_view kSetup[] = {"--fps", "--seed", "--set", "--size", "--scene",
+                                                      "--song", "--bpm", "--start"};
+        if (std::find(std::begin(kSetup), std::end(kSetup), a) != std::end(kSetup))
+            for (int k = first; k <= i; ++k) out.setupArgs.emplace_back(argv[k]);
     }
+    if (!out.replay.empty() && (!out.autoplay.empty() || !out.taps.empty() || !out.backPresses.empty() ||
+                                !out.clicks.empty() || !out.recordInput.empty()))
+        return "--replay plays the recorded inputs alone (no --autoplay, --tap, --back, --click or --record-input)";
     return std::nullopt;
 }

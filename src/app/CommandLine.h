@@ -29,6 +29,9 @@ struct CommandLine {
     std::string song;        // --song FILE.mp3 or a catalogue song id: straight into play
     float bpm = 0;           // --bpm B
     float startTime = -1;    // --start S (first beat, seconds)
+    std::string recordInput;  // --record-input FILE: every input with its frame, for --replay
+    std::string replay;       // --replay FILE: play a recording back headless
+    std::vector<std::string> setupArgs;  // the options that shape the run, as given (kept in a recording)
     bool help = false;
 
     // Parses argv; on a malformed option returns the message to print.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/InputRecorder.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/core/Time.h"
@@ -44,11 +45,13 @@ void BeginFrameTime() {
     else
         dt = now - g_lastFrameStart;
     g_lastFrameStart = now;
+    Time::frameStartClock = now;
+    Time::frameCount += 1;
     float unscaled = static_cast<float>(std::min<double>(dt, Time::kMaxDelta));
+    unscaled = InputRecorder::FrameDelta(unscaled);  // a replay takes the recorded durations
     Time::unscaledDeltaTime = unscaled;
     Time::deltaTime = unscaled * Time::timeScale;
     Time::unscaledTime += unscaled;
-    Time::frameCount += 1;
 }
 
 void StepPhysics() {

@@ -5,34 +5,60 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/InputRecorder.h"
+#include "platform/core/Time.h"
 #include "platform/render/Window.h"
 
 bool Input::multiTouchEnabled = true;
 
 namespace {
-enum class Kind { Press, Move, Release, Back };
-struct Injected {
-    Kind kind;
-    float x, y;
-};
+using Kind = InputEvent::Kind;
 
 bool g_installed = false;
-bool g_down = false, g_held = false, g_up = false, g_back = false;
+bool g_down = false, g_held = false, g_up = false, g_back = false, g_key = false;
+double g_downAt = 0, g_keyAt = 0;
 Vector3 g_pos{};
 int g_width = 540, g_height = 960;
-std::vector<Injected> g_queue;
+std::vector<InputEvent> g_queue;
 SDL_FingerID g_finger = 0;
 bool g_fingerActive = false;
 
-void Press(float x, float y) {
-    g_pos = {x, y, 0};
-    if (!g_held) g_down = true;
-    g_held = true;
+// Every input goes through here, whatever its source, so a recording holds all of them.
+void Apply(InputEvent e) {
+    if ((e.kind == Kind::Press || e.kind == Kind::Key) && e.at < 0) e.at = Time::UnscaledNow();
+    InputRecorder::Record(e);
+    switch (e.kind) {
+        case Kind::Press:
+            g_pos = {e.x, e.y, 0};
+            if (!g_held) {
+                g_down = true;
+                g_downAt = e.at;
+            }
+            g_held = true;
+            break;
+        case Kind::Move: g_pos = {e.x, e.y, 0}; break;
+        case Kind::Release:
+            if (g_held) g_up = true;
+            g_held = false;
+            break;
+        case Kind::Back: g_back = true; break;
+        case Kind::Key:
+            if (!g_key) g_keyAt = e.at;
+            g_key = true;
+            break;
+        case Kind::Size: Input::SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+        case Kind::Pause: Engine::ApplicationPause(true); break;
+        case Kind::Resume: Engine::ApplicationPause(false); break;
+        case Kind::Quit: Engine::Quit(); break;
+    }
 }
-void Move(float x, float y) { g_pos = {x, y, 0}; }
-void Release() {
-    if (g_held) g_up = true;
-    g_held = false;
+void Apply(Kind k, float x = 0, float y = 0, double at = -1) { Apply(InputEvent{k, x, y, at}); }
+
+// An SDL event's moment on the unscaled scale (SDL stamps events in milliseconds of its ticks).
+double EventMoment(Uint32 stamp) {
+    double now = Time::UnscaledNow();
+    double ago = static_cast<double>(static_cast<Uint32>(SDL_GetTicks() - stamp)) / 1000.0;
+    return ago < 1.0 ? now - ago : now;  // a wrapped or odd stamp: the frame's moment
 }
 
 bool IsBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
@@ -43,51 +69,57 @@ void ReadSdl() {
     while (SDL_PollEvent(&e)) {
         if (Window::HandleEvent(e)) continue;  // the window's own keys (F11)
         switch (e.type) {
-            case SDL_QUIT: Engine::Quit(); break;
+            case SDL_QUIT: Apply(Kind::Quit); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: Engine::ApplicationPause(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: Apply(Kind::Pause); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: Engine::ApplicationPause(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(e.window.data1, e.window.data2); break;
+                    case SDL_WINDOWEVENT_RESTORED: Apply(Kind::Resume); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Apply(Kind::Size, static_cast<float>(e.window.data1), static_cast<float>(e.window.data2));
+                        break;
                     default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 // Touches also arrive as mouse events; the finger events below handle them.
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Press(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    Apply(Kind::Press, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                          EventMoment(e.button.timestamp));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Move(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    Apply(Kind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    Move(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    Release();
+                    Apply(Kind::Move, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    Apply(Kind::Release);
                 }
                 break;
             case SDL_FINGERDOWN:
                 if (g_fingerActive && !Input::multiTouchEnabled) break;  // a second finger is ignored
                 g_finger = e.tfinger.fingerId;
                 g_fingerActive = true;
-                Press(e.tfinger.x * g_width, e.tfinger.y * g_height);
+                Apply(Kind::Press, e.tfinger.x * g_width, e.tfinger.y * g_height, EventMoment(e.tfinger.timestamp));
                 break;
             case SDL_FINGERMOTION:
                 if (g_fingerActive && e.tfinger.fingerId == g_finger)
-                    Move(e.tfinger.x * g_width, e.tfinger.y * g_height);
+                    Apply(Kind::Move, e.tfinger.x * g_width, e.tfinger.y * g_height);
                 break;
             case SDL_FINGERUP:
                 if (g_fingerActive && e.tfinger.fingerId == g_finger) {
                     g_fingerActive = false;
-                    Move(e.tfinger.x * g_width, e.tfinger.y * g_height);
-                    Release();
+                    Apply(Kind::Move, e.tfinger.x * g_width, e.tfinger.y * g_height);
+                    Apply(Kind::Release);
                 }
                 break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && !IsBackKey(e.key.keysym.sym)) Apply(Kind::Key, 0, 0, EventMoment(e.key.timestamp));
+                break;
             case SDL_KEYUP:
-                if (IsBackKey(e.key.keysym.sym)) g_back = true;
+                if (IsBackKey(e.key.keysym.sym)) Apply(Kind::Back);
                 break;
             default: break;
         }
@@ -102,19 +134,18 @@ void Input::Install() {
 }
 
 void Input::Pump() {
-    g_down = g_up = g_back = false;
+    g_down = g_up = g_back = g_key = false;
+    if (InputRecorder::Replaying()) {
+        // The recorded inputs only: nothing injected or read from a window joins them.
+        g_queue.clear();
+        for (const InputEvent& e : InputRecorder::ReplayFrame()) Apply(e);
+        return;
+    }
     // Two buffers swapped each frame keep their capacity (no allocation in a steady frame).
-    static std::vector<Injected> queue;
+    static std::vector<InputEvent> queue;
     queue.clear();
     queue.swap(g_queue);
-    for (const Injected& i : queue) {
-        switch (i.kind) {
-            case Kind::Press: Press(i.x, i.y); break;
-            case Kind::Move: Move(i.x, i.y); break;
-            case Kind::Release: Release(); break;
-            case Kind::Back: g_back = true; break;
-        }
-    }
+    for (const InputEvent& e : queue) Apply(e);
     ReadSdl();
 }
 
@@ -123,6 +154,9 @@ bool Input::PointerHeld() { return g_held; }
 bool Input::PointerUp() { return g_up; }
 Vector3 Input::PointerPosition() { return g_pos; }
 bool Input::BackReleased() { return g_back; }
+bool Input::AnyKeyDown() { return g_key; }
+double Input::PointerDownTime() { return g_downAt; }
+double Input::KeyDownTime() { return g_keyAt; }
 
 int Input::ScreenWidth() { return g_width; }
 int Input::ScreenHeight() { return g_height; }
@@ -131,9 +165,9 @@ void Input::SetScreenSize(int width, int height) {
     if (height > 0) g_height = height;
 }
 
-void Input::InjectPress(float x, float y) {
+void Input::InjectPress(float x, float y, double at) {
     Install();
-    g_queue.push_back({Kind::Press, x, y});
+    g_queue.push_back({Kind::Press, x, y, at});
 }
 void Input::InjectMove(float x, float y) {
     Install();
@@ -141,15 +175,20 @@ void Input::InjectMove(float x, float y) {
 }
 void Input::InjectRelease() {
     Install();
-    g_queue.push_back({Kind::Release, 0, 0});
+    g_queue.push_back({Kind::Release});
 }
 void Input::InjectBack() {
     Install();
-    g_queue.push_back({Kind::Back, 0, 0});
+    g_queue.push_back({Kind::Back});
+}
+void Input::InjectKey(double at) {
+    Install();
+    g_queue.push_back({Kind::Key, 0, 0, at});
 }
 
 void Input::Reset() {
-    g_down = g_held = g_up = g_back = false;
+    g_down = g_held = g_up = g_back = g_key = false;
+    g_downAt = g_keyAt = 0;
     g_pos = {};
     g_queue.clear();
     g_fingerActive = false;

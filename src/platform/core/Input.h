@@ -17,6 +17,11 @@ public:
     static bool PointerUp();        // released this frame
     static Vector3 PointerPosition();  // z is 0
     static bool BackReleased();     // Escape, Backspace or the Android back key released this frame
+    static bool AnyKeyDown();       // a key other than the back keys went down this frame (not a repeat)
+    // When this frame's pointer press and key press happened, in unscaled seconds
+    // (Time::UnscaledNow's scale): a tap's own moment, finer than the frame it is seen in.
+    static double PointerDownTime();
+    static double KeyDownTime();
 
     // Only one finger is tracked while this is off (the game switches it off).
     static bool multiTouchEnabled;
@@ -26,10 +31,12 @@ public:
     static void SetScreenSize(int width, int height);
 
     // Scripted input (autopilot, tests): queued now, applied in order at the next frame's input phase.
-    static void InjectPress(float x, float y);
+    // A press or key may carry its own moment (unscaled seconds); by default the frame it applies in.
+    static void InjectPress(float x, float y, double at = -1);
     static void InjectMove(float x, float y);
     static void InjectRelease();
     static void InjectBack();
+    static void InjectKey(double at = -1);
 
     // Clears the pointer, the queue and the frame flags (tests).
     static void Reset();

@@ -12,7 +12,14 @@ std::int64_t Time::frameCount = 0;
 int Time::targetFrameRate = -1;
 bool Time::vSync = true;
 
+double Time::frameStartClock = 0;
+
 double Time::RealtimeSinceStartup() { return Clock::Now(); }
+
+double Time::UnscaledNow() {
+    if (Clock::IsVirtual()) return unscaledTime;
+    return unscaledTime + (Clock::Now() - frameStartClock);
+}
 
 void Time::Reset() {
     time = unscaledTime = 0;
@@ -20,6 +27,7 @@ void Time::Reset() {
     timeScale = 1;
     fixedDeltaTime = 1.0f / 240.0f;
     frameCount = 0;
+    frameStartClock = 0;
     targetFrameRate = -1;
     vSync = true;
 }

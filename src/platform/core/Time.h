@@ -19,6 +19,10 @@ public:
 
     // Real seconds since start, read now (not frame-aligned) on the engine's clock.
     static double RealtimeSinceStartup();
+    // unscaledTime carried on to this instant: the frame's start plus the real time since (on the
+    // virtual clock, the frame's start itself). Input moments are on this scale.
+    static double UnscaledNow();
+    static double frameStartClock;  // the engine clock's reading when this frame began
 
     static void Reset();  // back to the start-of-process state (tests)
 };
