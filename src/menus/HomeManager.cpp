@@ -5,6 +5,8 @@
 #include "audio/GroundMusic.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
+#include "menus/AchievementItem.h"
+#include "menus/BoardManager.h"
 #include "menus/RateUs.h"
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
 #include "services/AnalyticHelper.h"
 
 void HomeManager::Awake() {
@@ -23,6 +26,13 @@ void HomeManager::Awake() {
 
 void HomeManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void HomeManager::Update() {
+    if (!achievementBadge) return;
+    const bool due = AchievementItem::IsFacebookShareAvailable() || AchievementItem::IsTwitterAvailable() ||
+                     !CoreUser::SignedIn();
+    if (achievementBadge->activeSelf() != due) achievementBadge->SetActive(due);
 }
 
 void HomeManager::Start() {
@@ -154,8 +164,7 @@ void HomeManager::ShowLeaderBoard() {
     for (const auto& song : RemoteFilesData::instance->songList)
         sum += CoreData::instance->GetBestScore(song->path);
     CoreData::instance->SetBestScore(sum, "Total");
-    // The board itself (Total, with that score) comes with the leaderboards.
-    Util::ShowPopUp("LeaderBoard");
+    LeaderBoardUI::ShowBoard("Total", sum);
 }
 
 void HomeManager::Play() {

@@ -3,6 +3,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "content/LanguageSelection.h"
+#include "scenes/CloudScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -14,6 +15,7 @@ void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
+    RegisterCloudPopups();
     LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);

@@ -22,6 +22,9 @@ int g_width = 540, g_height = 960;
 std::vector<InputEvent> g_queue;
 SDL_FingerID g_finger = 0;
 bool g_fingerActive = false;
+bool g_textEntry = false;
+std::string g_typed, g_injectedText;
+int g_erased = 0;
 
 // Every input goes through here, whatever its source, so a recording holds all of them.
 void Apply(InputEvent e) {
@@ -115,10 +118,18 @@ void ReadSdl() {
                     Apply(Kind::Release);
                 }
                 break;
+            case SDL_TEXTINPUT:
+                if (g_textEntry) g_typed += e.text.text;
+                break;
             case SDL_KEYDOWN:
+                if (g_textEntry && e.key.keysym.sym == SDLK_BACKSPACE) {
+                    ++g_erased;
+                    break;
+                }
                 if (!e.key.repeat && !IsBackKey(e.key.keysym.sym)) Apply(Kind::Key, 0, 0, EventMoment(e.key.timestamp));
                 break;
             case SDL_KEYUP:
+                if (g_textEntry && e.key.keysym.sym == SDLK_BACKSPACE) break;
                 if (IsBackKey(e.key.keysym.sym)) Apply(Kind::Back);
                 break;
             default: break;
@@ -133,8 +144,27 @@ void Input::Install() {
     Engine::AddPump(Engine::Phase::Input, [] { Pump(); });
 }
 
+void Input::BeginTextEntry() {
+    g_textEntry = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StartTextInput();
+}
+
+void Input::EndTextEntry() {
+    g_textEntry = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StopTextInput();
+}
+
+bool Input::TextEntryActive() { return g_textEntry; }
+const std::string& Input::TypedText() { return g_typed; }
+int Input::TextErased() { return g_erased; }
+void Input::InjectText(const std::string& text) { g_injectedText += text; }
+
 void Input::Pump() {
     g_down = g_up = g_back = g_key = false;
+    g_typed.clear();
+    g_erased = 0;
+    if (g_textEntry) g_typed.swap(g_injectedText);
+    g_injectedText.clear();
     if (InputRecorder::Replaying()) {
         // The recorded inputs only: nothing injected or read from a window joins them.
         g_queue.clear();

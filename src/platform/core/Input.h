@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Vector3.h"
 
 // One pointer (the mouse, or the first finger) and the back key, as seen by this frame.
@@ -22,6 +24,16 @@ public:
     // (Time::UnscaledNow's scale): a tap's own moment, finer than the frame it is seen in.
     static double PointerDownTime();
     static double KeyDownTime();
+
+    // Text entry (a name field): while on, typed characters arrive in TypedText() and Backspace
+    // erases (TextErased()) instead of going back. Typed text is not part of input recordings.
+    static void BeginTextEntry();
+    static void EndTextEntry();
+    static bool TextEntryActive();
+    static const std::string& TypedText();  // UTF-8 typed this frame
+    static int TextErased();                // Backspace presses this frame
+    // Scripted typing: arrives as typed text in the next frame while text entry is on.
+    static void InjectText(const std::string& text);
 
     // Only one finger is tracked while this is off (the game switches it off).
     static bool multiTouchEnabled;

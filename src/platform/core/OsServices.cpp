@@ -1,6 +1,8 @@
 #include "platform/core/OsServices.h"
 
+#include <pwd.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -65,4 +67,15 @@ std::string OsServices::DeviceModel() {
         }
     }
     return "Desktop";
+}
+
+std::string OsServices::UserName() {
+    if (const passwd* pw = getpwuid(getuid())) {
+        std::string gecos = pw->pw_gecos ? pw->pw_gecos : "";
+        gecos = gecos.substr(0, gecos.find(','));
+        if (!gecos.empty()) return gecos;
+        if (pw->pw_name && *pw->pw_name) return pw->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user && *user ? user : "Player";
 }

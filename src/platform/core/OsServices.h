@@ -17,5 +17,8 @@ class OsServices {
     // The machine's model name as the firmware reports it, else "Desktop".
     static std::string DeviceModel();
 
+    // The name of the user running the game (the full name from the account's record when set).
+    static std::string UserName();
+
     static void Reset();  // tests
 };

@@ -77,3 +77,19 @@ std::shared_ptr<Picture> Picture::Load(const std::string& path) {
     SDL_FreeSurface(s);
     return pic;
 }
+
+std::shared_ptr<Picture> Picture::FromBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) return nullptr;
+    // A huge picture would cost more memory than an avatar is worth.
+    if (s->w > 2048 || s->h > 2048) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    auto pic = FromSurface(s);
+    SDL_FreeSurface(s);
+    return pic;
+}
