@@ -35,6 +35,7 @@ public:
     bool enabled() const { return db_.enabled(); }
     bool signedIn() const { return db_.signedIn(); }
     const std::string& auId() const { return db_.account(); }
+    const std::string& url() const { return db_.url(); }
     void SetDeadline(long ms) { db_.SetDeadline(ms); }
 
     // Opens the account this user keeps under that display name on this database, or creates one
