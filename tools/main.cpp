@@ -16,6 +16,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/TempoDetector.h"
 #include "platform/audio/WavFile.h"
 
 namespace {
@@ -115,6 +116,25 @@ int Decode(const Args& args) {
     return 0;
 }
 
+int Tempo(const Args& args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: tempo FILE.mp3...\n");
+        return 2;
+    }
+    int rc = 0;
+    for (const auto& path : args) {
+        auto r = TempoDetector::AnalyzeFile(path);
+        if (r.found)
+            std::printf("%s bpm=%.3f first=%.4f confidence=%.2f beats=%d\n", path.c_str(), r.bpm, r.firstBeat,
+                        r.confidence, r.beats);
+        else
+            std::printf("%s none (%s) bpm=%.3f first=%.4f confidence=%.2f\n", path.c_str(), r.reason.c_str(), r.bpm,
+                        r.firstBeat, r.confidence);
+        if (!r.found) rc = 1;
+    }
+    return rc;
+}
+
 int Sfx(const Args& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: sfx OUTDIR\n");
@@ -140,6 +160,7 @@ const std::map<std::string, std::pair<std::function<int(const Args&)>, const cha
     static const std::map<std::string, std::pair<std::function<int(const Args&)>, const char*>> commands = {
         {"songgen", {SongGen, "synthesize a song (and a preview cut) to mp3"}},
         {"decode", {Decode, "decode an mp3 with the game's decoder into a WAV"}},
+        {"tempo", {Tempo, "find the tempo and first beat of mp3 files by listening"}},
         {"sfx", {Sfx, "write the ten effect sounds into a folder"}},
         {"serve", {RunServeCommand, "serve a content folder on 127.0.0.1 (a plain static web server)"}},
         {"content", {RunContentCommand, "build the demo content folder for the content server"}},

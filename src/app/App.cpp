@@ -1,8 +1,11 @@
 #include "app/App.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -14,6 +17,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DecodeWorker.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
@@ -21,6 +25,8 @@
 #include "platform/core/Input.h"
 #include "platform/core/InputRecorder.h"
 #include "platform/ui/NamedClicks.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/render/WindowPlacement.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -70,10 +76,12 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
                      cl.screenshots.empty() ? ", running without drawing" : "");
         return cl.screenshots.empty();
     }
+    if (!cl.sizeGiven) WindowPlacement::Restore();  // where the player left it (a real window only)
     if (Window::backend() == Window::Backend::Accelerated) Time::targetFrameRate = Window::RefreshRate();
     Input::SetScreenSize(Window::width(), Window::height());
     RenderSystem::Install();
     UiSystem::InstallOverlay();  // the UI draws over the world
+    UiFocus::InstallOverlay();
     for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
     return true;
 }
@@ -141,7 +149,19 @@ int App::Run(const CommandLine& cl) {
         std::fprintf(stderr, "beatbounce: cannot create the data folder %s\n", Files::DataDir().c_str());
         return 1;
     }
+    // --- data folder: one copy of the game per folder; a read-only folder is played without saving ---
+    DataFolder::CheckWritable(Files::DataDir());
+    if (DataFolder::Lock(Files::DataDir()) == DataFolder::LockResult::HeldByAnother) {
+        std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
+                           ". Close it first, or start this one with --data-dir OTHER_FOLDER.";
+        std::fprintf(stderr, "beatbounce: %s\n", text.c_str());
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "beatbounce", text.c_str(), nullptr);
+        return 1;
+    }
     Log::SetFile(Files::DataPath("log.txt"));
+    if (DataFolder::ReadOnly())
+        Log::Line("App.Run ex:the data folder " + Files::DataDir() + " is not writable; nothing is saved this run");
+    // --- end data folder ---
     if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
 
     // --- platform services: deployment settings, settings store, analytics ---
@@ -180,6 +200,7 @@ int App::Run(const CommandLine& cl) {
     Input::SetScreenSize(cl.width, cl.height);
     UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
     // --- scripted input (--tap, --back): injected for the next frame's input step ---
+    std::function<bool()> tapsPending;
     if (!cl.taps.empty() || !cl.backPresses.empty()) {
         struct Pending {
             std::vector<CommandLine::Tap> taps;
@@ -187,6 +208,7 @@ int App::Run(const CommandLine& cl) {
             bool releaseNext = false;
         };
         auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+        tapsPending = [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
         Engine::AddPump(Engine::Phase::Input, [pending] {
             if (pending->releaseNext) {
                 Input::InjectRelease();
@@ -221,6 +243,35 @@ int App::Run(const CommandLine& cl) {
             typed->erase(typed->begin());
         });
     }
+    std::function<bool()> keysPending;
+    if (!cl.keys.empty()) {
+        // Each key goes down at its time and up HOLD seconds later.
+        struct KeyEvent {
+            Input::Key key;
+            double at;
+            bool down;
+        };
+        auto events = std::make_shared<std::vector<KeyEvent>>();
+        for (const auto& k : cl.keys) {
+            Input::Key key;
+            Input::KeyFromName(k.name, key);
+            events->push_back({key, k.seconds, true});
+            events->push_back({key, k.seconds + k.hold, false});
+        }
+        std::stable_sort(events->begin(), events->end(), [](auto& a, auto& b) { return a.at < b.at; });
+        Engine::AddPump(Engine::Phase::Input, [events] {
+            while (!events->empty() && Time::unscaledTime >= events->front().at - 1e-4) {
+                Input::InjectKey(events->front().key, events->front().down);
+                events->erase(events->begin());
+            }
+        });
+        keysPending = [events] { return !events->empty(); };
+    }
+    UiFocus::Install();  // keys and the gamepad move through menus, or play when there are none
+    // The autopilot waits at the end of a run while scripted input is still to come.
+    Autopilot::scriptPending = [tapsPending, keysPending] {
+        return (tapsPending && tapsPending()) || (keysPending && keysPending()) || !NamedClicks::Pending().empty();
+    };
     // --- end scripted input ---
     Physics::Install();
 
@@ -268,7 +319,7 @@ int App::Run(const CommandLine& cl) {
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
-            std::fprintf(stderr, "beatbounce: --autoplay takes perfect or miss:N, got '%s'\n", cl.autoplay.c_str());
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N or lift:N (comma-joined), got '%s'\n", cl.autoplay.c_str());
             return 2;
         }
         Autopilot::Configure(mode);
@@ -296,6 +347,7 @@ int App::Run(const CommandLine& cl) {
     const std::string lastScene = SceneManager::ActiveSceneName();
     NamedClicks::LogPending();
     SceneManager::Reset();
+    WindowPlacement::Remember();
     CloseWindow();
     // --- audio shutdown (finishes the --record-audio file) ---
     DecodeWorker::Shutdown();
@@ -310,5 +362,6 @@ int App::Run(const CommandLine& cl) {
     if (headless) std::fputs(ClosingReport(Time::unscaledTime, lastScene).c_str(), stderr);
     EventLog::Close();
     Log::CloseFile();
+    DataFolder::Unlock();
     return DirectPlay::failed ? 1 : 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/core/Input.h"
+
 namespace {
 bool ParseInt(std::string_view s, long long& out) {
     if (s.empty()) return false;
@@ -32,10 +34,14 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR         data folder (settings, logs, downloads)\n"
            "  --set KEY=VALUE        override a deployment setting (repeatable)\n"
            "  --autoplay[=MODE]      the game steers itself: perfect (the default, every tile on its\n"
-           "                         centre) or miss:N (steers off the track after N landings)\n"
+           "                         centre), miss:N (steers off the track after N landings), lift:N\n"
+           "                         (lifts the finger once after N landings); joined with commas\n"
            "  --screenshot P@S       save a screenshot to P at S seconds (repeatable)\n"
            "  --tap X,Y@S            press and release the pointer at pixel X,Y at S seconds (repeatable)\n"
            "  --back S               press the back key at S seconds (repeatable)\n"
+           "  --key NAME@S[:HOLD]    hold the key NAME down at S seconds for HOLD seconds (default 0.1;\n"
+           "                         repeatable): Space, Enter, Left, Right, Up, Down, Tab, A, D,\n"
+           "                         Escape, Backspace, Pause\n"
            "  --click NAME@S         click the button named NAME at S seconds, or as soon after as\n"
            "                         one accepts input (repeatable)\n"
            "  --type TEXT@S          type TEXT into the text field open at S seconds, or as soon\n"
@@ -136,6 +142,20 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (at == std::string_view::npos || !ParseDouble(v.substr(at + 1), t) || t < 0)
                 return "--type takes TEXT@SECONDS, got '" + std::string(v) + "'";
             out.typed.emplace_back(std::string(v.substr(0, at)), t);
+        } else if (a == "--key") {
+            const std::string usage = "--key takes NAME@SECONDS[:HOLD] with NAME one of " + Input::KeyNames();
+            if (!need(v)) return usage;
+            auto at = v.rfind('@');
+            if (at == std::string_view::npos || at == 0) return usage + ", got '" + std::string(v) + "'";
+            std::string_view when = v.substr(at + 1);
+            auto colon = when.find(':');
+            CommandLine::KeyPress k;
+            k.name = std::string(v.substr(0, at));
+            Input::Key key;
+            if (!Input::KeyFromName(k.name, key) || !ParseDouble(when.substr(0, colon), k.seconds) || k.seconds < 0 ||
+                (colon != std::string_view::npos && (!ParseDouble(when.substr(colon + 1), k.hold) || k.hold < 0)))
+                return usage + ", got '" + std::string(v) + "'";
+            out.keys.push_back(k);
         } else if (a == "--record-audio") {
             if (!need(v) || v.empty()) return "--record-audio takes a WAV file name";
             out.recordAudio = v;
@@ -151,6 +171,7 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                 return "--size takes WxH, for example 540x960";
             out.width = static_cast<int>(w);
             out.height = static_cast<int>(h);
+            out.sizeGiven = true;
         } else if (a == "--renderer") {
             if (!need(v) || (v != "accelerated" && v != "offscreen" && v != "software" && v != "none"))
                 return "--renderer takes accelerated, offscreen, software or none";

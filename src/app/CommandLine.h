@@ -22,9 +22,16 @@ struct CommandLine {
     std::vector<double> backPresses;  // --back SECONDS: the back key
     std::vector<std::pair<std::string, double>> typed;   // --type TEXT@SECONDS: into the open text field
     std::vector<std::pair<std::string, double>> clicks;  // --click NAME@SECONDS: a button by name
+    struct KeyPress {
+        std::string name;  // as Input::KeyFromName takes it
+        double seconds = 0;
+        double hold = 0.1;  // seconds the key stays down
+    };
+    std::vector<KeyPress> keys;  // --key NAME@SECONDS[:HOLD]
     std::string recordAudio;
     std::string eventsFile;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --size given: the window does not take its remembered placement
     std::string renderer;  // --renderer NAME: accelerated, offscreen, software or none (empty: chosen)
     std::string scene;  // --scene NAME: start there instead of the loading scene (developer use)
     std::string song;        // --song FILE.mp3 or a catalogue song id: straight into play

@@ -88,7 +88,7 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
         co_await copied;
         sdk = SuperpoweredSDK::instance;
         if (!sdk) co_return;
-        sdk->LoadMusic(RemoteFilesData::LocalPath(song->path), false, true);
+        sdk->LoadMusic(RemoteFilesData::PlayPath(song->path), false, true);
     }
     WaitUntil ready{[] { return SuperpoweredSDK::instance && SuperpoweredSDK::instance->isReady; }};
     co_await ready;

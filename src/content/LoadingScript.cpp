@@ -1,12 +1,15 @@
 #include "content/LoadingScript.h"
 
+#include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "content/SceneFader.h"
 #include "menus/Util.h"
 #include "platform/store/AnalyticsService.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
@@ -27,6 +30,11 @@ void LoadingScript::Start() {
         async->allowSceneActivation = false;
     }
     AnalyticHelper::FireString("loading");
+    // Said once; the message waits for the first screen that can show it.
+    if (DataFolder::ReadOnly())
+        Util::ShowMessage(LocalizationManager::Get("DATA_FOLDER_READ_ONLY"), 0);
+    else if (SettingsStore::OpenFailed())
+        Util::ShowMessage(LocalizationManager::Get("PROGRESS_NOT_OPENED"), 0);
 }
 
 void LoadingScript::Update() {

@@ -16,6 +16,7 @@
 #include "content/RemoteVariables.h"
 #include "content/SceneFader.h"
 #include "menus/Util.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
@@ -50,6 +51,15 @@ void ReadMember(const nlohmann::json& obj, const char* key, std::string& out) {
 
 // A number member within [lo, hi]; a number outside it is refused like one of the wrong type
 // (converting it would be undefined, or give a song that cannot be played).
+// Songs stream into a temporary of the song folder, so the file is whole when it gets its name.
+WebRequest::Options SongOptions() {
+    WebRequest::Options options;
+    options.bodyCap = RemoteFilesData::kSongCap;
+    options.deadline = RemoteFilesData::kSongDeadline;
+    options.saveToFolder = Files::DataDir() + "/" + RemoteFilesData::songFolder;
+    return options;
+}
+
 template <typename T>
 void ReadMember(const nlohmann::json& obj, const char* key, T& out, double lo, double hi) {
     auto it = obj.find(key);
@@ -251,6 +261,16 @@ std::string RemoteFilesData::DataFilePath(const std::string& fileName) {
     return Files::DataDir() + "/" + fileName;
 }
 
+std::string RemoteFilesData::PlayPath(const std::string& song) {
+    std::string local = LocalPath(song);
+    if (!Files::Exists(local) && IsPackagedSong(song)) return Files::AssetPath(song);
+    return local;
+}
+
+bool RemoteFilesData::IsPackagedSong(const std::string& song) {
+    return std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end();
+}
+
 std::string RemoteFilesData::RemotePath(const std::string& fileName) {
     const std::string& config = RemoteVariables::ConfigPath;
     if (fileName == configFileName) return config;
@@ -272,7 +292,8 @@ bool RemoteFilesData::SaveFile(std::string_view data, const std::string& fileNam
     std::string error;
     if (Files::WriteWhole(DataFilePath(fileName), data, error)) return true;
     Log::Line("RemoteFilesData.SaveFile ex:" + error);
-    Util::ShowMessage(error, 0);
+    // A read-only data folder was told once at start; the OS text stays in the log.
+    if (!DataFolder::ReadOnly()) Util::ShowMessage(LocalizationManager::Get("CANT_SAVE_FILE"), 0);
     return false;
 }
 
@@ -282,9 +303,21 @@ std::string RemoteFilesData::LoadFile(const std::string& fileName) {
 
 bool RemoteFilesData::SaveFileBinary(std::string_view data, const std::string& fileName) {
     std::string error;
-    if (!Files::WriteWhole(LocalPath(fileName), data, error)) {
+    bool ok = Files::WriteWhole(LocalPath(fileName), data, error);
+    return SongSaved(fileName, ok, error);
+}
+
+bool RemoteFilesData::SaveFileFrom(const std::string& temporary, const std::string& fileName) {
+    std::error_code ec;
+    std::filesystem::rename(temporary, LocalPath(fileName), ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+    return SongSaved(fileName, !ec, ec ? LocalPath(fileName) + ": " + ec.message() : std::string());
+}
+
+bool RemoteFilesData::SongSaved(const std::string& fileName, bool ok, const std::string& error) {
+    if (!ok) {
         Log::Line("RemoteFilesData.SaveFileBinary ex:" + error);
-        SceneFader::SetError(error);
+        SceneFader::SetError(LocalizationManager::Get(DataFolder::ReadOnly() ? "DATA_FOLDER_READ_ONLY" : "CANT_SAVE_FILE"));
         currentFileStatus = FILE_DATA_STATUS::ERROR;
         return false;
     }
@@ -335,7 +368,9 @@ void RemoteFilesData::CheckVersions() {
 TimedTask RemoteFilesData::DownloadCSVData(std::string fileName) {
     std::string url = RemotePath(fileName);
     Log::Line("RemoteFilesData.DownloadCSVData fileName:" + fileName + " at " + url);
-    auto req = WebRequest::Get(url);
+    WebRequest::Options options;
+    options.bodyCap = fileName == configFileName ? kCatalogueCap : kLanguageCap;
+    auto req = WebRequest::Get(url, options);
     const WebRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;
@@ -387,8 +422,12 @@ bool RemoteFilesData::IsNewData(const std::string& song) {
         currentFileStatus = FILE_DATA_STATUS::READY;
         return false;
     }
-    if (std::find(alreadySongs.begin(), alreadySongs.end(), song) != alreadySongs.end()) {
-        StartCoroutine(IECopyFileStreaming(song));
+    if (IsPackagedSong(song)) {
+        // Without a writable data folder the packaged copy is played where it is.
+        if (DataFolder::ReadOnly())
+            currentFileStatus = FILE_DATA_STATUS::READY;
+        else
+            StartCoroutine(IECopyFileStreaming(song));
         return false;
     }
     return true;
@@ -401,27 +440,34 @@ void RemoteFilesData::PrepareRemoteData(const std::string& song) {
 TimedTask RemoteFilesData::DownloadMp3Data(std::string song) {
     std::string url = RemotePath(song);
     Log::Line("RemoteFilesData.DownloadMp3Data song:" + song + " at " + url);
-    auto req = WebRequest::Get(url);
+    auto req = WebRequest::Get(url, SongOptions());
     webRequest = req;
     const WebRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;
-    if (req->ok()) SaveFileBinary(req->text(), song);
+    if (req->ok()) {
+        SaveFileFrom(req->savedFile(), song);
+        req->TakeSavedFile();
+    } else if (req->saveFailed()) {
+        SongSaved(song, false, req->error());
+    }
 }
 
 TimedTask RemoteFilesData::IECopyFileStreaming(std::string fileName) {
     const std::string prefix = "Velkaron RemoteFilesData.IECopyFileStreaming fileName:";
     Log::Line(prefix + fileName);
-    auto req = WebRequest::Get(StreamingURL() + UrlEncode(fileName));
+    auto req = WebRequest::Get(StreamingURL() + UrlEncode(fileName), SongOptions());
     const WebRequest* pending = req.get();
     WaitUntil done{[pending] { return pending->isDone(); }};
     co_await done;
     if (!req->ok()) {
         Log::Line(prefix + fileName + " Error: " + req->error());
+        if (req->saveFailed()) SongSaved(fileName, false, req->error());
         co_return;
     }
     Log::Line(prefix + fileName + " Success!");
-    SaveFileBinary(req->text(), fileName);
+    SaveFileFrom(req->savedFile(), fileName);
+    req->TakeSavedFile();
 }
 
 float RemoteFilesData::GetProgress() const {

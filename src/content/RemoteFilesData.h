@@ -85,6 +85,15 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     static std::string LoadFile(const std::string& fileName);
     // Writes a fetched song file and records its catalogue version.
     bool SaveFileBinary(std::string_view data, const std::string& fileName);
+    // The same for a song that arrived in a temporary file of the song folder: moved into place.
+    bool SaveFileFrom(const std::string& temporary, const std::string& fileName);
+
+    // Size caps and deadlines of the files fetched: documents are small, songs have their own
+    // (and go to disk as they arrive).
+    static constexpr std::size_t kCatalogueCap = 4u << 20;
+    static constexpr std::size_t kLanguageCap = 4u << 20;
+    static constexpr std::size_t kSongCap = 256u << 20;
+    static constexpr long kSongDeadline = 600;  // seconds
     // Deletes a song file if present.
     static void DeleteLocalFile(const std::string& fileName);
     // The language table to use at start: the downloaded one when newer than the package's.
@@ -92,6 +101,10 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
 
     // Where a catalogue song file lives: the song folder of the data folder.
     static std::string LocalPath(const std::string& fileName);
+    // Where a catalogue song is played from: its local copy, or the package's for a packaged song
+    // that has none (a data folder the game cannot write to).
+    static std::string PlayPath(const std::string& song);
+    static bool IsPackagedSong(const std::string& song);
     // Where the game's own files (catalogue, language table, imported-song list) live.
     static std::string DataFilePath(const std::string& fileName);
     // Moves song files that earlier versions kept at the top of the data folder into the song
@@ -104,6 +117,7 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     static std::string UrlEncode(std::string_view name);
 
   private:
+    bool SongSaved(const std::string& fileName, bool ok, const std::string& error);
     TimedTask DownloadMp3Data(std::string song);
     TimedTask IECopyFileStreaming(std::string fileName);
 };

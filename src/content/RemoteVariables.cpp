@@ -96,8 +96,8 @@ void RemoteVariables::HandleRemoteUpdate() {
     ScoreToRate = UpdateInt("RateAtScore", DefaultScoreToRate);
     PlayCountToRate = UpdateInt("RateAtPlayCount", DefaultPlayCountToRate);
     Unlock_NewChallenge = UpdateInt("Unlock_NewChallenge", DefaultUnlock_NewChallenge);
-    ConfigPath = UpdateString("ConfigPathNew2", DefaultConfigPath);
-    DataPath = UpdateString("DataPath", DefaultDataPath);
+    ConfigPath = UpdateAddress("ConfigPathNew2", DefaultConfigPath);
+    DataPath = UpdateAddress("DataPath", DefaultDataPath);
     DataVersion = UpdateString("DataVersion", DefaultDataVersion);
     LanguageVersion = UpdateString("LanguageVersion", DefaultLanguageVersion);
     Distance_Interval = UpdateInt("Distance_Interval", DefaultDistance_Interval);
@@ -125,6 +125,14 @@ std::int32_t RemoteVariables::UpdateInt(const std::string& key, std::int32_t def
 
 std::string RemoteVariables::UpdateString(const std::string& key, const std::string& defaultValue) {
     std::string v = RemoteSettings::GetString(key, SettingsStore::GetString(key, defaultValue));
+    SettingsStore::SetString(key, v);
+    return v;
+}
+
+std::string RemoteVariables::UpdateAddress(const std::string& key, const std::string& defaultValue) {
+    std::string stored = SettingsStore::GetString(key, defaultValue);
+    if (stored != defaultValue && !RemoteSettings::IsRemoteAddress(stored)) stored = defaultValue;
+    std::string v = RemoteSettings::GetAddress(key, stored);
     SettingsStore::SetString(key, v);
     return v;
 }

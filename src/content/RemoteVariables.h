@@ -123,6 +123,9 @@ public:
     static float UpdateFloat(const std::string& key, float defaultValue);
     static std::int32_t UpdateInt(const std::string& key, std::int32_t defaultValue);
     static std::string UpdateString(const std::string& key, const std::string& defaultValue);
+    // The same for an address: the document's and the stored value count only as http or https
+    // (the built-in default may have its own form, such as a packaged file:// folder).
+    static std::string UpdateAddress(const std::string& key, const std::string& defaultValue);
     // The resolved text "min:max" as a pair of whole numbers; (1, 4) when it is not one.
     static Float2 UpdateStringFloat2(const std::string& key, const std::string& defaultValue);
     static Float2 ParseFloat2(const std::string& text);

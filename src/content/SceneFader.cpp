@@ -100,7 +100,7 @@ void SceneFader::SetAlpha(float a) {
 }
 
 void SceneFader::FadeTo(const std::string& scene, const std::optional<std::string>& song) {
-    // The banner ad is hidden here once the ad placements exist.
+    fadeOutStarted.Emit();  // the banner goes
     if (isAnimated) return;
     isAnimated = true;
     StartCoroutine(FadeOut(scene, song));
@@ -143,6 +143,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         if (SceneManager::ActiveSceneName() == "Home") {
             if (HomeManager::instance) HomeManager::instance->ShowTips(2);
         } else {
+            songDownloadInPlay.Emit();
             SetAlpha(1);
             img->SetRendererAlpha(0.7f);
         }
@@ -200,7 +201,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         DownloadFailed(scene);
         co_return;
     }
-    music->LoadMusic(imported ? *song : RemoteFilesData::LocalPath(*song), false, false);
+    music->LoadMusic(imported ? *song : RemoteFilesData::PlayPath(*song), false, false);
     startLoadTime = Time::unscaledTime;
     for (;;) {
         if (music->isReady) {
@@ -245,7 +246,7 @@ TimedTask SceneFader::FadeIn() {
         std::string msg = std::exchange(messageError, std::nullopt).value();
         Util::ShowMessage(msg, 1);
     }
-    // The banner ad is shown again here once the ad placements exist.
+    fadeInFinished.Emit();  // the banner comes back
 }
 
 void SceneFader::UpdateProgress() {

@@ -32,9 +32,16 @@ class SceneFader : public SingleInstance<SceneFader> {
     UiImage* loadingProgress = nullptr;  // fill of the bar, 0 to 1
     UiText* percent = nullptr;
     std::optional<std::string> messageError;  // shown after the next fade-in
+    // Raised when a song starts downloading on the way out of a play scene.
+    static inline Signal<> songDownloadInPlay;
     float loadSongTime = 5;
     double startLoadTime = 0;
     bool allowFadeIn = true;
+
+    // Raised as a fade-out to another scene starts and when a fade-in has finished (the ad
+    // placements hide and show the banner).
+    static inline Signal<> fadeOutStarted;
+    static inline Signal<> fadeInFinished;
 
     // Builds the fader with its layer under a new kept-alive root object.
     static SceneFader* Create();

@@ -10,6 +10,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "menus/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/scene/SceneObject.h"
@@ -18,18 +19,27 @@
 std::optional<Autopilot::Mode> Autopilot::Parse(const std::string& text) {
     Mode m;
     if (text.empty() || text == "perfect") return m;
-    for (const char* prefix : {"miss:", "miss="}) {
-        std::string p = prefix;
-        if (text.rfind(p, 0) == 0) {
-            std::string n = text.substr(p.size());
-            char* end = nullptr;
-            long v = std::strtol(n.c_str(), &end, 10);
-            if (n.empty() || *end != '\0' || v < 0) return std::nullopt;
-            m.missAfter = static_cast<int>(v);
-            return m;
+    auto number = [](const std::string& n, int& out) {
+        char* end = nullptr;
+        long v = std::strtol(n.c_str(), &end, 10);
+        if (n.empty() || *end != '\0' || v < 0 || v > 1000000) return false;
+        out = static_cast<int>(v);
+        return true;
+    };
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', from);
+        std::string part = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        bool ok = part == "perfect";
+        for (const char* name : {"miss", "lift"}) {
+            std::string p = name;
+            if (part.rfind(p + ":", 0) == 0 || part.rfind(p + "=", 0) == 0)
+                ok = number(part.substr(p.size() + 1), p == "miss" ? m.missAfter : m.liftAfter);
         }
+        if (!ok) return std::nullopt;
+        if (comma == std::string::npos) return m;
+        from = comma + 1;
     }
-    return std::nullopt;
 }
 
 void Autopilot::Awake() {
@@ -78,7 +88,7 @@ void Autopilot::LateUpdate() {
     float w = static_cast<float>(Input::ScreenWidth());
     float h = static_cast<float>(Input::ScreenHeight());
     if (gc->game == GameStatus::DIE) {
-        if (gc->prepareShown) {
+        if (UIController::ui && UIController::ui->PrepareShown()) {
             overSince_ = -1;
             // A fresh touch starts the run: lift a finger still down from the last one first.
             if (Input::PointerHeld() && !pressed_) {
@@ -92,12 +102,41 @@ void Autopilot::LateUpdate() {
             return;
         }
         pressed_ = false;
+        // A player lifts the finger when the ball falls.
+        if (Input::PointerHeld() && !releasePending_) {
+            Input::InjectRelease();
+            releasePending_ = true;
+            return;
+        }
+        releasePending_ = false;
+        // The revive offer decides by itself (or by a click) whether the run goes on.
+        if (UIController::ui && UIController::ui->ContinueShown()) {
+            overSince_ = -1;
+            return;
+        }
         if (overSince_ < 0) overSince_ = Time::unscaledTime;
+        if (scriptPending && scriptPending()) overSince_ = Time::unscaledTime;
         if (mode.quitWhenOver && Time::unscaledTime - overSince_ >= 2.0) Engine::Quit();
         return;
     }
     pressed_ = false;
-    if (gc->game != GameStatus::LIVE || !Input::PointerHeld()) return;
+    overSince_ = -1;
+    if (gc->game != GameStatus::LIVE) return;
+    if (UIController::ui && UIController::ui->PauseShown()) {
+        // Paused by the lifted finger: touch again a second later, and hold on.
+        if (pausedSince_ < 0) pausedSince_ = Time::unscaledTime;
+        if (Time::unscaledTime - pausedSince_ >= 1.0 && !Input::PointerHeld()) Input::InjectPress(w / 2, h * 0.75f);
+        return;
+    }
+    pausedSince_ = -1;
+    if (mode.liftAfter >= 0 && !lifted_ && gc->score >= mode.liftAfter && Input::PointerHeld() && gc->ball &&
+        Spawner::Intance && Spawner::Intance->block &&
+        gc->ball->transform().position().y > Spawner::Intance->block->transform().position().y + 0.5f) {
+        lifted_ = true;
+        Input::InjectRelease();
+        return;
+    }
+    if (!Input::PointerHeld()) return;
     std::optional<float> target = NextTargetX();
     if (!target) return;
     float x = *target;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,11 +10,15 @@
 // ignored). It never moves the ball itself.
 //   perfect   every landing on the centre (the default)
 //   miss:N    steers off the track after N landings
-// When the run is over and no continue comes, it ends the program 2 seconds later.
+//   lift:N    lifts the finger once in the air after N landings (the tutorial pauses), and
+//             touches again a second later
+// Modes combine with commas: miss:15,lift:3. On the revive offer it waits; 2 seconds after the
+// results screen shows it ends the program, unless scripted input is still to come.
 class Autopilot : public Component {
 public:
     struct Mode {
         int missAfter = -1;  // -1: never
+        int liftAfter = -1;  // -1: never
         bool quitWhenOver = true;
     };
     // Parses a mode text; nothing for an unknown one.
@@ -21,6 +26,8 @@ public:
     static void Configure(std::optional<Mode> mode) { config_ = mode; }
     static bool Enabled() { return config_.has_value(); }
     static const Mode& config() { return *config_; }
+    // Whether scripted input (taps, clicks, back presses) is still to come; set by the app.
+    static inline std::function<bool()> scriptPending;
 
     Mode mode;
 
@@ -34,5 +41,7 @@ private:
     static inline std::optional<Mode> config_;
     bool pressed_ = false;
     bool releasePending_ = false;
+    bool lifted_ = false;
+    double pausedSince_ = -1;
     double overSince_ = -1;
 };

@@ -70,9 +70,25 @@ TimedTask DirectPlay::Run() {
     }
     std::string path;
     if (song) {
-        // The fetched copy when there is one, else the one that comes with the game.
-        path = RemoteFilesData::LocalPath(song->path);
-        if (!Files::Exists(path)) path = Files::AssetPath(song->path);
+        // The fetched copy when it is current, else the packaged one, else fetched now.
+        if (files->IsNewData(song->path)) {
+            std::fprintf(stderr, "beatbounce: fetching %s from %s\n", song->path.c_str(),
+                         RemoteFilesData::RemotePath(song->path).c_str());
+            files->PrepareRemoteData(song->path);
+        }
+        RemoteFilesData* f = files;
+        WaitUntil fetched{[f] {
+            return f->currentFileStatus == FILE_DATA_STATUS::READY ||
+                   f->currentFileStatus == FILE_DATA_STATUS::ERROR || f->GetError();
+        }};
+        co_await fetched;
+        if (files->currentFileStatus != FILE_DATA_STATUS::READY &&
+            !(files->currentFileStatus == FILE_DATA_STATUS::NEED_UPDATE && Files::Exists(RemoteFilesData::LocalPath(song->path)))) {
+            Fail("cannot fetch the song " + song->path + " from " + RemoteFilesData::RemotePath(song->path) + ": " +
+                 files->GetError().value_or("the file could not be saved"));
+            co_return;
+        }
+        path = RemoteFilesData::PlayPath(song->path);
         if (request.bpm > 0 || request.startTime >= 0) {
             auto copy = std::make_shared<Item>(*song);
             if (request.bpm > 0) copy->bmp = request.bpm;

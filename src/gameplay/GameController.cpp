@@ -7,9 +7,11 @@
 #include "menus/TopBar.h"
 #include "menus/UIController.h"
 #include "menus/Util.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
+#include "gameplay/PauseUI.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/PlayTally.h"
 #include "gameplay/Spawner.h"
@@ -20,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiInput.h"
 #include "platform/core/Time.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
@@ -35,6 +38,7 @@ SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
 bool MusicReady() { return Music() && Music()->isReady; }
 Physics2* BallPhysics() { return Ball::b ? Ball::b->ph : nullptr; }
 bool TimeScaleIsOne() { return std::fabs(Time::timeScale - 1.0f) < 1e-6f; }
+UIController* Ui() { return UIController::ui; }
 void ClearGlow(SceneObject* ball) {
     if (auto* r = ball ? ball->GetComponent<MeshRenderer>() : nullptr) r->material().SetColor("_EmissionColor", {0, 0, 0, 1});
 }
@@ -94,7 +98,8 @@ void GameController::OffGame() {
     pos = Input::PointerPosition();
     centerX = 0;
     callEvent(eventOffGame);
-    if (Input::PointerDown() && prepareShown) GameStart();
+    // A press that a button or popup took is not a touch of the play field.
+    if (Input::PointerDown() && !UiInput::PressTakenByUi() && Ui() && Ui()->PrepareShown()) GameStart();
 }
 
 void GameController::GamePrepare() {
@@ -107,10 +112,8 @@ void GameController::GamePrepare() {
     }
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
+    if (Ui()) Ui()->ShowPrepare();
     if (TopBar::instance) TopBar::instance->GamePrepare();
-    if (UIController::ui) UIController::ui->ResetSetRoadPercent();
-    prepareShown = true;
-    gameoverShown = continueShown = false;
     if (Spawner::Intance) Spawner::Intance->gamePrepare();
     if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
     if (shadowBall && ball) {
@@ -119,14 +122,14 @@ void GameController::GamePrepare() {
         p.z = ball->transform().position().z;
         shadowBall->transform().SetPosition(p);
     }
+    if (Ui()) Ui()->ResetSetRoadPercent();
 }
 
 void GameController::GameStart() {
     playTime = std::chrono::system_clock::now();
     if (shadowBall) shadowBall->SetActive(false);
     game = GameStatus::LIVE;
-    callEvent(eventStart);
-    prepareShown = false;  // the UI hub hides the prepare screen on gameStart
+    callEvent(eventStart);  // the UI hub hides the prepare screen
     Physics2* ph = BallPhysics();
     if (ph) ph->SetEnabled(true);
     if (ball)
@@ -157,8 +160,7 @@ void GameController::GameContinue(SONG_PLAY_COST cost) {
         ball->transform().localRotation = ballRotation;
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;
     }
-    prepareShown = true;
-    continueShown = false;
+    if (Ui()) Ui()->ShowPrepare();
     if (game == GameStatus::DIE) callEvent(eventContinue);
     if (shadowBall && ball) {
         shadowBall->SetActive(true);
@@ -182,38 +184,20 @@ void GameController::GameStop() {
                               {"revive_offer", !results},
                               {"music", sp ? sp->GetMusicTime() : 0.0f}});
     if (results) {
-        ShowResults();
+        if (Ui()) Ui()->ShowGameOver();
         if (Configuration::instance && Configuration::instance->isAdAvailable(GetStars())) {
             Configuration::instance->SetTutorialAdOn();
-            // The interstitial request itself comes with the ad placements.
+            if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
         }
     } else {
-        continueShown = true;
         Log::Line("Velkaron GameController.GameStop continueui score:" + std::to_string(score));
+        if (Ui()) Ui()->ShowContinue();
     }
     callEvent(eventOver);
     auto now = std::chrono::system_clock::now();
     if (Configuration::instance)
         Configuration::instance->playDuration += std::chrono::duration<float>(now - playTime).count();
     playTime = now;
-}
-
-void GameController::ShowResults() {
-    // What the results screen shows; the screen itself comes with the play-flow screens.
-    gameoverShown = true;
-    auto* sp = Spawner::Intance;
-    int best = (CoreData::instance && sp && sp->song) ? CoreData::instance->GetBestScore(sp->song->path) : 0;
-    Physics2* ph = BallPhysics();
-    EventLog::Write("results", {{"score", score},
-                                {"best", std::max(best, score)},
-                                {"new_best", score > best},
-                                {"stars", GetStars()},
-                                {"diamond", diamond},
-                                {"perfect_count_max", perfectCountMax},
-                                {"endless", ph ? ph->endlessMode : 0},
-                                {"song", sp && sp->song ? sp->song->name : std::string()}});
-    Log::Line("Velkaron GameController.GameStop gameover score:" + std::to_string(score) +
-              " stars:" + std::to_string(GetStars()));
 }
 
 int GameController::StarsFor(int s, float beats) {
@@ -236,7 +220,9 @@ void GameController::GameInput() {
     if (Input::PointerDown()) {
         pos = finger;
         centerX = ball ? ball->transform().position().x : 0;
-        // The pause screen's Resume comes with the play-flow screens.
+        // The pause screen's own button counts down instead.
+        if (Ui() && Ui()->PauseShown() && !UiInput::PressTakenByUi())
+            if (auto* pause = Ui()->pauseui->GetComponent<PauseUI>()) pause->Resume();
     } else if (Configuration::instance && Configuration::instance->isTutorial && Input::PointerUp() &&
                TimeScaleIsOne() && ball && Spawner::Intance && Spawner::Intance->block &&
                ball->transform().position().y > Spawner::Intance->block->transform().position().y) {
@@ -245,7 +231,7 @@ void GameController::GameInput() {
             pauseTime = Music()->GetPosition();
         }
         Time::timeScale = 0;
-        pauseShown = true;
+        if (Ui()) Ui()->ShowPause();
         EventLog::Write("pause", {{"music", pauseTime}});
     }
     if (!TimeScaleIsOne() || !ball) return;

@@ -36,13 +36,6 @@ public:
     // Scene data: the ball.
     SceneObject* ball = nullptr;
 
-    // Until the play-flow screens exist the controller keeps their visibility itself: which one
-    // is up decides what a touch does.
-    bool prepareShown = false;
-    bool pauseShown = false;
-    bool continueShown = false;
-    bool gameoverShown = false;
-
     void addSubcriber(GameSubscriber* s) { gameSubcribers.push_back(s); }
     void callEvent(const EventCall& call);
 
@@ -63,7 +56,4 @@ public:
     void OnDestroy() override;
 
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
-
-private:
-    void ShowResults();
 };

@@ -32,6 +32,7 @@
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "progress/CoreData.h"
+#include "progress/LatencyCalibration.h"
 
 namespace {
 constexpr float kEps = 1e-4f;
@@ -412,7 +413,7 @@ void Spawner::PlayMusic(bool isContinue) {
     if (!music) return;
     bool musicOn = !Configuration::instance || Configuration::instance->musicIsOn;
     if (music->_musicSource) music->_musicSource->SetVolume(musicOn ? 1.0f : 0.0f);
-    float start = isContinue ? savedMusicTime : delayTime + RemoteVariables::FixLatency;
+    float start = isContinue ? savedMusicTime : delayTime + LatencyCalibration::Current();
     // Started from a landing inside a physics step, the mixer only catches up from the frame's
     // time: start that much further in, so the song stays on the hop clock.
     start += static_cast<float>(Physics::StepLag());
@@ -443,7 +444,7 @@ float Spawner::GetMusicPosition() const {
     return p;
 }
 
-float Spawner::GetMusicTime() const { return GetMusicPosition() - RemoteVariables::FixLatency; }
+float Spawner::GetMusicTime() const { return GetMusicPosition() - LatencyCalibration::Current(); }
 
 void Spawner::Hit(Block& tile, int perfectCount) {
     if (tile.sq && tile.sq->transform().localScale.x > 10 && SoundManager::instance)

@@ -18,6 +18,15 @@
 #include "progress/CoreUser.h"
 #include "services/AnalyticHelper.h"
 
+namespace {
+// The mark of a goal that can be taken now is bright, a locked one grey.
+void MarkLook(SceneObject* mark, UiImage* icon, bool takeable) {
+    if (auto* img = mark ? mark->GetComponent<UiImage>() : nullptr)
+        img->color = takeable ? Color{1, 1, 1, 1} : Color{0.55f, 0.57f, 0.68f, 1};
+    if (icon && Achievements::instance) icon->sprite = takeable ? Achievements::instance->unlockIcon : Achievements::instance->lockIcon;
+}
+}  // namespace
+
 long long AchievementItem::QuestSecondsLeft(const std::string& key) {
     if (!Configuration::instance) return 0;
     auto since = std::chrono::duration_cast<std::chrono::seconds>(Configuration::Now() -
@@ -68,8 +77,7 @@ void AchievementItem::SetValues(AchievementObj* record) {
         if (progressBar) progressBar->fillAmount = static_cast<float>(obj->current) / static_cast<float>(obj->value);
         const bool full = obj->current == obj->value;
         if (statusMark) statusMark->SetActive(true);
-        if (statusIcon && Achievements::instance)
-            statusIcon->sprite = full ? Achievements::instance->unlockIcon : Achievements::instance->lockIcon;
+        MarkLook(statusMark, statusIcon, full);
         if (progress) progress->SetActive(!full);
     } else {
         if (statusMark) statusMark->SetActive(false);
@@ -82,6 +90,7 @@ void AchievementItem::Update() {
     if (!obj) return;
     if (obj->type == AchievementType::LOGIN_1ST) {
         if (statusMark) statusMark->SetActive(!CoreUser::SignedIn());
+        MarkLook(statusMark, statusIcon, true);
         if (receivedMark) receivedMark->SetActive(CoreUser::SignedIn());
         return;
     }
@@ -89,7 +98,7 @@ void AchievementItem::Update() {
     long long r = QuestSecondsLeft(ToName(obj->type));
     if (r <= 0) {
         if (statusMark) statusMark->SetActive(true);
-        if (statusIcon && Achievements::instance) statusIcon->sprite = Achievements::instance->unlockIcon;
+        MarkLook(statusMark, statusIcon, true);
         if (subLabel) {
             subLabel->gameObject()->SetActive(true);
             subLabel->SetText(LocalizationManager::Get("DAILY_QUEST"));

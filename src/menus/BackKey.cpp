@@ -1,6 +1,7 @@
 #include "menus/BackKey.h"
 
 #include "gameplay/GameController.h"
+#include "menus/Calibration.h"
 #include "menus/Credit.h"
 #include "menus/ExitPopUp.h"
 #include "menus/HomeManager.h"
@@ -39,6 +40,7 @@ void BackKey::Released() {
     if (CloseIfOpen(Util::FindPopUp("DailyGift"))) return;
     if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
     if (CloseIfOpen(Credit::instance)) return;
+    if (CloseIfOpen(Calibration::instance)) return;
 
     if (HomeManager* home = HomeManager::instance) {
         if (home->TabVisible(HomeManager::SETTINGS) && SettingList::instance) {
@@ -55,12 +57,9 @@ void BackKey::Released() {
 
     if (UIController* ui = UIController::ui) {
         GameController* gc = GameController::controller;
-        const bool prepare = ui->ScreenShown(ui->gameui) || (gc && gc->prepareShown);
-        const bool results = ui->ScreenShown(ui->gameover) || (gc && gc->gameoverShown);
-        const bool revive = ui->ScreenShown(ui->continueui) || (gc && gc->continueShown);
-        if ((gc && gc->game != GameStatus::DIE) || prepare || results)
+        if ((gc && gc->game != GameStatus::DIE) || ui->PrepareShown() || ui->GameOverShown())
             Util::FadeTo("Home");
-        else if (revive)
+        else if (ui->ContinueShown())
             ui->CancelContinueIfShown();
     }
 }

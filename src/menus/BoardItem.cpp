@@ -16,7 +16,7 @@ std::string ScoreText(int score) {
     return t;
 }
 constexpr std::size_t kPictureCap = 2u << 20;
-constexpr long kPictureDeadlineMs = 8000;
+constexpr long kPictureDeadline = 8;  // seconds
 }  // namespace
 
 void BoardItem::OnDestroy() { *alive_ = false; }
@@ -68,11 +68,12 @@ void BoardItem::ShowPicture(const std::string& url) {
     photoUrl = url;
     if (BoardManager::instance) avatarImage->sprite = BoardManager::instance->avatarDefault;
     WebRequest::Options o;
-    o.deadlineMs = kPictureDeadlineMs;
+    o.deadline = kPictureDeadline;
     o.bodyCap = kPictureCap;
+    o.remoteOnly = true;  // an address another player set
     auto alive = alive_;
-    WebRequest::Send(url, o)->OnComplete([this, alive, url](WebRequest& w) {
+    WebRequest::Get(url, o)->OnComplete([this, alive, url](WebRequest& w) {
         if (!*alive || url != photoUrl || !w.ok()) return;  // failures leave the default
-        if (auto pic = Picture::FromBytes(w.bytes())) avatarImage->sprite = UiSprite::Make(Util::RoundTexture(*pic));
+        if (auto pic = Picture::FromBytes(w.bytes().data(), w.bytes().size())) avatarImage->sprite = UiSprite::Make(Util::RoundTexture(*pic));
     });
 }

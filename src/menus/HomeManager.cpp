@@ -40,6 +40,7 @@ void HomeManager::Start() {
     if (groundMusic) groundMusic->PlayMusic();
     // The daily gift offer (intro over and a gift day due) joins here with the gifts.
     RateUs::CheckAndOpenRate();
+    Util::ShowPendingMessages();
 }
 
 void HomeManager::SetLocation(int location) {

@@ -18,12 +18,19 @@ void MessagePopup::Awake() {
 }
 
 void MessagePopup::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    // Shown outside a screen (the loading scene) and gone with its scene, unread: it waits for
+    // the next screen.
+    SceneObject* parent = gameObject()->parent();
+    if (!closing() && !shownText_.empty() && parent && parent->name() == "PopupCanvas")
+        Util::KeepMessage(shownText_, func);
 }
 
 void MessagePopup::Set(const std::string& msg, int setFunc) {
     if (instance != this) return;
     if (message) message->SetText(msg);
+    shownText_ = msg;
     gameObject()->SetActive(true);
     func = setFunc;
 }

@@ -18,4 +18,7 @@ class MessagePopup : public PopupUI {
     void OnDestroy() override;
     void Set(const std::string& msg, int setFunc);
     void Close() override;
+
+  private:
+    std::string shownText_;
 };

@@ -91,6 +91,11 @@ void SettingList::ShowCredit() {
     Util::ShowPopUp("Credit");
 }
 
+void SettingList::ShowCalibration() {
+    Util::PlayButtonSound();
+    Util::ShowPopUp("Calibration");
+}
+
 void SettingList::Close() {
     gameObject()->SetActive(false);
     Util::PlayButtonSound();

@@ -24,6 +24,7 @@ class SettingList : public Component {
     void RateUs();
     void ShowLanguageSelection();
     void ShowCredit();
+    void ShowCalibration();  // the latency calibration screen
     void Close();
 
     // Shows a switch: "ON" or "OFF" in its child "Text", its child "Off" while off, its own

@@ -1,5 +1,7 @@
 #include "menus/UIController.h"
 
+#include "content/SceneFader.h"
+#include "gameplay/ContinueUI.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
@@ -10,9 +12,14 @@
 void UIController::Awake() {
     ui = this;
     Util::InstallPopupHooks();
+    // A song that downloads before the next scene: the results step aside for the progress.
+    downloadId_ = SceneFader::songDownloadInPlay.Connect([this] {
+        if (gameover) gameover->SetActive(false);
+    });
 }
 
 void UIController::OnDestroy() {
+    SceneFader::songDownloadInPlay.Disconnect(downloadId_);
     if (ui == this) ui = nullptr;
     if (subscribed_ && GameController::controller) {
         auto& subs = GameController::controller->gameSubcribers;
@@ -25,6 +32,7 @@ void UIController::Start() {
         GameController::controller->addSubcriber(this);
         subscribed_ = true;
     }
+    Util::ShowPendingMessages();
 }
 
 bool UIController::ScreenShown(SceneObject* screen) const {
@@ -75,6 +83,19 @@ void UIController::ShowGameOver() {
     if (gameover) gameover->SetActive(true);
 }
 
+void UIController::ShowContinue() {
+    if (continueui) continueui->SetActive(true);
+}
+
+void UIController::ShowPause() {
+    if (pauseui) pauseui->SetActive(true);
+}
+
+void UIController::ShowPrepare() {
+    if (gameui) gameui->SetActive(true);
+}
+
 void UIController::CancelContinueIfShown() {
-    // Cancelling the revive offer (ContinueUI.Cancel) joins here with the play-flow screens.
+    if (!ContinueShown()) return;
+    if (auto* offer = continueui->GetComponent<ContinueUI>()) offer->Cancel();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "gameplay/GameSubscriber.h"
 #include "platform/scene/Component.h"
@@ -38,10 +39,17 @@ class UIController : public Component, public GameSubscriber {
     void SetRoadPercentAt(float a);
 
     void ShowGameOver();
+    void ShowContinue();
+    void ShowPause();
+    void ShowPrepare();
     // Cancels the revive offer when it is up.
     void CancelContinueIfShown();
 
     bool ScreenShown(SceneObject* screen) const;
+    bool PrepareShown() const { return ScreenShown(gameui); }
+    bool PauseShown() const { return ScreenShown(pauseui); }
+    bool ContinueShown() const { return ScreenShown(continueui); }
+    bool GameOverShown() const { return ScreenShown(gameover); }
 
     void gameStart() override;
     void gameContinue() override;
@@ -51,4 +59,5 @@ class UIController : public Component, public GameSubscriber {
 
   private:
     bool subscribed_ = false;
+    std::uint64_t downloadId_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "platform/core/Time.h"
 #include "menus/PopupTemplates.h"
 #include "menus/PopupUI.h"
+#include "menus/Shop.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
@@ -60,17 +61,44 @@ PopupUI* Util::FindPopUp(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+std::vector<std::pair<std::string, int>> g_pendingMessages;
+}  // namespace
+
+void Util::KeepMessage(const std::string& msg, int setFunc) {
+    for (const auto& [text, func] : g_pendingMessages)
+        if (text == msg) return;
+    g_pendingMessages.emplace_back(msg, setFunc);
+}
+
+void Util::ShowPendingMessages() {
+    if (g_pendingMessages.empty()) return;
+    std::string text;
+    int func = 0;
+    for (const auto& [m, f] : g_pendingMessages) {
+        text += (text.empty() ? "" : "\n\n") + m;
+        if (!func) func = f;
+    }
+    g_pendingMessages.clear();
+    ShowMessage(text, func);
+}
+
 void Util::ShowMessage(const std::string& msg, int setFunc) {
     Log::Line("Util.ShowMessage msg:" + msg);
+    // Before a screen exists one message is shown at a time; the others wait instead of being lost.
+    if (!HomeManager::instance && !UIController::ui && MessagePopup::instance) {
+        KeepMessage(msg, setFunc);
+        return;
+    }
     SceneObject* obj = ShowPopUp("MessagePopup");
     if (!obj) return;
     if (auto* m = obj->GetComponent<MessagePopup>()) m->Set(msg, setFunc);
 }
 
 void Util::ShowNeedMore(int x) {
-    // The shop's title for the missing diamonds comes with the shop itself.
     Log::Line("Util.ShowNeedMore x:" + std::to_string(x));
-    ShowPopUp("Shop");
+    SceneObject* obj = FindPopUp("Shop") ? FindPopUp("Shop")->gameObject() : ShowPopUp("Shop");
+    if (auto* shop = obj ? obj->GetComponent<Shop>() : nullptr) shop->SetNeedMore(x);
 }
 
 void Util::GoToGamePlay(const std::string& songID) {

@@ -22,6 +22,10 @@ class Util {
     // The open popup made from that template (its root keeps the template's name), if any.
     static PopupUI* FindPopUp(const std::string& name);
     static void ShowMessage(const std::string& msg, int setFunc);
+    // Messages raised before a screen could keep them (the loading scene) wait here; the home
+    // screen and the play scene show them, together, when they start.
+    static void KeepMessage(const std::string& msg, int setFunc);
+    static void ShowPendingMessages();
     static void ShowNeedMore(int x);
     // Fades to the play scene of the song's theme, with the song.
     static void GoToGamePlay(const std::string& songID);

@@ -282,7 +282,7 @@ AchievementItem* BuildAchievementItem(SceneObject* content, int index) {
     item->progress = prog->gameObject();
     UiImage* track = F::Image(item->progress, "Track", {1, 1, 1, 1}, UiArt::BarTrack());
     F::Rt(track)->Stretch();
-    item->progressBar = F::Image(item->progress, "Fill", {1, 1, 1, 1}, UiArt::BarFill());
+    item->progressBar = F::Image(item->progress, "Fill", UiArt::kPurple, UiArt::BarFill());
     item->progressBar->type = UiImage::Type::Filled;
     F::Rt(item->progressBar)->Stretch();
     item->progressLabel = F::Text(item->progress, "Label", "", 22, {1, 1, 1, 1}, true);

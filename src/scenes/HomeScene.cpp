@@ -158,7 +158,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
     const float rowH = 124, gap = 20;
-    list->content->sizeDelta = {0, 5 * (rowH + gap)};
+    list->content->sizeDelta = {0, 6 * (rowH + gap)};
 
     struct Row {
         const char* name;
@@ -170,8 +170,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
                         {"Sound", "SOUND", UiArt::kOrange, UiArt::Icon::Star},
                         {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Settings},
                         {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Trophy},
-                        {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star}};
-    for (int i = 0; i < 5; ++i) {
+                        {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star},
+                        {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play}};
+    for (int i = 0; i < 6; ++i) {
         UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
         F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {640, rowH});
         SceneObject* r = row->gameObject();
@@ -199,8 +200,10 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             (void)arrow;
             if (i == 3)
                 b->onClick.Connect([settings] { settings->ShowCredit(); });
-            else
+            else if (i == 4)
                 b->onClick.Connect([settings] { settings->RateUs(); });
+            else
+                b->onClick.Connect([settings] { settings->ShowCalibration(); });
         }
     }
     settings->musicButton = Switch(content->Find("Music"), "MusicSwitch");

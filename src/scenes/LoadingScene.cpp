@@ -19,6 +19,7 @@
 #include "progress/CoreData.h"
 #include "progress/CoreUser.h"
 #include "services/CloudService.h"
+#include "scenes/AdsScreens.h"
 #include "services/AppsFlyerInit.h"
 
 void BuildLoadingScene() {
@@ -38,6 +39,7 @@ void BuildLoadingScene() {
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
     SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
     SceneFader::Create();
+    CreateAdServices();  // the framework core, the ad mediation, the video rewards
     UiCanvas* canvas = UiFactory::Canvas("Loading");
     SceneObject* screen = canvas->gameObject();
     UiFactory::Rt(UiFactory::Image(screen, "Background", {0.06f, 0.07f, 0.13f, 1}))->Stretch();

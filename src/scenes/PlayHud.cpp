@@ -9,6 +9,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "scenes/PlayFlowScreens.h"
 #include "scenes/ShellStyle.h"
 
 namespace {
@@ -78,16 +79,13 @@ void BuildPlayHud() {
                                    {0.5f, 0}, {4, -90}, {420, 140});
     top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 110, {1, 1, 1, 1}, true,
                                    {0.5f, 0}, {0, -84}, {420, 140});
+    // The ball reaches the score at the top of each hop: a dark rim keeps the number readable.
+    top->scoreTextWhite->outlineWidth = 5;
+    top->scoreTextWhite->outlineColor = {0.04f, 0.07f, 0.2f, 0.9f};
     box->gameObject()->SetActive(false);
 
-    // The prepare screen: up until the first touch starts the run.
-    RectTransform* prepare = F::Element(root, "GameUI");
-    prepare->Stretch();
-    S::Title(prepare->gameObject(), "TapToPlay", "TAP_TO_PLAY", "", 70, {0.5f, 0}, {0, 250}, {640, 100});
-    UiText* hint = S::Label(prepare->gameObject(), "Hint", "DRAG_TO_MOVE", "", 34, {1, 1, 1, 0.85f}, false,
-                            {0.5f, 0}, {0, 175}, {600, 60});
-    hint->bestFit = true;
-    ui->gameui = prepare->gameObject();
-
     BuildProgressBar(root, ui);
+    BuildPlayFlowScreens(root, ui);
+    // Over the screens: the balance counts up above the results and the revive offer.
+    barRt->gameObject()->SetSiblingIndex(static_cast<int>(root->childCount()) - 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "content/LanguageSelection.h"
 #include "scenes/CloudScreens.h"
+#include "scenes/AdsScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
     RegisterCloudPopups();
+    RegisterAdsScreens();
     LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);

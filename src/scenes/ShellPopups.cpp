@@ -16,6 +16,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "scenes/CalibrationPopup.h"
 #include "scenes/ShellStyle.h"
 
 namespace {
@@ -174,6 +175,7 @@ SceneObject* BuildEasterEvent(SceneObject* parent) {
 }  // namespace
 
 void RegisterShellPopups() {
+    RegisterCalibrationPopup();
     PopupTemplates::Register("MessagePopup", BuildMessage);
     PopupTemplates::Register("RateUs", BuildRateUs);
     PopupTemplates::Register("ExitPopUp", BuildExit);

@@ -1,5 +1,7 @@
 #include "scenes/ThemeLook.h"
 
+#include "scenes/PerfectLabel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -427,6 +429,7 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
         tm->alpha = 0;
         auto* anim = perfect->AddComponent<Animator>();
         anim->AddState("FadeInOut", FadeInOut());
+        perfect->AddComponent<PerfectLabel>();
     }
     if (SceneObject* ps = sq->Find("PS")) {
         ps->transform().localPosition = {0, 1.5f, 0};

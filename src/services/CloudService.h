@@ -36,7 +36,7 @@ public:
     bool signedIn() const { return db_.signedIn(); }
     const std::string& auId() const { return db_.account(); }
     const std::string& url() const { return db_.url(); }
-    void SetDeadline(long ms) { db_.SetDeadline(ms); }
+    void SetDeadline(long seconds) { db_.SetDeadline(seconds); }
 
     // Opens the account this user keeps under that display name on this database, or creates one
     // (a fresh account id and password, kept in the secret store, and a friend code).

@@ -44,4 +44,22 @@ TEST(CommandLineTest, ClicksByNameInOrder) {
     }
 }
 
+TEST(CommandLineTest, KeysWithTimeAndHold) {
+    CommandLine cl;
+    EXPECT_FALSE(ParseArgs({"--key", "Space@5:1.5", "--key=left@2"}, cl));
+    ASSERT_EQ(cl.keys.size(), 2u);
+    EXPECT_EQ(cl.keys[0].name, "Space");
+    EXPECT_DOUBLE_EQ(cl.keys[0].seconds, 5);
+    EXPECT_DOUBLE_EQ(cl.keys[0].hold, 1.5);
+    EXPECT_DOUBLE_EQ(cl.keys[1].seconds, 2);
+    EXPECT_DOUBLE_EQ(cl.keys[1].hold, 0.1) << "a tap by default";
+    for (const char* bad : {"Space", "F13@1", "Space@", "Space@-1", "Space@1:-2", "Space@1:x"}) {
+        CommandLine c;
+        EXPECT_TRUE(ParseArgs({"--key", bad}, c).has_value()) << bad;
+    }
+    EXPECT_FALSE(cl.sizeGiven);
+    EXPECT_FALSE(ParseArgs({"--size", "1280x720"}, cl));
+    EXPECT_TRUE(cl.sizeGiven) << "a size given on the command line wins over the remembered one";
+}
+
 }  // namespace

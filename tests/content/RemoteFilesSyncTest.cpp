@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "content/SceneFader.h"
+#include "platform/core/Log.h"
+#include "platform/net/WebRequest.h"
 #include "support/ContentTestBase.h"
 #include "support/FixtureServer.h"
 
@@ -143,6 +147,48 @@ TEST_F(RemoteFilesSyncTest, NewerVersionIsFetchedAgainAndReplacesTheOldFileWhole
     EXPECT_FLOAT_EQ(files_->GetProgress(), 1);
     EXPECT_FALSE(files_->GetError());
     EXPECT_FALSE(files_->IsNewData("new song.mp3"));
+}
+
+// An endless catalogue or language table is cut at its own small cap while it arrives; the game
+// goes on with the packaged copies.
+TEST_F(RemoteFilesSyncTest, EndlessDocumentsStopAtTheirCaps) {
+    server_.Unsized("/content/songconfig.json", 64u << 20);
+    server_.Unsized("/content/localization.csv", 64u << 20);
+    Log::StartCapture();
+    StartAndCheck();
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"notaderepudio.mp3"}));
+    std::string log = Log::Captured();
+    EXPECT_NE(log.find("body larger than the limit of " + std::to_string(RemoteFilesData::kCatalogueCap)),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("body larger than the limit of " + std::to_string(RemoteFilesData::kLanguageCap)),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(Files::Exists(data_.File("songconfig.json")));
+    EXPECT_FALSE(Files::Exists(data_.File("localization.csv")));
+}
+
+// A song goes to a temporary of the song folder as it arrives and gets its name once whole.
+TEST_F(RemoteFilesSyncTest, SongBodiesStreamToDisk) {
+    server_.Text("/content/songconfig.json", kServer);
+    const std::string song(200000, 'm');
+    server_.Drip("/content/songs/new song.mp3", song, 4, 0.1);
+    StartAndCheck();
+    files_->PrepareRemoteData("new song.mp3");
+    bool sawTemporary = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (files_->webRequest && !files_->webRequest->isDone() && files_->webRequest->bytesReceived() > 0) {
+            EXPECT_TRUE(files_->webRequest->text().empty());
+            for (const auto& e : std::filesystem::directory_iterator(data_.File("songs")))
+                sawTemporary = sawTemporary || Files::IsTemporaryName(e.path().filename().string());
+            EXPECT_FALSE(Files::Exists(data_.File("songs/new song.mp3")));
+        }
+        return files_->currentFileStatus == FILE_DATA_STATUS::READY;
+    }));
+    EXPECT_TRUE(sawTemporary);
+    EXPECT_EQ(DataFile("songs/new song.mp3"), song);
+    for (const auto& e : std::filesystem::directory_iterator(data_.File("songs")))
+        EXPECT_FALSE(Files::IsTemporaryName(e.path().filename().string())) << e.path();
 }
 
 TEST_F(RemoteFilesSyncTest, FailedSongDownloadReportsItsError) {

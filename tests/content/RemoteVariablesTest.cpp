@@ -78,6 +78,35 @@ TEST_F(RemoteVariablesTest, RemoteValuesArrivingAfterTheFallbackReplaceTheDefaul
     EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);  // absent from the document: stored, else built in
 }
 
+// Content addresses from the settings document are followed only when they are http or https: a
+// file:// one would make the game read local files. The built-in default keeps its own form.
+TEST_F(RemoteVariablesTest, OnlyWebAddressesAreTakenFromTheDocument) {
+    FixtureServer server;
+    server.Text("/remote.json",
+                R"({"ConfigPathNew2": "file:///etc/passwd", "DataPath": "FILE:///home/", "ContinueMax": "2"})", 200,
+                "application/json");
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Set("DefaultConfigPath", "file:///opt/beatbounce/songconfig.json", error));
+    ASSERT_TRUE(DeploySettings::Set("DefaultDataPath", "http://cdn.example/songs/", error));
+    SettingsStore::SetString("DataPath", "gopher://stored.example/");  // left by an earlier version
+    StartRegistry();
+    RemoteSettings::Init(server.Url("/remote.json"));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RemoteVariables::MaxContinue != 2 && std::chrono::steady_clock::now() < limit) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(20);
+    }
+    ASSERT_EQ(RemoteVariables::MaxContinue, 2);
+    EXPECT_EQ(RemoteVariables::ConfigPath, "file:///opt/beatbounce/songconfig.json");
+    EXPECT_EQ(RemoteVariables::DataPath, "http://cdn.example/songs/");
+    EXPECT_EQ(SettingsStore::GetString("ConfigPathNew2"), "file:///opt/beatbounce/songconfig.json");
+    EXPECT_EQ(SettingsStore::GetString("DataPath"), "http://cdn.example/songs/");
+
+    for (const char* ok : {"http://a/b.json", "HTTPS://a/"}) EXPECT_TRUE(RemoteSettings::IsRemoteAddress(ok)) << ok;
+    for (const char* bad : {"file:///etc/passwd", "ftp://a/", "http://", "//a/b", "", "javascript:x", "httpx://a"})
+        EXPECT_FALSE(RemoteSettings::IsRemoteAddress(bad)) << bad;
+}
+
 TEST_F(RemoteVariablesTest, FallbackWaitsOnRealTimeNotOnAPausedGame) {
     StartRegistry();
     Time::timeScale = 0;

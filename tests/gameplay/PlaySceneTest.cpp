@@ -9,6 +9,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "menus/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
@@ -42,7 +43,7 @@ TEST_F(PlaySceneTest, RunStartsOnTheTouchAndEveryLandingIsOnTheBeat) {
     Autoplay();
     OpenSong(120, 1.0f, 60);
     Engine::RunFrames(1);
-    ASSERT_TRUE(gc()->prepareShown);
+    ASSERT_TRUE(UIController::ui->PrepareShown());
     EXPECT_EQ(gc()->game, GameStatus::DIE);
     EXPECT_EQ(sp()->blockList.size(), 5u);
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
@@ -67,8 +68,8 @@ TEST_F(PlaySceneTest, MissEndsTheRunAndContinueRebuildsAStraightTrackBehindIt) {
     Autoplay(15);
     OpenSong(120, 1.0f, 60);
     ASSERT_TRUE(RunUntil([&] { return gc()->score == 15 && gc()->game == GameStatus::DIE; }, 20));
-    EXPECT_TRUE(gc()->continueShown);  // 15 landings and no continue used yet: the revive offer
-    EXPECT_FALSE(gc()->gameoverShown);
+    EXPECT_TRUE(UIController::ui->ContinueShown());  // 15 landings and no continue used yet: the revive offer
+    EXPECT_FALSE(UIController::ui->GameOverShown());
     EXPECT_FALSE(sp()->blockList[0].obj->activeSelf());
     int deathCount = sp()->spawnCount;
     float saved = sp()->savedMusicTime;
@@ -86,7 +87,7 @@ TEST_F(PlaySceneTest, MissEndsTheRunAndContinueRebuildsAStraightTrackBehindIt) {
         EXPECT_GE(b.number, lowest);
     }
     EXPECT_EQ(gc()->ball->transform().position().z, sp()->blockList[0].obj->transform().position().z);
-    ASSERT_TRUE(gc()->prepareShown);
+    ASSERT_TRUE(UIController::ui->PrepareShown());
 
     // The autopilot plays on; the music resumes where the last hop was launched.
     SceneManager::Find("Autopilot")->GetComponent<Autopilot>()->mode.missAfter = -1;
@@ -159,7 +160,7 @@ TEST_F(PlaySceneTest, WithoutTheSongNoRunCanStart) {
     Engine::RunFrames(120);
     EXPECT_NE(Log::Captured().find("CANT_LOAD_SONG"), std::string::npos);
     EXPECT_EQ(gc()->game, GameStatus::DIE);
-    EXPECT_FALSE(gc()->prepareShown);
+    EXPECT_FALSE(UIController::ui->PrepareShown());
     EXPECT_TRUE(sp()->blockList.empty());
     EXPECT_EQ(gc()->score, 0);
 }

@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "progress/Configuration.h"
 #include "support/GameplayTestBase.h"
+#include "support/ScreenStubs.h"
 
 namespace {
 class SessionRulesTest : public GameplayTestBase {};
@@ -54,17 +55,19 @@ TEST_F(SessionRulesTest, ContinueIsOfferedFromElevenLandingsWhileContinuesRemain
         {50, 1, 2, false, true},  {50, 0, 1, true, false}, {50, 0, 0, false, false},
     };
     auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
+    UIController* ui = MakeScreenStubs();
     for (auto c : cases) {
         RemoteVariables::MaxContinue = c.maxContinue;
         cfg->isDebug = c.debug;
         gc->game = GameStatus::LIVE;
         gc->score = c.score;
         gc->replayCount = c.replay;
-        gc->continueShown = gc->gameoverShown = false;
+        ui->continueui->SetActive(false);
+        ui->gameover->SetActive(false);
         gc->GameStop();
         EXPECT_EQ(gc->game, GameStatus::DIE);
-        EXPECT_EQ(gc->continueShown, c.offer) << c.score << " " << c.replay;
-        EXPECT_EQ(gc->gameoverShown, !c.offer) << c.score << " " << c.replay;
+        EXPECT_EQ(ui->ContinueShown(), c.offer) << c.score << " " << c.replay;
+        EXPECT_EQ(ui->GameOverShown(), !c.offer) << c.score << " " << c.replay;
     }
 }
 
@@ -171,6 +174,7 @@ TEST_F(HopWindowTest, SpeedUpGrowsWithTheSongPosition) {
 
 TEST_F(SessionRulesTest, SolidDeathObstacleBouncesTheBallAndEndsTheRunTwoSecondsLater) {
     auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
+    MakeScreenStubs();
     SceneObject* ball = SceneObject::Create("Ball");
     ball->SetTag("Ball");
     Collider::AddSphere(ball, 0.5f, false);
@@ -188,13 +192,14 @@ TEST_F(SessionRulesTest, SolidDeathObstacleBouncesTheBallAndEndsTheRunTwoSeconds
     EXPECT_EQ(gc->game, GameStatus::P_DIE);
     Engine::RunFrames(12);
     EXPECT_EQ(gc->game, GameStatus::DIE);
-    EXPECT_TRUE(gc->gameoverShown);  // score 0: straight to the results
+    EXPECT_TRUE(UIController::ui->GameOverShown());  // score 0: straight to the results
 }
 
 TEST_F(SessionRulesTest, TutorialPausesWhenTheFingerLiftsWhileTheBallIsInTheAir) {
     auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
     cfg->isTutorial = true;
     auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
+    MakeScreenStubs();
     auto* sp = SceneObject::Create("Spawner")->AddComponent<Spawner>();
     sp->block = SceneObject::Create("Block");
     gc->ball = SceneObject::Create("Ball");
@@ -212,7 +217,7 @@ TEST_F(SessionRulesTest, TutorialPausesWhenTheFingerLiftsWhileTheBallIsInTheAir)
     Input::Pump();
     gc->GameInput();
     EXPECT_EQ(Time::timeScale, 0);
-    EXPECT_TRUE(gc->pauseShown);
+    EXPECT_TRUE(UIController::ui->PauseShown());
     // A touch while paused re-anchors the drag.
     gc->ball->transform().localPosition = {1.5f, 2, 0};
     Input::InjectPress(200, 10);

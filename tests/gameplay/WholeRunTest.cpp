@@ -11,6 +11,8 @@
 // The real binary, headless, on the packaged song (124 BPM, first beat at 0.6 s, 90 s long),
 // steered by the autopilot; the events file tells what happened.
 #include "support/Programs.h"
+#include "support/FixtureServer.h"
+#include "platform/core/Files.h"
 
 namespace {
 constexpr float kBpm = 124, kStart = 0.6f, kLength = 90;
@@ -43,6 +45,32 @@ protected:
         return ReadEvents(events);
     }
 };
+TEST(DirectPlayTest, CatalogueSongIdIsFetchedWhenMissing) {
+    TempDir dir;
+    FixtureServer server;
+    auto mp3 = Files::ReadAll(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/notaderepudio.mp3");
+    ASSERT_TRUE(mp3);
+    server.Text("/songs/sunrise_drive.mp3", *mp3, 200, "audio/mpeg");
+    std::string songs = "DefaultDataPath=http://127.0.0.1:" + std::to_string(server.port()) + "/songs/";
+    std::string events = dir.File("events.jsonl");
+    ASSERT_EQ(RunGame({"--headless", "--seconds", "8", "--data-dir", dir.File("data"), "--events", events, "--set",
+                       songs, "--autoplay", "--song", "sunrise_drive.mp3"}),
+              0);
+    auto direct = Named(ReadEvents(events), "direct_play");
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(direct[0]["song"], "sunrise_drive.mp3");
+    EXPECT_GE(Named(ReadEvents(events), "landing").size(), 5u);
+    EXPECT_TRUE(Files::Exists(dir.File("data/songs/sunrise_drive.mp3"))) << "kept for the next time";
+
+    // Nothing to fetch it from: a message and code 1, not a hang.
+    std::string err = dir.File("err.txt");
+    EXPECT_EQ(RunGame({"--headless", "--seconds", "20", "--data-dir", dir.File("data2"), "--set",
+                       "DefaultDataPath=http://127.0.0.1:1/songs/", "--song", "sunrise_drive.mp3"},
+                      err),
+              1);
+    EXPECT_NE(Files::ReadAll(err).value_or("").find("cannot fetch the song sunrise_drive.mp3"), std::string::npos);
+}
+
 }  // namespace
 
 TEST_P(WholeRunTest, PerfectAutopilotPlaysTheSongIntoEndlessModeOnTheBeat) {
@@ -92,8 +120,14 @@ TEST_P(WholeRunTest, MissModeDiesAfterItsLandingsAndTheRunEnds) {
     EXPECT_EQ(deaths[0]["score"], 20);
     EXPECT_EQ(deaths[0]["revive_offer"], true);  // 20 landings, no continue used
     EXPECT_EQ(Named(ev, "landing").size(), 20u);
-    // The autopilot ends the program two seconds after a run that does not go on.
-    EXPECT_LT(ev.back()["t"].get<double>(), deaths[0]["t"].get<double>() + 3);
+    // Nobody revives: the offer's 3-2-1 runs out into the results screen about 3 seconds later,
+    // and the autopilot ends the program two seconds after that.
+    ASSERT_EQ(Named(ev, "revive_offer").size(), 1u);
+    auto results = Named(ev, "results");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NEAR(results[0]["t"].get<double>() - deaths[0]["t"].get<double>(), 3, 0.1);
+    EXPECT_EQ(results[0]["score"], 20);
+    EXPECT_LT(ev.back()["t"].get<double>(), results[0]["t"].get<double>() + 2.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, WholeRunTest, ::testing::Values(30, 60, 144),

@@ -177,6 +177,28 @@ TEST_F(HomeShellTest, OnlyOneMessageAtATimeAndItsFollowUpRunsOnClose) {
     EXPECT_EQ(MessagePopup::instance, nullptr);
 }
 
+TEST_F(HomeShellTest, MessagesRaisedWhileLoadingWaitForTheHomeScreen) {
+    SceneManager::Register("Loading", [] {});
+    SceneManager::LoadSceneNow("Loading");
+    Util::ShowMessage("the imported songs could not be read", 0);  // no screen yet
+    Util::ShowMessage("the data folder is read-only", 0);
+    Engine::RunFrames(2);
+    OpenHome();
+    Settle();
+    ASSERT_NE(MessagePopup::instance, nullptr) << "shown on the home screen";
+    EXPECT_EQ(MessagePopup::instance->gameObject()->parent(), home->gameObject());
+    const std::string& text = MessagePopup::instance->message->text;
+    EXPECT_NE(text.find("the imported songs could not be read"), std::string::npos) << text;
+    EXPECT_NE(text.find("the data folder is read-only"), std::string::npos) << text;
+
+    MessagePopup::instance->Close();  // read: not shown again
+    Settle();
+    SceneManager::LoadSceneNow("Home");
+    home = HomeManager::instance;
+    Settle();
+    EXPECT_EQ(MessagePopup::instance, nullptr);
+}
+
 TEST_F(HomeShellTest, BackKeyClosesTheExitQuestionFirstThenTheMessageThenTabsThenAsksToQuit) {
     OpenHome();
     home->ShowSettings();

@@ -87,9 +87,7 @@ TEST_F(UIControllerTest, BackKeyInPlayGoesHomeUnlessTheReviveOfferIsUp) {
     for (const auto& c : cases) {
         gc->game = c.state;
         ui->gameui->SetActive(c.prepare);
-        gc->prepareShown = c.prepare;
         ui->continueui->SetActive(c.revive);
-        gc->continueShown = c.revive;
         BackKey::Released();
         EXPECT_EQ(fader->isAnimated, c.fades) << static_cast<int>(c.state) << c.prepare << c.revive;
         // A second press while the fade runs does nothing more.

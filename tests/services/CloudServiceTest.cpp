@@ -291,8 +291,8 @@ TEST_F(CloudServiceTest, ADeadOrSlowDatabaseEndsEveryCallWithAnErrorInTime) {
         std::string url;
         long deadline;
     };
-    const Case cases[] = {{"dead port", "http://127.0.0.1:" + std::to_string(CloudDbServer::FreePort()) + "/beatbounce", 10000},
-                          {"slow server", slow.Url("/beatbounce"), 300}};
+    const Case cases[] = {{"dead port", "http://127.0.0.1:" + std::to_string(CloudDbServer::FreePort()) + "/beatbounce", 10},
+                          {"slow server", slow.Url("/beatbounce"), 1}};
     for (const auto& c : cases) {
         CloudService cloud;
         cloud.Configure(c.url);

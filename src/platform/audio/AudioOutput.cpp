@@ -276,6 +276,14 @@ double AudioOutput::LatencyFrames() {
     return buffer + std::max(0.0, buffer - elapsed);
 }
 
+namespace {
+std::atomic<float> g_masterGain{1.0f};
+float g_appliedMasterGain = 1.0f;  // ramped to the new gain over one block: no click
+}  // namespace
+
+void AudioOutput::SetMasterGain(float gain) { g_masterGain = std::clamp(gain, 0.0f, 1.0f); }
+float AudioOutput::masterGain() { return g_masterGain; }
+
 void AudioOutput::Mix(std::int16_t* out, int frames) {
     std::lock_guard lock(g_mutex);
     MixLocked(out, frames);
@@ -311,6 +319,13 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
         }
         ch.appliedVolume_ = v1;
     }
+    const float g0 = g_appliedMasterGain, g1 = g_masterGain;
+    if (g0 != 1.0f || g1 != 1.0f)
+        for (std::size_t i = 0; i < acc.size(); ++i) {
+            const float t = static_cast<float>(i / kDeviceChannels) / static_cast<float>(frames);
+            acc[i] *= g0 + (g1 - g0) * t;
+        }
+    g_appliedMasterGain = g1;
     for (std::size_t i = 0; i < acc.size(); ++i)
         out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
     g_mixed += frames;

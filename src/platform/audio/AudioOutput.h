@@ -47,6 +47,10 @@ public:
     // Frames mixed since Init.
     static std::int64_t MixedFrames();
 
+    // Scales everything mixed (a full-screen ad ducks the game's sound); 0..1, 1 at start.
+    static void SetMasterGain(float gain);
+    static float masterGain();
+
     static std::mutex& Mutex();
     // Mix with Mutex() already held (the callback and the virtual pump).
     static void MixLocked(std::int16_t* out, int frames);

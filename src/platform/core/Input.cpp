@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -10,6 +14,8 @@
 #include "platform/render/Window.h"
 
 bool Input::multiTouchEnabled = true;
+bool Input::keyFingerEnabled = true;
+float Input::keySteerSpeed = 0.25f;
 
 namespace {
 using Kind = InputEvent::Kind;
@@ -25,6 +31,24 @@ bool g_fingerActive = false;
 bool g_textEntry = false;
 std::string g_typed, g_injectedText;
 int g_erased = 0;
+
+constexpr std::size_t kKeys = static_cast<std::size_t>(Input::Key::Count);
+std::array<bool, kKeys> g_keyHeld{}, g_keyDown{}, g_keyUp{};
+bool g_shift = false;
+float g_wheelX = 0, g_wheelY = 0;
+float g_stickX = 0;
+// The finger that keys and the gamepad hold down (see keyFingerEnabled).
+bool g_keyFinger = false;
+float g_keyFingerX = 0;
+std::vector<SDL_GameController*> g_pads;
+
+void SetKey(float code, bool down) {
+    if (code < 0 || code >= static_cast<float>(kKeys)) return;
+    auto i = static_cast<std::size_t>(code);
+    if (down && !g_keyHeld[i]) g_keyDown[i] = true;
+    if (!down && g_keyHeld[i]) g_keyUp[i] = true;
+    g_keyHeld[i] = down;
+}
 
 // Every input goes through here, whatever its source, so a recording holds all of them.
 void Apply(InputEvent e) {
@@ -48,7 +72,14 @@ void Apply(InputEvent e) {
         case Kind::Key:
             if (!g_key) g_keyAt = e.at;
             g_key = true;
+            SetKey(e.x, true);
             break;
+        case Kind::KeyUp: SetKey(e.x, false); break;
+        case Kind::Wheel:
+            g_wheelX += e.x;
+            g_wheelY += e.y;
+            break;
+        case Kind::Stick: g_stickX = e.x; break;
         case Kind::Size: Input::SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
         case Kind::Pause: Engine::ApplicationPause(true); break;
         case Kind::Resume: Engine::ApplicationPause(false); break;
@@ -66,8 +97,65 @@ double EventMoment(Uint32 stamp) {
 
 bool IsBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
 
+float Code(Input::Key k) { return static_cast<float>(k); }
+
+float KeyCode(SDL_Keycode k) {
+    using K = Input::Key;
+    switch (k) {
+        case SDLK_SPACE: return Code(K::Space);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Code(K::Enter);
+        case SDLK_LEFT: return Code(K::Left);
+        case SDLK_RIGHT: return Code(K::Right);
+        case SDLK_UP: return Code(K::Up);
+        case SDLK_DOWN: return Code(K::Down);
+        case SDLK_TAB: return Code(K::Tab);
+        case SDLK_a: return Code(K::A);
+        case SDLK_d: return Code(K::D);
+        case SDLK_PAUSE: return Code(K::Pause);
+        default: return -1;
+    }
+}
+
+float PadCode(Uint8 b) {
+    using K = Input::Key;
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return Code(K::Enter);
+        case SDL_CONTROLLER_BUTTON_START: return Code(K::Pause);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Code(K::Left);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Code(K::Right);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Code(K::Up);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Code(K::Down);
+        default: return -1;
+    }
+}
+
+void OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) g_pads.push_back(c);
+}
+
+void ClosePad(SDL_JoystickID id) {
+    for (auto it = g_pads.begin(); it != g_pads.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            SDL_GameControllerClose(*it);
+            g_pads.erase(it);
+            return;
+        }
+    }
+}
+
+float StickValue(Sint16 raw) {
+    constexpr float kDeadZone = 0.2f;
+    float v = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
+    if (std::fabs(v) < kDeadZone) return 0;
+    return (v - std::copysign(kDeadZone, v)) / (1 - kDeadZone);
+}
+
 void ReadSdl() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    // Game controllers come and go while the game runs (hot-plug events open them).
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (Window::HandleEvent(e)) continue;  // the window's own keys (F11)
@@ -122,18 +210,98 @@ void ReadSdl() {
                 if (g_textEntry) g_typed += e.text.text;
                 break;
             case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                // In a text field Backspace erases a character instead of going back.
                 if (g_textEntry && e.key.keysym.sym == SDLK_BACKSPACE) {
-                    ++g_erased;
+                    if (down) ++g_erased;
                     break;
                 }
-                if (!e.key.repeat && !IsBackKey(e.key.keysym.sym)) Apply(Kind::Key, 0, 0, EventMoment(e.key.timestamp));
+                // Letters and the space bar are text there, not game keys.
+                if (g_textEntry && e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) break;
+                g_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                if (down && e.key.repeat) break;
+                float code = KeyCode(e.key.keysym.sym);
+                if (IsBackKey(e.key.keysym.sym)) {
+                    if (!down) Apply(Kind::Back);
+                } else if (down) {
+                    Apply(Kind::Key, code, 0, EventMoment(e.key.timestamp));
+                } else if (code >= 0) {
+                    Apply(Kind::KeyUp, code);
+                }
                 break;
-            case SDL_KEYUP:
-                if (g_textEntry && e.key.keysym.sym == SDLK_BACKSPACE) break;
-                if (IsBackKey(e.key.keysym.sym)) Apply(Kind::Back);
+            }
+            case SDL_MOUSEWHEEL: {
+                float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+                Apply(Kind::Wheel, dx, dy);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                    if (!down) Apply(Kind::Back);
+                    break;
+                }
+                float code = PadCode(e.cbutton.button);
+                if (code < 0) break;
+                if (down)
+                    Apply(Kind::Key, code, 0, EventMoment(e.cbutton.timestamp));
+                else
+                    Apply(Kind::KeyUp, code);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    float v = StickValue(e.caxis.value);
+                    if (v != g_stickX) Apply(Kind::Stick, v);
+                }
                 break;
             default: break;
         }
+    }
+}
+
+bool Held(Input::Key k) { return g_keyHeld[static_cast<std::size_t>(k)]; }
+
+// Keys and the gamepad as one finger: down while any play key is held, dragged sideways by the
+// steering keys at a steady speed, so the ball eases exactly as it does under a dragging finger.
+// What it does goes through Apply like any pointer, so recordings hold it as pointer input.
+void StepKeyFinger() {
+    if (!Input::keyFingerEnabled) {
+        if (g_keyFinger) {
+            g_keyFinger = false;
+            Apply(Kind::Release);
+        }
+        return;
+    }
+    using K = Input::Key;
+    float steer = 0;
+    if (Held(K::Left) || Held(K::A)) steer -= 1;
+    if (Held(K::Right) || Held(K::D)) steer += 1;
+    if (steer == 0) steer = g_stickX;
+    bool want = Held(K::Space) || Held(K::Enter) || Held(K::Left) || Held(K::Right) || Held(K::A) || Held(K::D) ||
+                g_stickX != 0;
+    float w = static_cast<float>(g_width), h = static_cast<float>(g_height);
+    if (want && !g_keyFinger) {
+        if (g_held) return;  // the mouse or a finger has the pointer
+        g_keyFinger = true;
+        g_keyFingerX = w / 2;
+        Apply(Kind::Press, g_keyFingerX, h * 0.75f);
+        return;  // the press frame fixes where the drag starts
+    }
+    if (!want && g_keyFinger) {
+        g_keyFinger = false;
+        Apply(Kind::Release);
+        return;
+    }
+    if (g_keyFinger && steer != 0) {
+        // Never clamped to the window: a finger may leave the screen while it drags.
+        g_keyFingerX += steer * Input::keySteerSpeed * w * static_cast<float>(Time::unscaledDeltaTime);
+        Apply(Kind::Move, g_keyFingerX, h * 0.75f);
     }
 }
 }  // namespace
@@ -165,6 +333,9 @@ void Input::Pump() {
     g_erased = 0;
     if (g_textEntry) g_typed.swap(g_injectedText);
     g_injectedText.clear();
+    g_keyDown.fill(false);
+    g_keyUp.fill(false);
+    g_wheelX = g_wheelY = 0;
     if (InputRecorder::Replaying()) {
         // The recorded inputs only: nothing injected or read from a window joins them.
         g_queue.clear();
@@ -177,6 +348,43 @@ void Input::Pump() {
     queue.swap(g_queue);
     for (const InputEvent& e : queue) Apply(e);
     ReadSdl();
+    StepKeyFinger();
+}
+
+bool Input::KeyDown(Key k) { return g_keyDown[static_cast<std::size_t>(k)]; }
+bool Input::KeyHeld(Key k) { return g_keyHeld[static_cast<std::size_t>(k)]; }
+bool Input::KeyUp(Key k) { return g_keyUp[static_cast<std::size_t>(k)]; }
+bool Input::ShiftHeld() { return g_shift; }
+float Input::WheelX() { return g_wheelX; }
+float Input::WheelY() { return g_wheelY; }
+float Input::StickX() { return g_stickX; }
+
+namespace {
+constexpr const char* kKeyNames[] = {"Space", "Enter", "Left", "Right",  "Up",        "Down",
+                                     "Tab",   "A",     "D",    "Escape", "Backspace", "Pause"};
+static_assert(sizeof kKeyNames / sizeof kKeyNames[0] == kKeys);
+}  // namespace
+
+bool Input::KeyFromName(const std::string& name, Key& out) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    std::string n = lower(name);
+    if (n == "return") n = "enter";
+    if (n == "esc") n = "escape";
+    for (std::size_t i = 0; i < kKeys; ++i)
+        if (lower(kKeyNames[i]) == n) {
+            out = static_cast<Key>(i);
+            return true;
+        }
+    return false;
+}
+
+std::string Input::KeyNames() {
+    std::string out;
+    for (const char* n : kKeyNames) out += (out.empty() ? "" : ", ") + std::string(n);
+    return out;
 }
 
 bool Input::PointerDown() { return g_down; }
@@ -213,7 +421,24 @@ void Input::InjectBack() {
 }
 void Input::InjectKey(double at) {
     Install();
-    g_queue.push_back({Kind::Key, 0, 0, at});
+    g_queue.push_back({Kind::Key, -1, 0, at});
+}
+void Input::InjectKey(Key k, bool down) {
+    Install();
+    // The back keys act on release, as from the keyboard.
+    if (k == Key::Escape || k == Key::Backspace) {
+        if (!down) g_queue.push_back({Kind::Back});
+        return;
+    }
+    g_queue.push_back({down ? Kind::Key : Kind::KeyUp, static_cast<float>(k), 0, -1});
+}
+void Input::InjectWheel(float x, float y) {
+    Install();
+    g_queue.push_back({Kind::Wheel, x, y});
+}
+void Input::InjectStick(float x) {
+    Install();
+    g_queue.push_back({Kind::Stick, std::clamp(x, -1.0f, 1.0f), 0});
 }
 
 void Input::Reset() {
@@ -223,6 +448,14 @@ void Input::Reset() {
     g_queue.clear();
     g_fingerActive = false;
     multiTouchEnabled = true;
+    keyFingerEnabled = true;
+    keySteerSpeed = 0.25f;
+    g_keyHeld.fill(false);
+    g_keyDown.fill(false);
+    g_keyUp.fill(false);
+    g_shift = false;
+    g_wheelX = g_wheelY = g_stickX = 0;
+    g_keyFinger = false;
     g_width = 540;
     g_height = 960;
 }

@@ -34,6 +34,31 @@ public:
     static int TextErased();                // Backspace presses this frame
     // Scripted typing: arrives as typed text in the next frame while text entry is on.
     static void InjectText(const std::string& text);
+    // Keys and gamepad buttons the game reads besides the pointer. A gamepad's A is Enter, B is
+    // Escape (the back key), the d-pad is the arrows; Start is Pause.
+    enum class Key { Space, Enter, Left, Right, Up, Down, Tab, A, D, Escape, Backspace, Pause, Count };
+    static bool KeyDown(Key k);  // went down this frame
+    static bool KeyHeld(Key k);
+    static bool KeyUp(Key k);    // went up this frame
+    static bool ShiftHeld();
+    // Parses a key's name as --key writes it ("Space", "Left", "a" ...); false if unknown.
+    static bool KeyFromName(const std::string& name, Key& out);
+    static std::string KeyNames();  // for --help
+
+    // Mouse wheel or touchpad scrolling this frame, in wheel notches (fractions from touchpads);
+    // y > 0 scrolls up (content moves down), x > 0 scrolls right.
+    static float WheelX();
+    static float WheelY();
+
+    // Keyboard and gamepad play: while on, Space/Enter/A hold a finger down and Left/Right, A/D,
+    // the d-pad or the left stick drag it sideways at keySteerSpeed screen widths per second (the
+    // stick's deflection scales it). The finger is down while any of them is held, so lifting
+    // every key lifts the finger. The UI's focus ring switches this off while a screen has
+    // buttons to move through.
+    static bool keyFingerEnabled;
+    static float keySteerSpeed;
+    // The left stick's sideways deflection, -1..1 (dead zone removed).
+    static float StickX();
 
     // Only one finger is tracked while this is off (the game switches it off).
     static bool multiTouchEnabled;
@@ -49,6 +74,9 @@ public:
     static void InjectRelease();
     static void InjectBack();
     static void InjectKey(double at = -1);
+    static void InjectKey(Key k, bool down);
+    static void InjectWheel(float x, float y);
+    static void InjectStick(float x);
 
     // Clears the pointer, the queue and the frame flags (tests).
     static void Reset();

@@ -13,7 +13,8 @@ namespace {
 using json = nlohmann::json;
 using Kind = InputEvent::Kind;
 
-const char* const kNames[] = {"press", "move", "release", "back", "key", "size", "pause", "resume", "quit"};
+const char* const kNames[] = {"press", "move",   "release", "back",  "key",  "size",
+                              "pause", "resume", "quit",    "keyup", "wheel", "stick"};
 
 struct FileCloser {
     void operator()(FILE* f) const {
@@ -54,9 +55,11 @@ void FlushFrame() {
         json ev = json::array();
         for (const InputEvent& e : g_events) {
             json o{{"k", kNames[static_cast<int>(e.kind)]}};
-            if (e.kind == Kind::Press || e.kind == Kind::Move || e.kind == Kind::Size) {
+            if (e.kind == Kind::Press || e.kind == Kind::Move || e.kind == Kind::Size || e.kind == Kind::Wheel) {
                 o["x"] = e.x;
                 o["y"] = e.y;
+            } else if (e.kind == Kind::Key || e.kind == Kind::KeyUp || e.kind == Kind::Stick) {
+                o["x"] = e.x;
             }
             if (e.at >= 0) o["t"] = e.at;
             ev.push_back(std::move(o));
@@ -150,6 +153,8 @@ bool InputRecorder::LoadReplay(const std::string& path, std::string& error) {
                 if (o.contains("x") && o["x"].is_number()) e.x = o["x"].get<float>();
                 if (o.contains("y") && o["y"].is_number()) e.y = o["y"].get<float>();
                 if (o.contains("t") && o["t"].is_number()) e.at = o["t"].get<double>();
+                // A key without its number is a key the game does not read by name.
+                if ((e.kind == Kind::Key || e.kind == Kind::KeyUp) && !o.contains("x")) e.x = -1;
                 fr.events.push_back(e);
             }
         }

@@ -1,6 +1,7 @@
 #include "platform/core/OsServices.h"
 
 #include <pwd.h>
+#include <SDL.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -26,6 +27,23 @@ bool HasDisplay() {
     return (d && *d) || (w && *w);
 }
 }  // namespace
+
+namespace {
+bool g_neverSleep = false;
+}  // namespace
+
+void OsServices::SetNeverSleep(bool on) {
+    g_neverSleep = on;
+    // Without a window there is no screen to keep awake; the wish is kept for when there is.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+}
+
+bool OsServices::neverSleep() { return g_neverSleep; }
 
 void OsServices::OpenUrl(const std::string& url) {
     Last() = url;

@@ -19,6 +19,9 @@ class OsServices {
 
     // The name of the user running the game (the full name from the account's record when set).
     static std::string UserName();
+    // Holds the screen saver off while the game runs (true), or lets it come (false).
+    static void SetNeverSleep(bool on);
+    static bool neverSleep();
 
     static void Reset();  // tests
 };

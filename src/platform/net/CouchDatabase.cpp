@@ -64,9 +64,9 @@ void CouchDatabase::Call(const std::string& method, const std::string& url, cons
         o.username = account_;
         o.password = password_;
     }
-    o.deadlineMs = deadlineMs_;
+    o.deadline = deadline_;
     o.bodyCap = kBodyCap;
-    auto req = WebRequest::Send(url, std::move(o));
+    auto req = WebRequest::Get(url, o);
     req->OnComplete([done](WebRequest& w) {
         Reply r;
         r.status = w.responseCode();

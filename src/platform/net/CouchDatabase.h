@@ -24,7 +24,7 @@ public:
     // Edits a document in place (an empty object when it does not exist yet); false leaves it.
     using Edit = std::function<bool(nlohmann::json& doc)>;
 
-    static constexpr long kDeadlineMs = 10000;
+    static constexpr long kDeadline = 10;  // seconds for a whole request
     static constexpr std::size_t kBodyCap = 4u << 20;
     static constexpr int kConflictRetries = 5;
 
@@ -32,7 +32,7 @@ public:
 
     bool enabled() const { return !url_.empty(); }
     const std::string& url() const { return url_; }
-    void SetDeadline(long ms) { deadlineMs_ = ms; }
+    void SetDeadline(long seconds) { deadline_ = seconds; }
     void SetCredentials(std::string account, std::string password);
     void ClearCredentials();
     bool signedIn() const { return !account_.empty(); }
@@ -64,5 +64,5 @@ private:
 
     std::string url_, server_;
     std::string account_, password_;
-    long deadlineMs_ = kDeadlineMs;
+    long deadline_ = kDeadline;
 };

@@ -1,5 +1,6 @@
 #include "platform/net/RemoteSettings.h"
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -59,7 +60,9 @@ void RemoteSettings::Init(const std::string& url) {
 
 void RemoteSettings::Fetch() {
     if (g_url.empty() || Fetching()) return;
-    g_request = WebRequest::Get(g_url);
+    WebRequest::Options options;
+    options.bodyCap = kDocumentCap;
+    g_request = WebRequest::Get(g_url, options);
     g_request->OnComplete([](WebRequest& req) {
         auto keep = req.shared_from_this();
         if (g_request.get() == &req) g_request.reset();  // handlers may start the next fetch
@@ -84,6 +87,22 @@ float RemoteSettings::GetFloat(const std::string& key, float fallback) {
 std::string RemoteSettings::GetString(const std::string& key, const std::string& fallback) {
     const std::string* v = Find(key);
     return v ? *v : fallback;
+}
+
+bool RemoteSettings::IsRemoteAddress(const std::string& address) {
+    auto colon = address.find("://");
+    if (colon == std::string::npos) return false;
+    std::string scheme = address.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return (scheme == "http" || scheme == "https") && address.size() > colon + 3;
+}
+
+std::string RemoteSettings::GetAddress(const std::string& key, const std::string& fallback) {
+    const std::string* v = Find(key);
+    if (!v) return fallback;
+    if (IsRemoteAddress(*v)) return *v;
+    Log::Line("RemoteSettings.GetAddress ex:" + key + " is no http or https address, kept " + fallback);
+    return fallback;
 }
 
 Signal<>& RemoteSettings::Updated() { return g_updated; }

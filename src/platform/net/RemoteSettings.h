@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/core/Signal.h"
@@ -9,6 +10,9 @@
 // Everything happens on the main thread: the fetch completes in the engine's completion phase.
 class RemoteSettings {
 public:
+    // A settings document is a few kilobytes; anything far larger is refused while it arrives.
+    static constexpr std::size_t kDocumentCap = 1u << 20;
+
     // Remembers the address and starts one fetch. Empty address: offline, nothing is fetched.
     static void Init(const std::string& url);
     // Fetches again (nothing when offline or while a fetch is under way).
@@ -21,6 +25,10 @@ public:
     // A full decimal number ("0.25", "3", "1e-2").
     static float GetFloat(const std::string& key, float fallback);
     static std::string GetString(const std::string& key, const std::string& fallback);
+    // An address: only an http or https one is taken from the document (another, such as file://,
+    // would let the server make the game read local files); else the fallback, with a log line.
+    static std::string GetAddress(const std::string& key, const std::string& fallback);
+    static bool IsRemoteAddress(const std::string& address);
 
     // Raised for each document received, after the values have been replaced by it.
     static Signal<>& Updated();

@@ -14,20 +14,25 @@
 // alive until it is done: a caller may drop its pointer and still get the callback.
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
-    static std::shared_ptr<WebRequest> Get(const std::string& url);
-    static std::shared_ptr<WebRequest> Head(const std::string& url);
-
-    // Any method with a body, headers, HTTP basic credentials (kept out of every log line), a
-    // deadline for the whole transfer and a body cap of its own. http and https only.
+    // What a caller knows about the file it fetches. Zero values take the shared defaults.
     struct Options {
+        std::size_t bodyCap = 0;  // largest body accepted, enforced while it arrives
+        long deadline = 0;        // seconds for the whole transfer, however slowly bytes come
+        // Write the body to a temporary file in this folder instead of memory (large files).
+        std::string saveToFolder;
+        // Follow http and https only: for addresses that come from outside input.
+        bool remoteOnly = false;
+        // Another method with a body and headers ("Name: value"), and HTTP basic credentials that
+        // never reach a log line nor follow a redirect. Any of these makes the request http/https only.
         std::string method = "GET";
         std::string body;
-        std::vector<std::string> headers;  // "Name: value"
+        std::vector<std::string> headers;
         std::string username, password;
-        long deadlineMs = 0;      // 0: only the shared connect and stall limits
-        std::size_t bodyCap = 0;  // 0: the shared cap
     };
-    static std::shared_ptr<WebRequest> Send(const std::string& url, Options options);
+
+    static std::shared_ptr<WebRequest> Get(const std::string& url);
+    static std::shared_ptr<WebRequest> Get(const std::string& url, const Options& options);
+    static std::shared_ptr<WebRequest> Head(const std::string& url);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -40,8 +45,16 @@ public:
     long responseCode() const { return responseCode_; }
     // Empty on success; otherwise why it failed ("HTTP 404", "Couldn't connect to server: ...").
     const std::string& error() const { return error_; }
-    // The body received (also of an error page; empty when the body cap stopped the transfer).
+    // The body received (also of an error page; empty when the body cap stopped the transfer, or
+    // when it went to a file).
     const std::string& text() const { return body_; }
+    // With saveToFolder: the temporary file holding the whole body once ok(). The caller takes it
+    // (renames it into place); a file not taken is removed with the request.
+    const std::string& savedFile() const { return savedFile_; }
+    void TakeSavedFile() { savedFile_.clear(); }
+    // The transfer failed because the body could not be written to its file (full disk, no
+    // permission), not because of the server.
+    bool saveFailed() const { return saveFailed_; }
     std::span<const std::uint8_t> bytes() const {
         return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
     }
@@ -49,7 +62,7 @@ public:
     const std::map<std::string, std::string>& headers() const { return headers_; }
     // 0..1: received / Content-Length when known, 0 while unknown, 1 once done.
     float downloadProgress() const;
-    std::size_t bytesReceived() const { return body_.size(); }
+    std::size_t bytesReceived() const { return received_; }
 
     // Runs f once when the request completes, from the pump (also when already done: next pump).
     void OnComplete(std::function<void(WebRequest&)> f);
@@ -60,19 +73,21 @@ private:
     friend class WebRequests;
     struct Transfer;
     WebRequest(std::string url, bool head);
-    WebRequest(std::string url, Options options);
-    void Start();
+    void Start(const Options& options);
     void Finish(int curlCode);
     bool Stalled() const;
     void FailStalled();
+    void DropSavedFile();
 
     std::string url_;
     bool head_ = false;
-    std::unique_ptr<Options> options_;
     bool done_ = false;
     long responseCode_ = 0;
     std::string error_;
     std::string body_;
+    std::size_t received_ = 0;
+    std::string savedFile_;  // the temporary file of a body saved to disk
+    bool saveFailed_ = false;
     std::map<std::string, std::string> headers_;
     long long contentLength_ = -1;
     std::size_t capLimit_ = 0;

@@ -20,7 +20,7 @@ struct State {
     // Completed or already-done requests whose callbacks run at the next pump.
     std::vector<std::shared_ptr<WebRequest>> deliveries;
     WebRequests::Limits limits{WebRequests::kDefaultConnectTimeout, WebRequests::kDefaultStallTimeout,
-                               WebRequests::kDefaultBodyCap};
+                               WebRequests::kDefaultBodyCap, WebRequests::kDefaultDeadline};
     bool pumpRegistered = false;
     bool pumping = false;
 
@@ -109,6 +109,7 @@ std::size_t WebRequests::ActiveCount() { return S().active.size(); }
 void WebRequests::SetConnectTimeout(long seconds) { S().limits.connectTimeout = seconds; }
 void WebRequests::SetStallTimeout(long seconds) { S().limits.stallTimeout = seconds; }
 void WebRequests::SetBodyCap(std::size_t bytes) { S().limits.bodyCap = bytes; }
+void WebRequests::SetDeadline(long seconds) { S().limits.deadline = seconds; }
 
 void WebRequests::Reset() {
     State& s = S();
@@ -116,7 +117,7 @@ void WebRequests::Reset() {
     for (auto& [easy, req] : s.active) all.push_back(req);
     for (auto& req : all) req->Abort();
     s.deliveries.clear();
-    s.limits = {kDefaultConnectTimeout, kDefaultStallTimeout, kDefaultBodyCap};
+    s.limits = {kDefaultConnectTimeout, kDefaultStallTimeout, kDefaultBodyCap, kDefaultDeadline};
 }
 
 WebRequests::Limits WebRequests::CurrentLimits() { return S().limits; }

@@ -9,7 +9,9 @@ class WebRequests {
 public:
     static constexpr long kDefaultConnectTimeout = 10;     // seconds
     static constexpr long kDefaultStallTimeout = 15;       // seconds without a byte
-    static constexpr std::size_t kDefaultBodyCap = 256u << 20;
+    // Bodies held in memory are small documents; larger files say their own cap and go to disk.
+    static constexpr std::size_t kDefaultBodyCap = 16u << 20;
+    static constexpr long kDefaultDeadline = 60;  // seconds for a whole transfer
     static constexpr long kMaxRedirects = 5;
 
     // Registers the per-frame pump in the engine's completion phase (once; later calls do nothing).
@@ -24,11 +26,14 @@ public:
     struct Limits {
         long connectTimeout, stallTimeout;  // seconds
         std::size_t bodyCap;
+        long deadline;  // seconds
     };
     // Limits for requests started from now on.
     static void SetConnectTimeout(long seconds);
     static void SetStallTimeout(long seconds);
     static void SetBodyCap(std::size_t bytes);
+    // Deadline of transfers that do not give their own.
+    static void SetDeadline(long seconds);
 
     // Aborts every transfer, drops undelivered callbacks and restores the default limits (tests).
     static void Reset();

@@ -67,10 +67,12 @@ std::shared_ptr<Picture> Picture::FromSurface(SDL_Surface* surface) {
     return pic;
 }
 
-std::shared_ptr<Picture> Picture::Load(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+std::shared_ptr<Picture> Picture::FromBytes(const std::uint8_t* bytes, std::size_t size) {
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) {
-        Log::Line("Picture.Load ex:" + path + ": " + IMG_GetError());
+        Log::Line(std::string("Picture.FromBytes ex:") + IMG_GetError());
         return nullptr;
     }
     auto pic = FromSurface(s);
@@ -78,15 +80,10 @@ std::shared_ptr<Picture> Picture::Load(const std::string& path) {
     return pic;
 }
 
-std::shared_ptr<Picture> Picture::FromBytes(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
-    if (!s) return nullptr;
-    // A huge picture would cost more memory than an avatar is worth.
-    if (s->w > 2048 || s->h > 2048) {
-        SDL_FreeSurface(s);
+std::shared_ptr<Picture> Picture::Load(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Log::Line("Picture.Load ex:" + path + ": " + IMG_GetError());
         return nullptr;
     }
     auto pic = FromSurface(s);

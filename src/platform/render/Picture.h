@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,8 @@ public:
     static std::shared_ptr<Picture> FromSurface(SDL_Surface* surface);
     // Loads a PNG (or any format SDL_image reads); nullptr with a log line when it cannot.
     static std::shared_ptr<Picture> Load(const std::string& path);
-    // Decodes a picture file held in memory (PNG, JPEG, ...); nullptr when it is not one.
-    static std::shared_ptr<Picture> FromBytes(std::span<const std::uint8_t> bytes);
+    // Decodes a PNG (or any format SDL_image reads) held in memory; nullptr with a log line.
+    static std::shared_ptr<Picture> FromBytes(const std::uint8_t* bytes, std::size_t size);
 
 private:
     int width_, height_;

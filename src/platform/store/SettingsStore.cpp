@@ -31,6 +31,7 @@ struct Store {
 };
 
 std::unique_ptr<Store> g_store;
+bool g_openFailed = false;
 
 // Resets a cached statement on scope exit so it never holds a read lock between calls.
 struct StmtUse {
@@ -120,9 +121,12 @@ std::unique_ptr<Store> TryOpen(const std::string& path, bool onFile, OpenError& 
 
 // Failures that say the file itself is unusable; anything else (busy, read-only, I/O, full disk)
 // leaves the file alone, since it may hold the player's progress.
-bool IsBrokenFile(int code) {
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_CANTOPEN || code == SQLITE_ERROR ||
-           code == SQLITE_FORMAT;
+// "Cannot open" is broken only for a directory in the way: a file the game may not open
+// (permission denied) is the player's progress all the same.
+bool IsBrokenFile(int code, const std::string& path) {
+    std::error_code ec;
+    if (code == SQLITE_CANTOPEN) return fs::is_directory(path, ec);
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR || code == SQLITE_FORMAT;
 }
 
 bool MoveAside(const std::string& path) {
@@ -191,7 +195,7 @@ bool SettingsStore::Open(const std::string& path) {
     Close();
     OpenError err;
     auto st = TryOpen(path, true, err);
-    if (!st && IsBrokenFile(err.code)) {
+    if (!st && IsBrokenFile(err.code, path)) {
         Log::Line("SettingsStore.Open ex:" + path + ": " + err.message);
         st.reset();  // release the file before renaming it
         if (MoveAside(path)) {
@@ -201,6 +205,7 @@ bool SettingsStore::Open(const std::string& path) {
     }
     if (!st) {
         Log::Line("SettingsStore.Open ex:" + path + ": " + err.message + "; settings are kept in memory this run");
+        g_openFailed = true;
         return false;
     }
     g_store = std::move(st);
@@ -210,9 +215,11 @@ bool SettingsStore::Open(const std::string& path) {
 void SettingsStore::Close() {
     if (g_store && g_store->onFile) Save();
     g_store.reset();
+    g_openFailed = false;
 }
 
 bool SettingsStore::IsOpen() { return g_store && g_store->onFile; }
+bool SettingsStore::OpenFailed() { return g_openFailed; }
 
 int SettingsStore::GetInt(const std::string& key, int def) {
     int out = def;

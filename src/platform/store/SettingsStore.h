@@ -17,6 +17,8 @@ public:
     static void Close();
     // True while a file store is open.
     static bool IsOpen();
+    // True after an Open that left the store in memory (until the next Open or Close).
+    static bool OpenFailed();
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);

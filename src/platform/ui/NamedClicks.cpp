@@ -37,26 +37,29 @@ bool ClickPoint(const UiCanvas* canvas, const UiNode& n, Vector3& at) {
 }
 
 SceneObject* Find(const std::string& name, Vector3* at) {
+    SceneObject* found = nullptr;
+    NamedClicks::ForEachClickable([&](const NamedClicks::Clickable& c) {
+        if (found || c.object->name() != name) return;
+        found = c.object;
+        if (at) *at = c.at;
+    });
+    return found;
+}
+}  // namespace
+
+void NamedClicks::ForEachClickable(const std::function<void(const Clickable&)>& visit) {
     for (UiCanvas* canvas : UiCanvas::All()) {
-        SceneObject* found = nullptr;
         canvas->Walk([&](const UiNode& n) {
-            if (found) return false;
             if (!n.blocksRaycasts) return false;
-            if (n.object->name() != name || !n.interactable) return true;
+            if (!n.interactable) return true;
             auto* b = n.object->GetComponent<UiButton>();
             if (!b || !b->isActiveAndEnabled() || !b->interactable()) return true;
             Vector3 p;
-            if (ClickPoint(canvas, n, p)) {
-                found = n.object;
-                if (at) *at = p;
-            }
+            if (ClickPoint(canvas, n, p)) visit({n.object, b, canvas, n.frame.CanvasRect(), p});
             return true;
         });
-        if (found) return found;
     }
-    return nullptr;
 }
-}  // namespace
 
 void NamedClicks::Install() {
     if (g_installed) return;

@@ -1,8 +1,14 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Vector3.h"
+#include "platform/ui/Vector2.h"
+
 class SceneObject;
+class UiButton;
+class UiCanvas;
 
 // Scripted clicks on buttons by their scene object's name (--click NAME@S), so scripted runs do
 // not depend on pixel positions. At or after its time a click waits until a button of that name
@@ -27,5 +33,14 @@ public:
     static void Step();
     // The button that would take a click of that name now, or nullptr.
     static SceneObject* FindClickable(const std::string& name);
+    // Every button that would take a click now, in drawing order.
+    struct Clickable {
+        SceneObject* object;
+        UiButton* button;
+        const UiCanvas* canvas;
+        UiRect canvasRect;  // canvas units, y up
+        Vector3 at;         // input position of its centre
+    };
+    static void ForEachClickable(const std::function<void(const Clickable&)>& visit);
     static void Reset();
 };

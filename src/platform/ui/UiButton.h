@@ -21,6 +21,9 @@ public:
     Color pressedTint{0.82f, 0.82f, 0.82f, 1};
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.55f};
     float pressedScale = 0.94f;
+    // Reached by the keyboard and gamepad focus ring; play-field controls that the keys already
+    // drive (the play HUD) turn it off so the keys steer instead.
+    bool focusable = true;
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on);

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
-#include "platform/scene/SceneObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiInput.h"
 
 namespace {
 // A critically damped spring toward target (the usual game-engine smooth damp).
@@ -126,8 +129,42 @@ void UiScrollView::OnDisable() {
     velocity_ = {};
 }
 
+bool UiScrollView::UnderPointer() const {
+    float kx = Input::ScreenWidth() > 0 ? static_cast<float>(UiCanvas::ScreenWidth()) / Input::ScreenWidth() : 1;
+    float ky = Input::ScreenHeight() > 0 ? static_cast<float>(UiCanvas::ScreenHeight()) / Input::ScreenHeight() : 1;
+    Vector3 p = Input::PointerPosition();
+    // The innermost scroll view above the element under the pointer takes the wheel.
+    for (SceneObject* o = UiInput::Raycast({p.x * kx, p.y * ky}); o; o = o->parent()) {
+        auto* view = o->GetComponent<UiScrollView>();
+        if (view && view->isActiveAndEnabled()) return view == this;
+    }
+    return false;
+}
+
+void UiScrollView::TakeWheel() {
+    float wx = Input::WheelX(), wy = Input::WheelY();
+    if ((wx == 0 && wy == 0) || dragging_ || !UnderPointer()) return;
+    // Wheel up shows what is above (the content moves down); a view that only scrolls sideways
+    // takes the wheel's up and down as left and right.
+    Vector2 d;
+    if (vertical) d.y = -wy * wheelStep;
+    if (horizontal) d.x = -wx * wheelStep + (vertical ? 0 : wy * wheelStep);
+    // Given as a glide of that length, so the view's inertia and elastic edges apply as to a
+    // flick; a glide decaying at decelerationRate covers v / -ln(rate).
+    float k = decelerationRate > 0 && decelerationRate < 1 ? -std::log(decelerationRate) : 2.0f;
+    if (!inertia) {
+        SetContentPosition(content->anchoredPosition + d);
+        return;
+    }
+    // Turning the wheel the other way stops the glide first.
+    if (d.x * velocity_.x < 0) velocity_.x = 0;
+    if (d.y * velocity_.y < 0) velocity_.y = 0;
+    velocity_ += d * k;
+}
+
 void UiScrollView::LateUpdate() {
     if (!content) return;
+    TakeWheel();
     float dt = Time::unscaledDeltaTime;
     if (!havePrev_) {
         prevContentPos_ = content->anchoredPosition;

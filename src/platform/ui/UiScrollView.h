@@ -23,6 +23,8 @@ public:
     bool inertia = true;
     // Share of the speed kept after one second of gliding.
     float decelerationRate = 0.135f;
+    // Canvas units one wheel notch scrolls (a carousel sets its card spacing).
+    float wheelStep = 120;
     // Raised after the content moved, with normalizedPosition.
     Signal<Vector2> onValueChanged;
     // Raised when a drag of the content begins and ends (carousels snap on the end).
@@ -56,6 +58,8 @@ private:
     Vector2 ClampOffset(Vector2 delta) const;
     void SetContentPosition(Vector2 p);
     float ViewportScale(bool yAxis) const;
+    bool UnderPointer() const;
+    void TakeWheel();
 
     bool dragging_ = false;
     Vector2 velocity_;

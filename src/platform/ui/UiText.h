@@ -26,6 +26,11 @@ public:
     bool bestFit = false;
     float minSize = 10;
 
+    // A dark rim around the letters (canvas units; 0: none), so a light text stays readable over
+    // light things passing under it. Exact for white text: the letters are drawn tinted.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 0.8f};
+
     void SetText(std::string t) { text = std::move(t); }
 
     // Size the text takes in canvas units, laid out to maxWidth (0: one line per "\n"); zero

@@ -1,6 +1,8 @@
 #include "platform/net/WebRequest.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -139,6 +141,72 @@ TEST_F(WebRequestTest, StalledTransfersTimeOut) {
     }
     EXPECT_EQ(stalled->bytesReceived(), 1000u);
     EXPECT_NEAR(stalled->downloadProgress(), 1.f, 0);  // done
+}
+
+// A server dripping bytes never stalls; the deadline ends the transfer anyway.
+TEST_F(WebRequestTest, EveryTransferEndsByItsDeadline) {
+    server.Drip("/drip", std::string(50, 'd'), 50, 0.1);  // 5 s in all
+    server.Drip("/drip2", std::string(50, 'd'), 50, 0.1);
+    WebRequest::Options own;
+    own.deadline = 1;
+    WebRequests::SetDeadline(1);
+    auto given = WebRequest::Get(server.Url("/drip"), own);
+    auto byDefault = WebRequest::Get(server.Url("/drip2"));
+    auto start = std::chrono::steady_clock::now();
+    for (auto& r : {given, byDefault}) {
+        ASSERT_TRUE(PumpUntilDone(r));
+        EXPECT_FALSE(r->ok());
+        EXPECT_NE(r->error().find("Timeout: the transfer took longer than 1 s"), std::string::npos) << r->error();
+        EXPECT_LT(r->bytesReceived(), 50u);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+// Each caller's cap holds while the body arrives, whatever the server declares; a body saved to a
+// file never sits in memory, and its file is whole and taken only on success.
+TEST_F(WebRequestTest, CapsHoldWhileReceivingAndSavedBodiesGoToDisk) {
+    server.Unsized("/endless", 8u << 20);
+    server.Text("/song", std::string(300000, 's'));
+    server.Text("/missing", "not here", 404);
+    WebRequest::Options small;
+    small.bodyCap = 64 * 1024;
+    WebRequest::Options toDisk;
+    toDisk.saveToFolder = dir.File("songs");
+    auto capped = WebRequest::Get(server.Url("/endless"), small);
+    auto saved = WebRequest::Get(server.Url("/song"), toDisk);
+    auto failed = WebRequest::Get(server.Url("/missing"), toDisk);
+    for (auto& r : {capped, saved, failed}) ASSERT_TRUE(PumpUntilDone(r));
+
+    EXPECT_NE(capped->error().find("body larger than the limit of 65536 bytes"), std::string::npos) << capped->error();
+    EXPECT_LE(capped->bytesReceived(), 64u * 1024);
+    EXPECT_TRUE(capped->text().empty());
+
+    ASSERT_TRUE(saved->ok()) << saved->error();
+    EXPECT_TRUE(saved->text().empty());
+    EXPECT_EQ(saved->bytesReceived(), 300000u);
+    EXPECT_FLOAT_EQ(saved->downloadProgress(), 1.f);
+    ASSERT_FALSE(saved->savedFile().empty());
+    EXPECT_EQ(Files::ReadAll(saved->savedFile()).value_or(""), std::string(300000, 's'));
+    EXPECT_FALSE(failed->ok());
+    EXPECT_TRUE(failed->savedFile().empty());
+    std::string kept = saved->savedFile();
+    saved.reset();  // not taken: removed with the request
+    EXPECT_FALSE(Files::Exists(kept));
+    int left = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("songs"))) left += e.exists();
+    EXPECT_EQ(left, 0);
+}
+
+// Addresses from outside input may not reach local files.
+TEST_F(WebRequestTest, RemoteOnlyRequestsRefuseFileAddresses) {
+    std::string path = dir.File("secret.txt");
+    Files::WriteWhole(path, "local");
+    WebRequest::Options remote;
+    remote.remoteOnly = true;
+    auto r = WebRequest::Get("file://" + path, remote);
+    ASSERT_TRUE(PumpUntilDone(r));
+    EXPECT_FALSE(r->ok());
+    EXPECT_TRUE(r->text().empty());
 }
 
 TEST_F(WebRequestTest, HeadReturnsHeadersWithoutBody) {

@@ -1,0 +1,110 @@
+#include "gameplay/ContinueUI.h"
+
+#include <cmath>
+
+#include "content/LocalizationManager.h"
+#include "gameplay/GameController.h"
+#include "gameplay/Spawner.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiText.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "services/AnalyticHelper.h"
+
+int ContinueUI::PriceOfGroup(int group) {
+    switch (group) {
+        case 1: return 20;
+        case 2: return 30;
+        case 3: return 50;
+        default: return 20;
+    }
+}
+
+std::string ContinueUI::Prompt(int score, int best) {
+    if (score < best) {
+        std::string text = LocalizationManager::Get("NEED_MORE_SCORE");
+        if (auto at = text.find("{0}"); at != std::string::npos)
+            text.replace(at, 3, "<size=42><color='#00E031'> " + std::to_string(best - score) + " </color></size>");
+        return text;
+    }
+    return LocalizationManager::Get("CONTINUE_TEXT");
+}
+
+void ContinueUI::Awake() {
+    if (Configuration::instance) continuePrice = PriceOfGroup(Configuration::instance->GetABTestID(3, kPriceTest));
+    if (priceText) priceText->SetText(std::to_string(continuePrice));
+    if (cancelButton) cancelButton->onClick.Connect([this] { Cancel(); });
+    if (continueButton) continueButton->onClick.Connect([this] { ContinueByVideo(); });
+    if (continueButtonDiamond) continueButtonDiamond->onClick.Connect([this] { ContinueByDiamonds(); });
+}
+
+void ContinueUI::OnEnable() {
+    if (Configuration::instance) Configuration::instance->current_location = LOCATION_NAME::CONTINUE_GAME;
+    if (TopBar::instance) {
+        TopBar::instance->ToggleScore(false);
+        TopBar::instance->ToggleDiamond(true);  // what a revive by diamonds pays from
+    }
+    AnalyticHelper::Screen(LOCATION_NAME::CONTINUE_GAME);
+    const int diamonds = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
+    if (continueButtonDiamond) continueButtonDiamond->gameObject()->SetActive(diamonds >= continuePrice);
+    StopCountDown();
+    ie = StartCoroutine(CountDown(kCountFrom));
+    GameController* gc = GameController::controller;
+    const int score = gc ? gc->score : 0;
+    int best = 0;
+    if (CoreData::instance && Spawner::Intance && Spawner::Intance->song)
+        best = CoreData::instance->GetBestScore(Spawner::Intance->song->path);
+    if (continueText) continueText->SetText(Prompt(score, best));
+    EventLog::Write("revive_offer", {{"score", score}, {"best", best}, {"price", continuePrice},
+                                     {"diamond_button", diamonds >= continuePrice}});
+}
+
+void ContinueUI::StopCountDown() {
+    if (ie) StopCoroutine(ie);
+    ie = 0;
+}
+
+TimedTask ContinueUI::CountDown(float time) {
+    for (;;) {
+        if (std::fabs(time) < 0.01f) break;
+        if (countDownText) countDownText->SetText(std::to_string(static_cast<int>(std::lround(time))));
+        time -= 1;
+        co_await WaitSeconds{1};
+    }
+    if (countDownText) countDownText->SetText("0");
+    co_await NextFrame{};
+    ie = 0;
+    Cancel();
+}
+
+void ContinueUI::Cancel() {
+    if (!gameObject()->activeSelf()) return;  // already revived or declined
+    StopCountDown();
+    if (UIController::ui) UIController::ui->ShowGameOver();
+    gameObject()->SetActive(false);
+    EventLog::Write("revive_declined", {});
+    GameController* gc = GameController::controller;
+    if (Configuration::instance && Configuration::instance->isAdAvailable(gc ? std::optional<int>(gc->GetStars()) : std::nullopt)) {
+        Configuration::instance->SetTutorialAdOn();
+        // The interstitial request joins here with the ad placements.
+    }
+}
+
+void ContinueUI::ContinueByVideo() {
+    // Joins here with the rewarded videos; until then the button is hidden.
+}
+
+void ContinueUI::ContinueByDiamonds() {
+    GameController* gc = GameController::controller;
+    if (!gc) return;
+    gc->GameContinue(SONG_PLAY_COST::Diamonds);
+    TopBar::UpdateDiamond(-continuePrice, Income_Type::NONE);
+    AnalyticHelper::FireEvent(FIRE_EVENT::Continue, {{"Type", "Diamond"}});
+    gameObject()->SetActive(false);
+    StopCountDown();
+}

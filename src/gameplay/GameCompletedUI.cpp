@@ -1,0 +1,348 @@
+#include "gameplay/GameCompletedUI.h"
+
+#include <cmath>
+
+#include "audio/SoundManager.h"
+#include "content/LocalizationManager.h"
+#include "content/RemoteFilesData.h"
+#include "content/RemoteVariables.h"
+#include "content/ItemList.h"
+#include "gameplay/Ball.h"
+#include "gameplay/GameController.h"
+#include "gameplay/Physics2.h"
+#include "gameplay/Spawner.h"
+#include "menus/TopBar.h"
+#include "menus/UIController.h"
+#include "menus/Util.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "progress/CoreUser.h"
+#include "services/AnalyticHelper.h"
+
+namespace {
+GameController* Controller() { return GameController::controller; }
+int RunDiamonds() { return Controller() ? Controller()->diamond : 0; }
+
+std::shared_ptr<Item> CurrentSong() {
+    if (Spawner::Intance && Spawner::Intance->song) return Spawner::Intance->song;
+    return CoreData::instance ? CoreData::instance->GetCurrentSong() : nullptr;
+}
+
+void Show(SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+void SetScale(SceneObject* o, float s) {
+    if (!o) return;
+    if (auto* rt = o->GetComponent<RectTransform>()) rt->SetLocalScale({s, s});
+}
+}  // namespace
+
+int GameCompletedUI::CounterValue(float count) { return static_cast<int>(std::nearbyint(count)); }
+
+bool GameCompletedUI::RoomForNextSong(int width, int height) {
+    return width > 0 && static_cast<float>(height) / static_cast<float>(width) > 1.5f;
+}
+
+std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const ItemList& catalogue, const std::string& current,
+                                                      int diamonds) {
+    CoreData* data = CoreData::instance;
+    if (!data) return nullptr;
+    for (const auto& song : catalogue) {
+        SONGTYPE type = data->GetSongType(song->path, song->type);
+        if (type == SONGTYPE::VIDEO || (type == SONGTYPE::LOCK && song->diamonds <= diamonds)) return song;
+    }
+    std::shared_ptr<Item> pick;
+    int fewest = 0;
+    for (const auto& song : catalogue) {
+        if (song->path == current) continue;
+        // A song not listed yet is not given away here.
+        if (data->GetSongType(song->path, song->type) == SONGTYPE::HIDE) continue;
+        int stars = data->GetBestStars(song->path);
+        if (!pick || stars < fewest) {
+            pick = song;
+            fewest = stars;
+        }
+    }
+    return pick;
+}
+
+void GameCompletedUI::OnEnable() {
+    if (!effect) return;
+    GameController* gc = Controller();
+    if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::RESULT_GAME, false);
+    if (TopBar::instance) {
+        TopBar::instance->ToggleScore(false);
+        TopBar::instance->ToggleDiamond(true);  // the payout counts up on the balance
+    }
+    if (UIController::ui) UIController::ui->HideRoadPercent();
+    if (SoundManager::instance) SoundManager::instance->PlayGameCompleted();
+    // The interstitial request of each results screen joins here with the ad placements.
+
+    std::shared_ptr<Item> song = CurrentSong();
+    songPath_ = song ? song->path : std::string();
+    score = gc ? gc->score : 0;
+    CoreData* data = CoreData::instance;
+    oldStars = data ? data->GetBestStars(songPath_) : 0;
+    if (gc && gc->diamond > 0) TopBar::UpdateDiamond(gc->diamond, Income_Type::COLLECT_DIAMOND);
+    highestScore = data ? data->GetBestScore(songPath_) : 0;
+    scoreUpdate = diamondUpdate = 0;
+    stars = gc ? gc->GetStars() : 0;
+    const bool newBest = highestScore < score;
+    if (newBest && data) {
+        CoreUser::ReportScore(score, songPath_);
+        data->SetBestStars(stars, songPath_);
+        highestScore = score;
+        // The score and star achievements are checked here once they exist.
+    }
+    Physics2* ph = Ball::b ? Ball::b->ph : nullptr;
+    const bool endless = ph && ph->endlessMode > 0;
+    const float musicAtDeath = Spawner::Intance ? Spawner::Intance->savedMusicTime : 0;
+    if (song) {
+        AnalyticHelper::Song(SONG_STATUS::song_result, *song, 0, 0, SONG_PLAY_COST::None);
+        if (endless)
+            AnalyticHelper::Song(SONG_STATUS::song_end, *song, 0, 0, SONG_PLAY_COST::None);
+        else
+            AnalyticHelper::Song(SONG_STATUS::song_fail, *song, musicAtDeath, 0, SONG_PLAY_COST::None);
+    }
+
+    if (songName) songName->SetText(song ? song->name : std::string());
+    if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("NEW_SONG_CAN_UNLOCK"));
+    FillNextSongPanel();
+
+    for (SceneObject* s : Stars()) Show(s, false);
+    StartCoroutine(StarEffect());
+    Show(x2Diamond, false);  // doubling by video joins here with the rewarded videos
+    if (!RoomForNextSong(Input::ScreenWidth(), Input::ScreenHeight())) Show(unlockSong, false);
+    ShowDiamondText();
+    // Ranks need a signed-in player with the friends' scores; until then "--".
+    if (rankText) rankText->SetText("--");
+    Show(rankButton, false);
+    Show(shareButton, false);
+
+    const int revives = gc ? gc->replayCount : 0;
+    if (revives > 0) {
+        SettingsStore::SetInt("revive", SettingsStore::GetInt("revive", 0) + revives);
+        // REVIVE_20 and REVIVE_50 are checked here once the achievements exist.
+    } else if (retry > 0) {
+        SettingsStore::SetInt("retry", SettingsStore::GetInt("retry", 0) + 1);
+        // RETRY_50 and RETRY_100 likewise.
+    }
+    if (gc) gc->replayCount = 0;
+    if (gc && SettingsStore::GetInt("perfect_count", 0) < gc->perfectCountMax) {
+        SettingsStore::SetInt("perfect_count", gc->perfectCountMax);
+        // PERFECT_10 likewise.
+    }
+    if (bestScoreText) bestScoreText->SetText(std::to_string(highestScore));
+
+    EventLog::Write("results", {{"score", score},
+                                {"best", highestScore},
+                                {"new_best", newBest},
+                                {"stars", stars},
+                                {"old_stars", oldStars},
+                                {"diamond", RunDiamonds()},
+                                {"perfect_count_max", gc ? gc->perfectCountMax : 0},
+                                {"endless", ph ? ph->endlessMode : 0},
+                                {"song", song ? song->name : std::string()},
+                                {"next_song", nextSong ? nextSong->path : std::string()},
+                                {"panel", unlockSong && unlockSong->activeSelf()}});
+    Log::Line("Velkaron GameCompletedUI score:" + std::to_string(score) + " stars:" + std::to_string(stars) +
+              " best:" + std::to_string(highestScore));
+}
+
+void GameCompletedUI::OnDisable() {
+    if (!effect) return;
+    for (SceneObject* s : Stars()) Show(s, false);
+}
+
+void GameCompletedUI::ShowDiamondText() {
+    if (!diamondText) return;
+    // Shown only for a run that picked up diamonds, even while star bonuses come in.
+    diamondText->gameObject()->SetActive(RunDiamonds() != 0);
+    diamondText->SetText("+" + std::to_string(CounterValue(diamondUpdate)));
+}
+
+void GameCompletedUI::FillNextSongPanel() {
+    const int diamonds = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
+    nextSong = RemoteFilesData::instance ? ChooseNextSong(RemoteFilesData::instance->songList, songPath_, diamonds)
+                                         : nullptr;
+    if (!nextSong) {
+        Show(unlockSong, false);
+        return;
+    }
+    Show(unlockSong, true);
+    if (unlockSongName) unlockSongName->SetText(nextSong->name);
+    if (unlockSongDisk) unlockSongDisk->sprite = Util::GetThemeDisk(nextSong->path);
+    SceneObject* pay = unlockSongPrice ? unlockSongPrice->gameObject()->parent() : nullptr;
+    SONGTYPE type = CoreData::instance ? CoreData::instance->GetSongType(nextSong->path, nextSong->type) : SONGTYPE::OPEN;
+    if (type == SONGTYPE::LOCK) {
+        if (unlockSongPrice) unlockSongPrice->SetText(std::to_string(nextSong->diamonds));
+        Show(unlockSongPlay, false);
+        Show(pay, true);
+        Show(unlockVideo, false);
+    } else if (type == SONGTYPE::VIDEO) {
+        Show(unlockSongPlay, false);
+        Show(pay, false);
+        // Unlocking by video joins here with the rewarded videos; until then the song is not
+        // proposed for a video.
+        Show(unlockVideo, false);
+        Show(unlockSong, false);
+    } else {
+        Show(unlockSongPlay, true);
+        Show(pay, false);
+        Show(unlockVideo, false);
+        if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_NEED_IMPROVE"));
+    }
+}
+
+void GameCompletedUI::Update() {
+    GameController* gc = Controller();
+    if (scoreUpdate < static_cast<float>(score)) {
+        scoreUpdate += Time::deltaTime * static_cast<float>(score);
+        SetScoreText(CounterValue(scoreUpdate));
+    } else {
+        SetScoreText(score);
+    }
+    const int target = gc ? gc->diamond : 0;
+    if (diamondUpdate < static_cast<float>(target)) {
+        diamondUpdate += Time::deltaTime * static_cast<float>(target);
+        if (diamondText) diamondText->SetText("+" + std::to_string(CounterValue(diamondUpdate)));
+    } else if (diamondText) {
+        diamondText->SetText("+" + std::to_string(target));
+    }
+}
+
+void GameCompletedUI::SetScoreText(int value) {
+    for (UiText* t : {scoreText, scoreShadow})
+        if (t) t->SetText(std::to_string(value));
+}
+
+TimedTask GameCompletedUI::StarEffect() {
+    co_await WaitSeconds{kStarDelay};
+    const AnimationCurve* curve = Configuration::instance ? &Configuration::instance->defaultCurve : nullptr;
+    auto stars3 = Stars();
+    for (int k = 1; k <= 3 && stars >= k; ++k) {
+        SceneObject* star = stars3[static_cast<std::size_t>(k - 1)];
+        Show(star, true);
+        float t = 1;
+        while (t > 0) {
+            const float c = curve ? curve->Evaluate(t) : t;
+            SetScale(star, c * kStarScale);
+            t -= kStarSpeed * Time::deltaTime;
+            co_await NextFrame{};
+        }
+        SetScale(star, 1);
+        StartCoroutine(Shake());
+        if (SoundManager::instance) SoundManager::instance->PlayStar();
+        EventLog::Write("star", {{"star", k}, {"bonus", oldStars < k}});
+        if (oldStars < k) UpdateDiamondStarBonus();
+    }
+}
+
+TimedTask GameCompletedUI::Shake() {
+    if (!shakeTarget) co_return;
+    const Vector2 home = shakeTarget->anchoredPosition;
+    const double until = Time::time + kShakeSeconds;
+    // A fixed jitter, shrinking over the shake (the game's random draws are the track's).
+    for (int i = 0; Time::time < until; ++i) {
+        const float left = static_cast<float>((until - Time::time) / kShakeSeconds);
+        shakeTarget->anchoredPosition = {home.x + std::sin(i * 2.4f) * kShakeUnits * left,
+                                         home.y + std::cos(i * 3.7f) * kShakeUnits * left};
+        co_await NextFrame{};
+    }
+    shakeTarget->anchoredPosition = home;
+}
+
+void GameCompletedUI::UpdateDiamondStarBonus() {
+    TopBar::UpdateDiamond(RemoteVariables::StarBonus, Income_Type::COLLECT_STARS);
+    if (GameController* gc = Controller()) gc->diamond += RemoteVariables::StarBonus;
+    if (diamondText) diamondText->SetText("+" + std::to_string(RunDiamonds()));
+}
+
+void GameCompletedUI::X2Diamond_Click() {
+    // Requests the X2DIAMOND video once the rewarded videos exist; the button is hidden till then.
+}
+
+void GameCompletedUI::X2DiamondFinish() {
+    Show(x2Diamond, false);
+    GameController* gc = Controller();
+    if (!gc) return;
+    TopBar::UpdateDiamond(gc->diamond, Income_Type::VIDEO_X2);
+    gc->diamond *= 2;
+    EventLog::Write("x2_diamond", {{"diamond", gc->diamond}});
+}
+
+void GameCompletedUI::UnlockNextSong() {
+    if (!nextSong || !CoreData::instance) return;
+    CoreData* data = CoreData::instance;
+    SONGTYPE type = data->GetSongType(nextSong->path, nextSong->type);
+    if (type == SONGTYPE::VIDEO) return;  // by video, once the rewarded videos exist
+    Util::PlayButtonSound();
+    if (data->GetDiamonds() < nextSong->diamonds) {
+        Util::ShowNeedMore(nextSong->diamonds - data->GetDiamonds());
+        return;
+    }
+    TopBar::UpdateDiamond(-nextSong->diamonds, Income_Type::NONE);
+    data->SetOpenSong(nextSong->path, false);
+    Show(unlockSongPlay, true);
+    if (unlockSongPrice) Show(unlockSongPrice->gameObject()->parent(), false);
+    if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_UNLOCKED"));
+    EventLog::Write("song_unlocked", {{"song", nextSong->path}, {"by", "diamonds"}});
+}
+
+void GameCompletedUI::UnlockedVideo() {
+    if (!nextSong || !CoreData::instance) return;
+    CoreData::instance->SetOpenSong(nextSong->path, false);
+    Show(unlockVideo, false);
+    Show(unlockSongPlay, true);
+    if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_UNLOCKED"));
+    EventLog::Write("song_unlocked", {{"song", nextSong->path}, {"by", "video"}});
+}
+
+void GameCompletedUI::PlayNextSong() {
+    if (!nextSong) return;
+    Util::PlayButtonSound();
+    Util::GoToGamePlay(nextSong->path);
+}
+
+void GameCompletedUI::Replay() {
+    retry += 1;
+    Util::PlayButtonSound();
+    if (GameController* gc = Controller()) gc->GamePrepare();
+    if (std::shared_ptr<Item> song = CurrentSong())
+        AnalyticHelper::Song(SONG_STATUS::song_start, *song, 0, retry, SONG_PLAY_COST::Free);
+    EventLog::Write("replay", {{"retry", retry}});
+    gameObject()->SetActive(false);
+}
+
+void GameCompletedUI::Back() {
+    Configuration* cfg = Configuration::instance;
+    if (cfg && cfg->isTutorial) {
+        CoreData* data = CoreData::instance;
+        AnalyticHelper::Tutorial(TRACK_NAME::tutorial_finish, cfg->playDuration,
+                                 data ? data->GetBestScore(songPath_) : 0, data ? data->GetBestStars(songPath_) : 0,
+                                 SettingsStore::GetInt("revive", 0), retry);
+    }
+    if (cfg) cfg->isTutorial = false;
+    Util::PlayButtonSound();
+    Util::FadeTo("Home");
+}
+
+void GameCompletedUI::Rank_Click() {
+    if (RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(songPath_)) return;
+    Util::PlayButtonSound();
+    // The song's board opens here once the leaderboards exist; the button is hidden till then.
+}
+
+void GameCompletedUI::Share() {
+    // The native share opens here once sharing exists; the button is hidden till then.
+}

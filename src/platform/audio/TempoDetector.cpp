@@ -1,0 +1,406 @@
+#include "platform/audio/TempoDetector.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "platform/audio/DecodeWorker.h"
+#include "platform/audio/Mp3Decoder.h"
+
+namespace {
+struct Onset {
+    double t = 0;       // seconds, on the attack of the sound
+    float strength = 0;  // onset function above its local mean
+};
+
+struct Grid {
+    double a = 0;  // time of beat 0
+    double b = 0;  // seconds per beat
+    std::vector<long> ks;  // matched beat numbers, ascending
+    std::vector<double> ts;  // their onset times
+    double residual = 0;     // RMS distance of the matched onsets from the grid
+};
+
+void Report(std::atomic<float>* progress, float v) {
+    if (progress) progress->store(v, std::memory_order_relaxed);
+}
+
+// aubio objects freed however the analysis ends.
+struct AubioOnset {
+    aubio_onset_t* o = nullptr;
+    fvec_t* in = nullptr;
+    fvec_t* out = nullptr;
+    AubioOnset(const char* method, unsigned win, unsigned hop, unsigned rate)
+        : o(new_aubio_onset(method, win, hop, rate)), in(new_fvec(hop)), out(new_fvec(1)) {}
+    ~AubioOnset() {
+        if (o) del_aubio_onset(o);
+        if (in) del_fvec(in);
+        if (out) del_fvec(out);
+    }
+    AubioOnset(const AubioOnset&) = delete;
+    AubioOnset& operator=(const AubioOnset&) = delete;
+};
+
+// Moves a detected onset onto the attack in the samples: the onset function blurs it by a few
+// milliseconds, and the first beat must be better than that.
+double RefineAttack(const std::vector<float>& x, int rate, double t) {
+    const long n = static_cast<long>(x.size());
+    const long from = std::max(0L, static_cast<long>((t - 0.035) * rate));
+    const long to = std::min(n, static_cast<long>((t + 0.025) * rate));
+    const long block = std::max(1, rate / 1000);
+    if (to - from < 4 * block) return t;
+    std::vector<float> env;
+    for (long i = from; i + block <= to; i += block) {
+        float s = 0;
+        for (long j = i; j < i + block; ++j) s = std::max(s, std::abs(x[static_cast<std::size_t>(j)]));
+        env.push_back(s);
+    }
+    // The steepest rise of the envelope over 3 ms, then back to where it left the floor before it.
+    std::size_t best = 0;
+    float bestRise = 0;
+    for (std::size_t j = 3; j < env.size(); ++j) {
+        const float floor = std::min({env[j - 1], env[j - 2], env[j - 3]});
+        if (env[j] - floor > bestRise) {
+            bestRise = env[j] - floor;
+            best = j;
+        }
+    }
+    if (bestRise <= 0) return t;
+    std::size_t peak = best;
+    while (peak + 1 < env.size() && env[peak + 1] > env[peak] && peak < best + 4) ++peak;
+    float floor = env[best];
+    for (std::size_t j = best >= 6 ? best - 6 : 0; j < best; ++j) floor = std::min(floor, env[j]);
+    const float threshold = floor + 0.3f * (env[peak] - floor);
+    std::size_t j = best;
+    while (j > 0 && env[j - 1] >= threshold) --j;
+    // Sample by sample inside that block and the one before it.
+    const long start = from + static_cast<long>(j > 0 ? j - 1 : 0) * block;
+    for (long i = start; i < std::min(n, start + 3 * block); ++i)
+        if (std::abs(x[static_cast<std::size_t>(i)]) >= threshold) return static_cast<double>(i) / rate;
+    return static_cast<double>(from + static_cast<long>(j) * block) / rate;
+}
+
+// Least-squares line t = a + b k through the matched beats.
+bool Fit(Grid& g) {
+    const std::size_t m = g.ks.size();
+    if (m < 3) return false;
+    double sk = 0, st = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        sk += static_cast<double>(g.ks[i]);
+        st += g.ts[i];
+    }
+    const double mk = sk / m, mt = st / m;
+    double skk = 0, skt = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        const double dk = static_cast<double>(g.ks[i]) - mk;
+        skk += dk * dk;
+        skt += dk * (g.ts[i] - mt);
+    }
+    if (skk <= 0) return false;
+    g.b = skt / skk;
+    g.a = mt - g.b * mk;
+    double sr = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        const double r = g.ts[i] - (g.a + g.b * static_cast<double>(g.ks[i]));
+        sr += r * r;
+    }
+    g.residual = std::sqrt(sr / m);
+    return g.b > 0;
+}
+
+// The onsets of [lo, hi] that lie within tol of a beat of the grid, the nearest one per beat.
+void Match(Grid& g, const std::vector<Onset>& onsets, double lo, double hi, double tol) {
+    g.ks.clear();
+    g.ts.clear();
+    double bestDist = 0;
+    for (const Onset& o : onsets) {
+        if (o.t < lo || o.t > hi) continue;
+        const long k = std::lround((o.t - g.a) / g.b);
+        const double d = std::abs(o.t - (g.a + g.b * static_cast<double>(k)));
+        if (d > tol) continue;
+        if (!g.ks.empty() && g.ks.back() == k) {
+            if (d < bestDist) {
+                g.ts.back() = o.t;
+                bestDist = d;
+            }
+            continue;
+        }
+        g.ks.push_back(k);
+        g.ts.push_back(o.t);
+        bestDist = d;
+    }
+}
+
+// Fits a steady grid of about `period` seconds: phase from the middle of the song, then the
+// window grows and the grid is refitted, so a small error of the first period does not add up.
+bool Track(const std::vector<Onset>& onsets, double duration, double period, Grid& g) {
+    const double mid = duration / 2;
+    double lo = std::max(0.0, mid - 6), hi = std::min(duration, mid + 6);
+    const double tol = std::min(0.12 * period, 0.05);
+    // Phase: the one whose beats gather the most onset strength in the window.
+    double bestScore = -1, bestPhase = 0;
+    for (const Onset& anchor : onsets) {
+        if (anchor.t < lo || anchor.t > hi) continue;
+        double score = 0;
+        for (const Onset& o : onsets) {
+            if (o.t < lo || o.t > hi) continue;
+            const double x = (o.t - anchor.t) / period;
+            if (std::abs(x - std::round(x)) * period <= tol) score += o.strength;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestPhase = anchor.t;
+        }
+    }
+    if (bestScore <= 0) return false;
+    g.a = bestPhase;
+    g.b = period;
+    for (;;) {
+        Match(g, onsets, lo, hi, tol);
+        if (!Fit(g)) return false;
+        if (lo <= 0 && hi >= duration) break;
+        const double span = hi - lo;
+        lo = std::max(0.0, lo - span * 0.5);
+        hi = std::min(duration, hi + span * 0.5);
+    }
+    // Last pass: onsets far off the fitted line are not beats.
+    Match(g, onsets, 0, duration, std::min(0.08 * g.b, 0.03));
+    return Fit(g);
+}
+
+// Mean strength of the onsets nearest to the points a + b (k + offset), over the grid's span.
+double MeanAt(const std::vector<Onset>& onsets, const Grid& g, double offset, int every, int start) {
+    if (g.ks.empty()) return 0;
+    const double tol = std::min(0.08 * g.b, 0.03);
+    double sum = 0;
+    int count = 0;
+    std::size_t i = 0;
+    for (long k = g.ks.front(); k <= g.ks.back(); ++k) {
+        if (((k - start) % every + every) % every != 0) continue;
+        const double at = g.a + g.b * (static_cast<double>(k) + offset);
+        while (i < onsets.size() && onsets[i].t < at - tol) ++i;
+        float s = 0;
+        for (std::size_t j = i; j < onsets.size() && onsets[j].t <= at + tol; ++j) s = std::max(s, onsets[j].strength);
+        sum += s;
+        ++count;
+    }
+    return count ? sum / count : 0;
+}
+
+// The strongest tempo of the onset function by autocorrelation, in seconds per beat.
+double AutocorrelationPeriod(const std::vector<float>& raw, double frameRate) {
+    // Blurred over a few frames, so a period between two whole lags still correlates fully.
+    std::vector<float> e(raw.size(), 0.0f);
+    const long n = static_cast<long>(raw.size());
+    for (long i = 0; i < n; ++i)
+        for (long d = -2; d <= 2; ++d)
+            if (i + d >= 0 && i + d < n) e[static_cast<std::size_t>(i)] += raw[static_cast<std::size_t>(i + d)] * (3 - std::abs(d)) / 9.0f;
+    const long lagMin = static_cast<long>(std::floor(60.0 * frameRate / TempoDetector::kMaxBpm));
+    const long lagMax = static_cast<long>(std::ceil(60.0 * frameRate / TempoDetector::kMinBpm));
+    if (n < 2 * lagMax + 2) return 0;
+    std::vector<double> r(static_cast<std::size_t>(lagMax + 2), 0.0);
+    for (long lag = std::max(1L, lagMin - 1); lag <= lagMax + 1; ++lag) {
+        double s = 0;
+        for (long i = 0; i + lag < n; ++i) s += static_cast<double>(e[i]) * e[i + lag];
+        r[static_cast<std::size_t>(lag)] = s / static_cast<double>(n - lag);
+    }
+    long best = -1;
+    for (long lag = lagMin; lag <= lagMax; ++lag)
+        if (best < 0 || r[static_cast<std::size_t>(lag)] > r[static_cast<std::size_t>(best)]) best = lag;
+    if (best <= 0) return 0;
+    // Beats of equal weight (or accents every other beat) correlate as well at twice the period:
+    // the faster tempo is the beat then. Off-beats that are only hats do not come near.
+    const long half = std::lround(best / 2.0);
+    if (half >= lagMin) {
+        double h = 0;
+        for (long lag = half - 1; lag <= half + 1; ++lag) h = std::max(h, r[static_cast<std::size_t>(lag)]);
+        if (h >= 0.6 * r[static_cast<std::size_t>(best)]) {
+            best = half;
+            for (long lag = half - 1; lag <= half + 1; ++lag)
+                if (r[static_cast<std::size_t>(lag)] > r[static_cast<std::size_t>(best)]) best = lag;
+        }
+    }
+    // Parabolic peak between the neighbouring lags.
+    const double y0 = r[static_cast<std::size_t>(best - 1)], y1 = r[static_cast<std::size_t>(best)],
+                 y2 = r[static_cast<std::size_t>(best + 1)];
+    const double den = y0 - 2 * y1 + y2;
+    const double shift = den < 0 ? std::clamp(0.5 * (y0 - y2) / den, -0.5, 0.5) : 0.0;
+    return (static_cast<double>(best) + shift) / frameRate;
+}
+// One listening pass with one of aubio's onset functions, over [p0, p1] of the progress.
+TempoDetector::Result Listen(const char* method, const std::vector<float>& x, int rate, std::atomic<float>* progress,
+                             float p0, float p1) {
+    using R = TempoDetector;
+    TempoDetector::Result res;
+    const std::size_t frames = x.size();
+    const double duration = static_cast<double>(frames) / rate;
+    // About 5.8 ms per hop at any rate.
+    unsigned hop = 64;
+    while (hop * 2 <= static_cast<unsigned>(rate * 0.0058 * 1.4)) hop *= 2;
+    const unsigned win = hop * 4;
+    const double frameRate = static_cast<double>(rate) / hop;
+    AubioOnset aub(method, win, hop, static_cast<unsigned>(rate));
+    if (!aub.o || !aub.in || !aub.out) {
+        res.reason = "onset detection unavailable";
+        return res;
+    }
+    aubio_onset_set_threshold(aub.o, 0.2f);
+    aubio_onset_set_minioi_s(aub.o, 0.01f);
+    aubio_onset_set_silence(aub.o, -70.0f);
+
+    std::vector<float> odf;
+    odf.reserve(frames / hop + 1);
+    std::vector<std::pair<double, std::size_t>> raw;  // onset time, frame of its detection
+    const std::size_t hops = frames / hop;
+    for (std::size_t h = 0; h < hops; ++h) {
+        std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(h * hop), hop, aub.in->data);
+        aubio_onset_do(aub.o, aub.in, aub.out);
+        odf.push_back(aubio_onset_get_descriptor(aub.o));
+        if (aub.out->data[0] > 0) raw.emplace_back(aubio_onset_get_last_s(aub.o), h);
+        if ((h & 1023) == 0) Report(progress, p0 + (p1 - p0) * 0.9f * static_cast<float>(h) / static_cast<float>(hops));
+    }
+
+    // The onset function above its local mean (half a second either side): the pulse, not the loudness.
+    std::vector<float> e(odf.size(), 0.0f);
+    {
+        const long half = static_cast<long>(0.5 * frameRate);
+        const long n = static_cast<long>(odf.size());
+        double sum = 0;
+        long lo = 0, hi = -1;
+        for (long i = 0; i < n; ++i) {
+            while (hi < std::min(n - 1, i + half)) sum += odf[static_cast<std::size_t>(++hi)];
+            while (lo < i - half) sum -= odf[static_cast<std::size_t>(lo++)];
+            const double mean = sum / static_cast<double>(hi - lo + 1);
+            e[static_cast<std::size_t>(i)] = std::max(0.0f, odf[static_cast<std::size_t>(i)] - static_cast<float>(mean));
+        }
+    }
+    std::vector<Onset> onsets;
+    onsets.reserve(raw.size());
+    for (const auto& [t, frame] : raw) {
+        Onset o;
+        o.t = RefineAttack(x, rate, t);
+        // The peak of the onset function lies a few frames before or after the detection.
+        for (std::size_t f = frame >= 5 ? frame - 5 : 0; f <= frame + 3 && f < e.size(); ++f)
+            o.strength = std::max(o.strength, e[f]);
+        if (o.strength <= 0) continue;
+        // A small bump just before a big attack is the same sound: keep the stronger.
+        if (!onsets.empty() && o.t < onsets.back().t + 0.04) {
+            if (o.strength > onsets.back().strength) onsets.back() = o;
+            continue;
+        }
+        onsets.push_back(o);
+    }
+    if (onsets.size() < 16) {
+        res.reason = "too few onsets";
+        return res;
+    }
+
+    double period = AutocorrelationPeriod(e, frameRate);
+    if (period <= 0) {
+        res.reason = "no periodicity";
+        return res;
+    }
+    Grid g;
+    if (!Track(onsets, duration, period, g)) {
+        res.reason = "no steady beat";
+        return res;
+    }
+    // Off-beats as strong as the beats: the beat is twice as fast.
+    const double onBeat = MeanAt(onsets, g, 0, 1, 0);
+    if (60.0 / g.b * 2 <= R::kMaxBpm && MeanAt(onsets, g, 0.5, 1, 0) >= 0.5 * onBeat) {
+        Grid doubled;
+        if (Track(onsets, duration, g.b / 2, doubled) && doubled.ks.size() > g.ks.size()) g = doubled;
+    }
+
+    // The first beat: the earliest one from which four beats in a row hold an onset.
+    long first = 0;
+    bool haveFirst = false;
+    for (std::size_t i = 0; i + 3 < g.ks.size(); ++i)
+        if (g.ks[i + 3] - g.ks[i] == 3) {
+            first = g.ks[i];
+            haveFirst = true;
+            break;
+        }
+    const long span = g.ks.back() - g.ks.front() + 1;
+    res.beats = static_cast<int>(g.ks.size());
+    res.confidence = span > 0 ? static_cast<float>(g.ks.size()) / static_cast<float>(span) : 0.0f;
+    res.bpm = static_cast<float>(60.0 / g.b);
+    res.firstBeat = static_cast<float>(std::max(0.0, g.a + g.b * static_cast<double>(first)));
+    Report(progress, p1);
+    if (!haveFirst || res.beats < 16) {
+        res.reason = "too few beats";
+    } else if (res.confidence < 0.7f) {
+        res.reason = "beats too sparse";
+    } else if (g.residual > 0.015) {
+        res.reason = "tempo not steady";
+    } else if (res.bpm < R::kMinBpm * 0.99f || res.bpm > R::kMaxBpm * 1.01f) {
+        res.reason = "tempo out of range";
+    } else {
+        res.found = true;
+    }
+    return res;
+}
+
+}  // namespace
+
+TempoDetector::Result TempoDetector::Analyze(const std::int16_t* pcm, std::size_t frames, int channels, int rate,
+                                             std::atomic<float>* progress) {
+    Report(progress, 0);
+    Result none;
+    if (!pcm || channels <= 0 || rate < 8000) {
+        none.reason = "no sound";
+        return none;
+    }
+    if (static_cast<double>(frames) / rate < 8) {
+        none.reason = "too short";
+        return none;
+    }
+    std::vector<float> x(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        int s = 0;
+        for (int c = 0; c < channels; ++c) s += pcm[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        x[i] = static_cast<float>(s) / (32768.0f * static_cast<float>(channels));
+    }
+    // The loud pulse (kick, bass) first: where the beat is felt. Spectral change, which also
+    // follows hats and off-beats, only for music without one.
+    Result res = Listen("energy", x, rate, progress, 0, 0.5f);
+    if (res.found) {
+        Report(progress, 1);
+        return res;
+    }
+    Result flux = Listen("specflux", x, rate, progress, 0.5f, 1);
+    Report(progress, 1);
+    return flux.found ? flux : res;
+}
+
+TempoDetector::Result TempoDetector::Analyze(const AudioClip& clip, std::atomic<float>* progress) {
+    return Analyze(clip.data(), static_cast<std::size_t>(clip.samples()), clip.channels(), clip.frequency(),
+                   progress);
+}
+
+TempoDetector::Result TempoDetector::AnalyzeFile(const std::string& path, std::atomic<float>* progress) {
+    std::string error;
+    AudioClipPtr clip = Mp3Decoder::DecodeFile(path, &error);
+    if (!clip) {
+        Result r;
+        r.reason = error.empty() ? "cannot decode" : error;
+        return r;
+    }
+    return Analyze(*clip, progress);
+}
+
+std::shared_ptr<TempoDetector::Job> TempoDetector::DetectAsync(const std::string& path,
+                                                               std::function<void(const Result&)> onDone) {
+    auto job = std::make_shared<Job>();
+    auto result = std::make_shared<Result>();
+    DecodeWorker::Submit([job, result, path] { *result = AnalyzeFile(path, &job->progress); },
+                         [job, result, onDone = std::move(onDone)] {
+                             job->result = *result;
+                             job->done = true;
+                             if (onDone) onDone(job->result);
+                         });
+    return job;
+}

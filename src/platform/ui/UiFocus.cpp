@@ -1,0 +1,159 @@
+#include "platform/ui/UiFocus.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/NamedClicks.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+
+namespace {
+bool g_installed = false;
+bool g_visible = false;
+// Compared with the buttons found this frame only, never dereferenced: it may be gone.
+SceneObject* g_focused = nullptr;
+std::vector<NamedClicks::Clickable> g_order;
+UiRect g_ringRect;
+const UiCanvas* g_ringCanvas = nullptr;
+Vector3 g_lastPointer{};
+
+void CollectInReadingOrder() {
+    g_order.clear();
+    NamedClicks::ForEachClickable([](const NamedClicks::Clickable& c) {
+        if (c.button->focusable) g_order.push_back(c);
+    });
+    // Rows top to bottom (canvas y is up), each row left to right: buttons whose centres are
+    // within half the smaller height of each other share a row.
+    std::stable_sort(g_order.begin(), g_order.end(), [](const auto& a, const auto& b) {
+        return a.canvasRect.center().y > b.canvasRect.center().y;
+    });
+    std::size_t rowStart = 0;
+    for (std::size_t i = 1; i <= g_order.size(); ++i) {
+        bool newRow = i == g_order.size();
+        if (!newRow) {
+            const UiRect& first = g_order[rowStart].canvasRect;
+            const UiRect& r = g_order[i].canvasRect;
+            newRow = first.center().y - r.center().y > 0.5f * std::min(first.h, r.h);
+        }
+        if (newRow) {
+            std::stable_sort(g_order.begin() + static_cast<long>(rowStart), g_order.begin() + static_cast<long>(i),
+                             [](const auto& a, const auto& b) { return a.canvasRect.x < b.canvasRect.x; });
+            rowStart = i;
+        }
+    }
+}
+
+int IndexOfFocused() {
+    for (std::size_t i = 0; i < g_order.size(); ++i)
+        if (g_order[i].object == g_focused) return static_cast<int>(i);
+    return -1;
+}
+
+void DrawRing(SDL_Renderer* r, int, int) {
+    if (!g_visible || !g_focused || !g_ringCanvas) return;
+    Vector2 a = g_ringCanvas->CanvasToScreen({g_ringRect.x, g_ringRect.yMax()});
+    Vector2 b = g_ringCanvas->CanvasToScreen({g_ringRect.xMax(), g_ringRect.y});
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    int thick = std::max(2, static_cast<int>(std::lround(UiCanvas::ScreenHeight() / 320.0)));
+    SDL_BlendMode old;
+    SDL_GetRenderDrawBlendMode(r, &old);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    // A dark halo under a bright ring reads on light and dark art alike.
+    for (int i = -thick; i < 2 * thick; ++i) {
+        bool bright = i >= 0 && i < thick;
+        if (bright)
+            SDL_SetRenderDrawColor(r, 255, 236, 90, 255);
+        else
+            SDL_SetRenderDrawColor(r, 20, 10, 40, 150);
+        float g = static_cast<float>(thick + i);
+        SDL_FRect rect{x0 - g, y0 - g, x1 - x0 + 2 * g, y1 - y0 + 2 * g};
+        SDL_RenderDrawRectF(r, &rect);
+    }
+    SDL_SetRenderDrawBlendMode(r, old);
+}
+}  // namespace
+
+void UiFocus::Install() {
+    if (g_installed) return;
+    g_installed = true;
+    Input::keyFingerEnabled = false;  // until a frame with keys finds no button to focus
+    Engine::AddPump(Engine::Phase::Input, [] { Step(); });
+}
+
+void UiFocus::InstallOverlay() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    RenderSystem::AddOverlay(DrawRing);
+}
+
+void UiFocus::Step() {
+    using K = Input::Key;
+    // Only frames with keys at work look the buttons up (it walks every canvas). While no key is
+    // held the finger stays off, so a key's first frame never presses where a menu has buttons;
+    // the finger comes down on the next frame once the screen is known to have none.
+    bool keys = false;
+    for (int k = 0; k < static_cast<int>(K::Count); ++k)
+        keys = keys || Input::KeyHeld(static_cast<K>(k)) || Input::KeyUp(static_cast<K>(k));
+    keys = keys || Input::StickX() != 0;
+    // The mouse or a finger takes over from the keys: the ring goes.
+    Vector3 p = Input::PointerPosition();
+    if (Input::PointerDown() || p.x != g_lastPointer.x || p.y != g_lastPointer.y) g_visible = false;
+    g_lastPointer = p;
+    if (!keys && !g_visible) {
+        Input::keyFingerEnabled = false;
+        return;
+    }
+    CollectInReadingOrder();
+    Input::keyFingerEnabled = g_order.empty();
+    if (g_order.empty()) {
+        g_focused = nullptr;
+        return;
+    }
+    int i = IndexOfFocused();
+    bool next = Input::KeyDown(K::Down) || Input::KeyDown(K::Right) || (Input::KeyDown(K::Tab) && !Input::ShiftHeld());
+    bool prev = Input::KeyDown(K::Up) || Input::KeyDown(K::Left) || (Input::KeyDown(K::Tab) && Input::ShiftHeld());
+    bool press = Input::KeyDown(K::Enter) || Input::KeyDown(K::Space);
+    int n = static_cast<int>(g_order.size());
+    if (next || prev || press) {
+        if (!g_visible || i < 0) {
+            // The first key shows the ring where it stands (or on the first button).
+            g_visible = true;
+            if (i < 0) i = 0;
+        } else if (next) {
+            i = (i + 1) % n;
+        } else if (prev) {
+            i = (i + n - 1) % n;
+        } else if (press) {
+            g_focused = g_order[static_cast<std::size_t>(i)].object;
+            g_order[static_cast<std::size_t>(i)].button->Click();
+            return;
+        }
+        g_focused = g_order[static_cast<std::size_t>(i)].object;
+    } else if (i < 0) {
+        g_focused = nullptr;  // the focused button went away (a popup closed)
+    }
+    if (i >= 0) {
+        g_ringRect = g_order[static_cast<std::size_t>(i)].canvasRect;
+        g_ringCanvas = g_order[static_cast<std::size_t>(i)].canvas;
+    }
+}
+
+SceneObject* UiFocus::Focused() { return g_visible ? g_focused : nullptr; }
+bool UiFocus::RingVisible() { return g_visible && g_focused; }
+
+void UiFocus::Reset() {
+    g_visible = false;
+    g_focused = nullptr;
+    g_order.clear();
+    g_ringCanvas = nullptr;
+    g_lastPointer = {};
+    if (g_installed) Input::keyFingerEnabled = false;
+}

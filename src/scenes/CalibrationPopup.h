@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the popup template "Calibration" (the latency calibration screen).
+void RegisterCalibrationPopup();
