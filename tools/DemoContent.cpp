@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "AdContent.h"
 #include "Mp3Encoder.h"
 #include "SongGenerator.h"
 #include "common/SafeFileName.h"
@@ -127,6 +128,7 @@ int RunContentCommand(const std::vector<std::string>& args) {
         !Copy(Files::AssetPath("Resources/localization.csv"), out + "/localization.csv") ||
         !Files::WriteWhole(out + "/remote-settings.json", remote.dump(2) + "\n"))
         return 1;
+    if (!WriteAdContent(out)) return 1;
     std::printf("content: %d songs in %s\n", made, out.c_str());
     return 0;
 }

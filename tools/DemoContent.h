@@ -9,6 +9,7 @@
 //   DIR/remote-settings.json   the remote-settings document (data and language versions)
 //   DIR/songs/NAME.mp3         every catalogue song, generated at its tempo and first beat
 //   DIR/songs/Preview/NAME.mp3 its preview
+//   and the framework, ad and cross-promotion configurations (AdContent.h)
 //
 // Songs shipped in the package are copied from it. Generation is deterministic.
 //

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AdContent.h"
 #include "ContentServer.h"
 #include "DemoContent.h"
 #include "Mp3Encoder.h"
@@ -164,6 +165,7 @@ const std::map<std::string, std::pair<std::function<int(const Args&)>, const cha
         {"sfx", {Sfx, "write the ten effect sounds into a folder"}},
         {"serve", {RunServeCommand, "serve a content folder on 127.0.0.1 (a plain static web server)"}},
         {"content", {RunContentCommand, "build the demo content folder for the content server"}},
+        {"crosspromo", {RunCrossPromoCommand, "draw the promoted apps' rows and icons (packaged fallback)"}},
     };
     return commands;
 }

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TextNumber.h"
 #include "platform/core/DeploySettings.h"
+#include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/store/SettingsStore.h"
 
@@ -41,8 +43,10 @@ void RemoteVariables::Awake() {
 }
 
 void RemoteVariables::Start() {
-    if (!IsInstance() || loaded) return;
-    StartCoroutine(DelayForceUpdate());
+    if (!IsInstance()) return;
+    // Play started straight from the command line applies once before this; a document that
+    // arrives later must still be applied.
+    if (!loaded) StartCoroutine(DelayForceUpdate());
     // Every later document re-applies all values, also in the middle of a run.
     subscription_ = RemoteSettings::Updated().Connect([this] { HandleRemoteUpdate(); });
     subscribed_ = true;
@@ -111,21 +115,32 @@ void RemoteVariables::HandleRemoteUpdate() {
     loaded = true;
 }
 
+// --set KEY=VALUE with a tuning key overrides it for this run, as a remote value would, but it is
+// not stored: the store keeps what the run would have used without it.
 float RemoteVariables::UpdateFloat(const std::string& key, float defaultValue) {
     float v = RemoteSettings::GetFloat(key, SettingsStore::GetFloat(key, defaultValue));
     SettingsStore::SetFloat(key, v);
+    if (auto text = DeploySettings::CommandLineValue(key)) {
+        if (auto o = TextNumber::ToFloat(*text)) return *o;
+        Log::Line("RemoteVariables.UpdateFloat --set " + key + "=" + *text + " is not a number, ignored");
+    }
     return v;
 }
 
 std::int32_t RemoteVariables::UpdateInt(const std::string& key, std::int32_t defaultValue) {
     std::int32_t v = RemoteSettings::GetInt(key, SettingsStore::GetInt(key, defaultValue));
     SettingsStore::SetInt(key, v);
+    if (auto text = DeploySettings::CommandLineValue(key)) {
+        if (auto o = TextNumber::ToInt(*text)) return *o;
+        Log::Line("RemoteVariables.UpdateInt --set " + key + "=" + *text + " is not a whole number, ignored");
+    }
     return v;
 }
 
 std::string RemoteVariables::UpdateString(const std::string& key, const std::string& defaultValue) {
     std::string v = RemoteSettings::GetString(key, SettingsStore::GetString(key, defaultValue));
     SettingsStore::SetString(key, v);
+    if (auto text = DeploySettings::CommandLineValue(key)) return *text;
     return v;
 }
 

@@ -215,6 +215,22 @@ int GameController::GetStars() const {
     return StarsFor(score, sp->fullTime / sp->jumpTime);
 }
 
+void GameController::PauseRun() {
+    if (Music()) {
+        Music()->SmoothStop(0.5f);
+        pauseTime = Music()->GetPosition();
+    }
+    Time::timeScale = 0;
+    if (Ui()) Ui()->ShowPause();
+    EventLog::Write("pause", {{"music", pauseTime}});
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    // A desktop window loses focus far more often than a phone app goes to the background: the
+    // run waits on the pause screen instead of running on unwatched.
+    if (paused && game == GameStatus::LIVE && TimeScaleIsOne() && !(Ui() && Ui()->PauseShown())) PauseRun();
+}
+
 void GameController::GameInput() {
     Vector3 finger = Input::PointerPosition();
     if (Input::PointerDown()) {
@@ -226,13 +242,9 @@ void GameController::GameInput() {
     } else if (Configuration::instance && Configuration::instance->isTutorial && Input::PointerUp() &&
                TimeScaleIsOne() && ball && Spawner::Intance && Spawner::Intance->block &&
                ball->transform().position().y > Spawner::Intance->block->transform().position().y) {
-        if (Music()) {
-            Music()->SmoothStop(0.5f);
-            pauseTime = Music()->GetPosition();
-        }
-        Time::timeScale = 0;
-        if (Ui()) Ui()->ShowPause();
-        EventLog::Write("pause", {{"music", pauseTime}});
+        PauseRun();
+    } else if (Input::KeyDown(Input::Key::Pause) && game == GameStatus::LIVE && TimeScaleIsOne()) {
+        PauseRun();
     }
     if (!TimeScaleIsOne() || !ball) return;
     if (Input::PointerHeld())

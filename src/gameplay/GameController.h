@@ -49,11 +49,15 @@ public:
     void OnGame();
     void OffGame();
     void GameInput();
+    // Stops the world and shows the pause screen (the tutorial's lifted finger; on a desktop also a
+    // window that loses focus, and the pause key or the gamepad's Start, in any run).
+    void PauseRun();
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
 
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
 };

@@ -166,10 +166,10 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
         Color color;
         UiArt::Icon icon;
     };
-    const Row rows[] = {{"Music", "MUSIC", UiArt::kPink, UiArt::Icon::Play},
-                        {"Sound", "SOUND", UiArt::kOrange, UiArt::Icon::Star},
-                        {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Settings},
-                        {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Trophy},
+    const Row rows[] = {{"Music", "MUSIC", UiArt::kPink, UiArt::Icon::Note},
+                        {"Sound", "SOUND", UiArt::kOrange, UiArt::Icon::Speaker},
+                        {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Globe},
+                        {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Info},
                         {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star},
                         {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play}};
     for (int i = 0; i < 6; ++i) {
@@ -196,8 +196,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             settings->languageText->bestFit = true;
             b->onClick.Connect([settings] { settings->ShowLanguageSelection(); });
         } else {
-            UiText* arrow = S::Label(r, "Arrow", "", ">", 48, S::kMuted, true, {1, 0.5f}, {-50, 2}, {60, 80});
-            (void)arrow;
+            UiImage* arrow = F::Image(r, "Arrow", S::kMuted, UiArt::IconSprite(UiArt::Icon::Chevron));
+            arrow->raycastTarget = false;
+            F::Rt(arrow)->SetPoint({1, 0.5f}, {-50, 0}, {40, 40});
             if (i == 3)
                 b->onClick.Connect([settings] { settings->ShowCredit(); });
             else if (i == 4)
@@ -226,7 +227,12 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
     UiImage* panel = F::Image(bar->gameObject(), "Panel", {0.07f, 0.06f, 0.2f, 0.88f});
     F::Rt(panel)->Stretch();
     UiImage* edge = F::Image(bar->gameObject(), "Edge", {1, 1, 1, 0.12f});
-    F::Rt(edge)->SetPoint({0.5f, 1}, {0, -1}, {720, 2});
+    RectTransform* edgeRt = F::Rt(edge);
+    edgeRt->anchorMin = {0, 1};
+    edgeRt->anchorMax = {1, 1};
+    edgeRt->pivot = {0.5f, 1};
+    edgeRt->sizeDelta = {0, 2};
+    edgeRt->anchoredPosition = {0, 0};
 
     struct Tab {
         const char* name;
@@ -243,7 +249,8 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
     const float w = 144;
     for (int i = 0; i < HomeManager::kTabs; ++i) {
         UiImage* hit = F::Image(bar->gameObject(), tabs[i].name, {1, 1, 1, 0});
-        F::Rt(hit)->SetPoint({0, 0.5f}, {w / 2 + i * w, 0}, {w, kBottomBar});
+        // Spread over the bar's width, whatever the window's shape.
+        F::Rt(hit)->SetPoint({(i + 0.5f) / HomeManager::kTabs, 0.5f}, {0, 0}, {w, kBottomBar});
         SceneObject* b = hit->gameObject();
         // First child: the highlight of the visible tab.
         UiImage* hl = F::Image(b, "Highlight", tabs[i].color, UiArt::Pill());

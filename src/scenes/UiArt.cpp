@@ -99,6 +99,41 @@ PicturePtr DrawIcon(UiArt::Icon icon) {
             P::Fill(p, P::Intersect(P::Union(body, lid), P::RoundRect(56, 0, 16, 128, 0)), ribbon);
             break;
         }
+        case UiArt::Icon::Note: {
+            auto heads = P::Union(P::Circle(40, 94, 17), P::Circle(94, 82, 17));
+            auto stems = P::Union(P::RoundRect(49, 26, 9, 70, 3), P::RoundRect(103, 14, 9, 70, 3));
+            auto beam = P::Polygon({{49, 26}, {112, 12}, {112, 32}, {49, 46}});
+            P::Fill(p, P::Union(P::Union(heads, stems), beam), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Speaker: {
+            auto body = P::Union(P::RoundRect(14, 46, 26, 36, 5), P::Polygon({{34, 46}, {68, 18}, {68, 110}, {34, 82}}));
+            auto right = P::Polygon({{76, 0}, {128, 0}, {128, 128}, {76, 128}});
+            auto waves = P::Union(P::Intersect(P::Ring(68, 64, 18, 27), right), P::Intersect(P::Ring(68, 64, 36, 45), right));
+            P::Fill(p, P::Union(body, waves), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Globe: {
+            auto meridian = [](float x, float y) {
+                float dx = (x - 64) / 22, dy = (y - 64) / 48;
+                float d = dx * dx + dy * dy;
+                return d <= 1 && d >= 0.6f;
+            };
+            auto inside = P::Circle(64, 64, 46);
+            auto lines = P::Union(P::RoundRect(14, 60, 100, 8, 4),
+                                  P::Union(P::RoundRect(0, 36, 128, 7, 3), P::RoundRect(0, 85, 128, 7, 3)));
+            auto grid = P::Intersect(inside, P::Union(P::Union(meridian, lines), P::RoundRect(60, 14, 8, 100, 4)));
+            P::Fill(p, P::Union(P::Ring(64, 64, 40, 49), grid), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Info: {
+            P::Fill(p, P::Union(P::Circle(64, 28, 13), P::RoundRect(52, 52, 24, 62, 9)), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Chevron: {
+            P::Fill(p, P::Polygon({{40, 18}, {66, 18}, {104, 64}, {66, 110}, {40, 110}, {78, 64}}), UiArt::kWhite);
+            break;
+        }
         case UiArt::Icon::Trophy: {
             const Color gold = Color::FromRGBA8(0xFF, 0xC2, 0x33);
             auto cup = P::Union(P::Intersect(P::Circle(64, 30, 44), P::RoundRect(20, 16, 88, 56, 0)),
@@ -193,6 +228,11 @@ const char* UiArt::IconName(Icon icon) {
         case Icon::Back: return "back";
         case Icon::Gift: return "gift";
         case Icon::Trophy: return "trophy";
+        case Icon::Note: return "note";
+        case Icon::Speaker: return "speaker";
+        case Icon::Globe: return "globe";
+        case Icon::Info: return "info";
+        case Icon::Chevron: return "chevron";
     }
     return "";
 }

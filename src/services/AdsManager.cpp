@@ -128,15 +128,17 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
     source_ = src;
     Log::Line(std::string("AdsManager.ShowRewardAds type:") + ToName(type) + " wait:" + (wait ? "true" : "false"));
     Mediation* m = Mediation::instance;
-    if (m && m->IsRewardAdsReady()) {
-        m->ShowRewardAds();
+    if (m && m->IsRewardAdsReady() && m->ShowRewardAds()) {
+        requestOpen_ = false;
         return;
     }
+    requestOpen_ = true;
     if (wait) {
         if (SceneFader::instance) SceneFader::instance->ShowOverlay();
         StartCoroutine(WaitForVideo());
         return;
     }
+    requestOpen_ = false;
     Message(Localized("REWARD_VIDEO_UNAVAILABLE"));
 }
 
@@ -156,6 +158,10 @@ void AdsManager::RewardedVideoAdRewardedEvent() {
 
 void AdsManager::RewardedVideoAdShowFailedEvent(const std::string& error) {
     Log::Line("AdsManager.RewardedVideoAdShowFailedEvent " + error);
+    // The layer reloads at once after every failed load: only a player waiting for a video
+    // hears about it, not one who asked for nothing (a popup every second otherwise).
+    if (!requestOpen_) return;
+    requestOpen_ = false;
     Message("VideoError: " + error);
 }
 

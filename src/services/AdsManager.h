@@ -94,6 +94,7 @@ public:
 private:
     TimedTask WaitForVideo();
     SceneObject* source_ = nullptr;
+    bool requestOpen_ = false;  // a request waits for its video
     std::uint64_t completedId_ = 0, skippedId_ = 0, failedId_ = 0;
     Signal<>::Id fadeOutId_ = 0, fadeInId_ = 0;
 };

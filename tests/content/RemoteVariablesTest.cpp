@@ -201,3 +201,49 @@ TEST_F(RemoteVariablesTest, SecondRegistryAfterLoadRemovesItselfAndChangesNothin
 }
 
 }  // namespace
+
+namespace {
+// --set with a tuning key: the run uses it over the remote value, the store keeps the remote one.
+TEST_F(RemoteVariablesTest, CommandLineTuningValuesOverrideForTheRunWithoutBeingStored) {
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Set("JumpHeight", "7.5", error));
+    ASSERT_TRUE(DeploySettings::Set("ContinueMax", "4", error));
+    ASSERT_TRUE(DeploySettings::Set("Distance_MinMax1", "2:6", error));
+    ASSERT_TRUE(DeploySettings::Set("Block_Span", "wide", error));  // not a number: ignored
+    FixtureServer server;
+    server.Text("/remote.json", R"({"ContinueMax": "3", "JumpHeight": "6"})", 200, "application/json");
+    RemoteSettings::Init(server.Url("/remote.json"));
+    StartRegistry();
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (SettingsStore::GetInt("ContinueMax", -1) != 3 && std::chrono::steady_clock::now() < limit) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(20);
+    }
+    EXPECT_FLOAT_EQ(RemoteVariables::JumpHeight, 7.5f);
+    EXPECT_EQ(RemoteVariables::MaxContinue, 4);
+    EXPECT_EQ(RemoteVariables::Distance_MinMax1, (RemoteVariables::Float2{2, 6}));
+    EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);
+    EXPECT_FLOAT_EQ(SettingsStore::GetFloat("JumpHeight", -1), 6);
+    EXPECT_EQ(SettingsStore::GetInt("ContinueMax", -1), 3);
+    EXPECT_EQ(SettingsStore::GetString("Distance_MinMax1", "?"), "1:3");
+}
+
+// Play started from the command line applies the values before the registry's first frame; a
+// document that comes later is applied all the same.
+TEST_F(RemoteVariablesTest, DocumentArrivingAfterAnApplyBeforeStartIsStillApplied) {
+    FixtureServer server;
+    server.Text("/remote.json", R"({"ContinueMax": "3"})", 200, "application/json");
+    auto* rv = SceneObject::Create("RemoteVariables")->AddComponent<RemoteVariables>();
+    rv->HandleRemoteUpdate();
+    ASSERT_TRUE(RemoteVariables::loaded);
+    ASSERT_EQ(RemoteVariables::MaxContinue, 1);
+    Engine::RunFrame();  // Start
+    RemoteSettings::Init(server.Url("/remote.json"));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RemoteVariables::MaxContinue == 1 && std::chrono::steady_clock::now() < limit) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(20);
+    }
+    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+}
+}  // namespace

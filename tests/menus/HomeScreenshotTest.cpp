@@ -133,3 +133,32 @@ TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {
 }
 
 }  // namespace
+
+namespace {
+// A landscape window: the five tab buttons share the whole bottom bar.
+class HomeLandscapeTest : public HomeScreenshotTest {
+  protected:
+    void SetUp() override {
+        MenuTestBase::SetUp();
+        ASSERT_TRUE(OpenSoftwareScreen(1280, 720));
+        SetCatalogue({{"a.mp3", "OPEN"}});
+        RegisterShellPopups();
+        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::LoadSceneNow("Home");
+        Engine::RunFrames(3);
+    }
+};
+
+TEST_F(HomeLandscapeTest, BottomBarButtonsSpreadOverTheWholeWidth) {
+    Shot("home_landscape");
+    auto* canvas = HomeManager::instance->gameObject()->GetComponent<UiCanvas>();
+    for (int i = 0; i < HomeManager::kTabs; ++i) {
+        SceneObject* b = HomeManager::instance->bottomButtons[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(b);
+        UiRect r = b->GetComponent<RectTransform>()->CanvasRect();
+        Vector2 c = canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
+        EXPECT_NEAR(c.x, 1280 * (i + 0.5f) / 5, 3) << b->name();
+        EXPECT_GT(c.y, 620) << b->name();
+    }
+}
+}  // namespace

@@ -96,18 +96,19 @@ TEST_F(AdsManagerTest, SkippedVideoPaysNothing) {
 
 TEST_F(AdsManagerTest, NoVideoWaitsThreeSecondsRetriesOnceThenSaysSo) {
     Outcome(AdKit::Outcome::Watch, 0);
-    RunSeconds(1.1);  // the first load fails: "VideoError" (raised for every failed load)
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages[0], "VideoError: Can't fill");
-    messages.clear();
+    RunSeconds(3.1);  // loads fail and are retried: nobody asked, nobody is told
+    EXPECT_TRUE(messages.empty());
     int paid = 0;
     auto h = Count(VIDEOREWARD::UNLOCKSONG, paid);
     ads->ShowRewardAds(VIDEOREWARD::UNLOCKSONG, nullptr, true);
-    RunSeconds(2.9);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "REWARD_VIDEO_UNAVAILABLE"), 0) << "still waiting";
-    RunSeconds(0.2);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "REWARD_VIDEO_UNAVAILABLE"), 1);
+    RunSeconds(1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"VideoError: Can't fill"})) << "the next failed load";
+    RunSeconds(1.8);
+    EXPECT_EQ(messages.size(), 1u) << "still waiting";
+    RunSeconds(0.3);
+    EXPECT_EQ(messages.back(), "REWARD_VIDEO_UNAVAILABLE");
     RunSeconds(5);
+    EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(paid, 0);
     AdsManager::RemoveRewardHandler(h);
 }

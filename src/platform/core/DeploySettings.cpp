@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "common/TextNumber.h"
 #include "platform/core/Files.h"
@@ -11,6 +12,7 @@ using nlohmann::json;
 
 namespace {
 json g_values = json::object();
+std::map<std::string, std::string> g_commandLine;  // --set texts as given
 
 const char* TypeName(const json& v) {
     if (v.is_array()) return "a list";
@@ -85,10 +87,20 @@ bool DeploySettings::Set(const std::string& key, const std::string& value, std::
     } else {
         g_values[key] = value;
     }
+    g_commandLine[key] = value;
     return true;
 }
 
-void DeploySettings::Clear() { g_values = json::object(); }
+void DeploySettings::Clear() {
+    g_values = json::object();
+    g_commandLine.clear();
+}
+
+std::optional<std::string> DeploySettings::CommandLineValue(const std::string& key) {
+    auto it = g_commandLine.find(key);
+    if (it == g_commandLine.end()) return std::nullopt;
+    return it->second;
+}
 
 bool DeploySettings::Has(const std::string& key) { return Find(key) != nullptr; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 // The values set per deployment: assets/deploy.json, a flat JSON object of texts, numbers and
@@ -15,6 +16,9 @@ public:
     // (so a typo is caught at start); any other key takes the text as is.
     static bool Set(const std::string& key, const std::string& value, std::string& error);
     static void Clear();
+    // The text given on the command line for key (--set), if any: tuning values read it too, so
+    // a run can try a value without a server.
+    static std::optional<std::string> CommandLineValue(const std::string& key);
 
     static bool Has(const std::string& key);
     // Texts as is; numbers and booleans as their JSON text.

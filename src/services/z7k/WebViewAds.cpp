@@ -350,6 +350,7 @@ void WebViewAds::BuildBannerRow(const WebViewRowData& row) {
         img->color = kGreen;
     }
     F::Rt(get)->SetPoint({1, 0.5f}, {-90, 0}, {130, 70});
+    get->focusable = false;  // a banner never takes the keys from play or from the screen it sits on
     const std::string link = row.link, offname = row.offname;
     get->onClick.Connect([this, link, offname] {
         WebViewRowData r;
