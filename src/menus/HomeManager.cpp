@@ -8,6 +8,7 @@
 #include "menus/AchievementItem.h"
 #include "menus/BoardManager.h"
 #include "menus/RateUs.h"
+#include "menus/SongList.h"
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -72,6 +73,7 @@ void HomeManager::ShowHome() {
     }
     if (Tips::instance) SceneObject::Destroy(Tips::instance->gameObject());
     if (homeContainer) homeContainer->SetActive(true);
+    if (SongList::instance && SongList::instance->Visible()) SongList::instance->Hide();
     ChangeContentTo(HOME);
     SetLocation(static_cast<int>(LOCATION_NAME::HOME));
 }

@@ -17,6 +17,7 @@ void SignInDialog::Start() {
     if (field && field->value.empty()) {
         field->value = OsServices::UserName();
         if (UiTextField::CharCount(field->value) > field->maxChars) field->value.clear();
+        field->replaceOnType = !field->value.empty();
         field->Refresh();
     }
     if (status) status->SetText("");

@@ -189,6 +189,25 @@ bool Util::CanReadDirectory(const std::string& path) {
     return !ec;
 }
 
+std::string Util::FileNameToTitle(const std::string& name) {
+    std::string t = name;
+    for (char& c : t)
+        if (c == '-' || c == '_' || c == ',') c = ' ';
+    // Count UTF-16 units: a character beyond U+FFFF (4 UTF-8 bytes) is two.
+    std::size_t units = 0, cut = std::string::npos;
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        const std::size_t w = len == 4 ? 2 : 1;
+        // A pair that would straddle the 22nd unit is left out whole.
+        if (cut == std::string::npos && units + w > 22) cut = i;
+        units += w;
+        i += len;
+    }
+    if (units < 23) return t;
+    return t.substr(0, cut) + "...";
+}
+
 MaterialPtr Util::GetBallMaterial() {
     int id = CoreData::instance ? CoreData::instance->GetSelectedBall() : 0;
     return Resources::LoadMaterial("BallMaterials/" + std::to_string(id + 1));

@@ -42,6 +42,9 @@ class Util {
     static bool CanReadDirectory(const std::string& path);
     static Vector3 SetPositionX(Vector3 v, float x) { return {x, v.y, v.z}; }
     static Vector3 SetPositionZ(Vector3 v, float z) { return {v.x, v.y, z}; }
+    // Display title of a file or folder name: "-", "_" and "," become spaces; 23 or more UTF-16
+    // units are cut to 22 and "...".
+    static std::string FileNameToTitle(const std::string& name);
     // The disk of a song's theme: a record in the theme's colours.
     static UiSpritePtr GetThemeDisk(const std::string& songPath);
     // "BallMaterials/" + (selected ball + 1); nullptr when no such material is registered.

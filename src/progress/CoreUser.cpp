@@ -5,6 +5,7 @@
 
 #include "common/DateTimeText.h"
 #include "content/RemoteFilesData.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequests.h"
 #include "platform/store/SettingsStore.h"
@@ -103,6 +104,8 @@ void CoreUser::FacebookLoginFireBase(const std::string& displayName) {
                   " player");
         AnalyticHelper::FireEvent(FIRE_EVENT::Facebook_Login,
                                   {{"type", static_cast<int>(fresh ? LOGIN_TYPE::New_User : LOGIN_TYPE::Existing_User)}});
+        // The friend code is the player's public handle; the account id stays out of logs.
+        EventLog::Write("signed_in", {{"code", user->fbId}, {"name", user->name}, {"new", fresh}});
         AfterSignIn(fresh);
     });
 }

@@ -341,32 +341,41 @@ void BuildAchievementsList(SceneObject* tab) {
 }
 
 void BuildLeaderBoardPanel(SceneObject* box) {
-    UiImage* panel = F::Image(box, "LeaderBoardPanel", {1, 1, 1, 0.92f}, UiArt::Card());
-    F::Rt(panel)->SetPoint({0.5f, 0}, {0, 70}, {640, 116});
-    SceneObject* p = panel->gameObject();
+    // A row beside the song list's button: the player's chip on the left, the sign-in (or the
+    // friend code, once signed in) on the right.
+    RectTransform* row = F::Element(box, "LeaderBoardPanel");
+    row->SetPoint({0.5f, 0.5f}, {0, -438}, {720, 90});
+    SceneObject* p = row->gameObject();
     auto* ui = p->AddComponent<LeaderBoardUI>();
-    ui->avatar = F::Image(p, "Avatar", UiArt::kPurple, UiArt::Circle());
-    F::Rt(ui->avatar)->SetPoint({0, 0.5f}, {62, 0}, {84, 84});
+    UiImage* chip = F::Image(p, "Chip", {1, 1, 1, 0.92f}, UiArt::Pill());
+    F::Rt(chip)->SetPoint({0.5f, 0.5f}, {-255, 0}, {196, 84});
+    SceneObject* c = chip->gameObject();
+    ui->avatar = F::Image(c, "Avatar", UiArt::kPurple, UiArt::Circle());
+    F::Rt(ui->avatar)->SetPoint({0, 0.5f}, {40, 0}, {64, 64});
     UiImage* trophy = F::Image(ui->avatar->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Trophy));
-    F::Rt(trophy)->SetPoint({0.5f, 0.5f}, {0, 0}, {48, 48});
-    ui->titleText = F::Text(p, "Title", "", 28, S::kInk, true);
+    F::Rt(trophy)->SetPoint({0.5f, 0.5f}, {0, 0}, {38, 38});
+    ui->titleText = F::Text(c, "Title", "", 20, S::kInk, true);
     ui->titleText->alignment = TextAnchor::MiddleLeft;
     ui->titleText->bestFit = true;
-    F::Rt(ui->titleText)->SetPoint({0, 1}, {260, -34}, {300, 48});
-    ui->diamondText = F::Text(p, "DiamondLine", "", 24, UiArt::kPurple, false);
+    ui->titleText->minSize = 12;
+    F::Rt(ui->titleText)->SetPoint({0, 1}, {134, -24}, {112, 36});
+    ui->diamondText = F::Text(c, "DiamondLine", "", 18, UiArt::kPurple, true);
     ui->diamondText->alignment = TextAnchor::MiddleLeft;
-    F::Rt(ui->diamondText)->SetPoint({0, 0}, {260, 32}, {300, 40});
-    ui->profileText = F::Text(p, "Profile", "", 26, UiArt::kPurple, true);
+    ui->diamondText->bestFit = true;
+    ui->diamondText->minSize = 10;
+    F::Rt(ui->diamondText)->SetPoint({0, 0}, {134, 22}, {112, 32});
+    ui->profileText = F::Text(c, "Profile", "", 20, UiArt::kPurple, true);
     ui->profileText->richText = false;
     ui->profileText->alignment = TextAnchor::MiddleLeft;
     ui->profileText->bestFit = true;
-    F::Rt(ui->profileText)->SetPoint({0, 0}, {260, 32}, {300, 40});
-    UiButton* signIn = S::Button(p, "SignIn", UiArt::kGreen, "LOGIN", {1, 0.5f}, {-100, 0}, {170, 84}, 32);
+    ui->profileText->minSize = 10;
+    F::Rt(ui->profileText)->SetPoint({0, 0}, {134, 22}, {112, 32});
+    UiButton* signIn = S::Button(p, "SignIn", UiArt::kPink, "LOGIN", {0.5f, 0.5f}, {255, 0}, {196, 84}, 32);
     signIn->onClick.Connect([] {
         if (CoreUser::instance) CoreUser::instance->FacebookLogin();
     });
     ui->signInButton = signIn->gameObject();
-    UiButton* code = S::Button(p, "FriendCode", UiArt::kBlue, "ADD_FRIEND", {1, 0.5f}, {-100, 0}, {170, 84}, 26);
+    UiButton* code = S::Button(p, "FriendCode", UiArt::kPurple, "ADD_FRIEND", {0.5f, 0.5f}, {255, 0}, {196, 84}, 28);
     code->onClick.Connect([] {
         if (!Util::FindPopUp("FriendCode")) Util::ShowPopUp("FriendCode");
     });

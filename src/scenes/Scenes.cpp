@@ -9,6 +9,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/ShellPopups.h"
+#include "scenes/SongListScene.h"
 #include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
@@ -17,6 +18,7 @@ void RegisterScenes() {
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
     RegisterCloudPopups();
+    RegisterSongListPopups();
     RegisterAdsScreens();
     LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);

@@ -158,3 +158,44 @@ TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
     ASSERT_GE(later.size(), 2u);
     EXPECT_EQ(later[1], "Home");
 }
+
+// The ad side of the content, as the play script serves it: the framework configuration is
+// fetched and announced, it names the ad and cross-promotion configurations, and the banner
+// comes after the fade into play and goes at the fade back home.
+TEST_F(ContentServerToolTest, TheGameFetchesItsAdConfigurationsAndShowsTheBannerAroundFades) {
+    TempDir content, device;
+    ASSERT_TRUE(RunProgram({kTool, "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
+    auto ads = nlohmann::json::parse(Files::ReadAll(content.File("adconfig.json")).value());
+    EXPECT_EQ(ads["timesEventShowInterstitial"], 2);
+    auto rows = nlohmann::json::parse(Files::ReadAll(content.File("webview/rows.json")).value());
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(Files::Exists(content.File("webview/" + rows[0]["image"].get<std::string>())));
+    ServerProcess server(content.path(), content.File("port.txt"));
+    const std::string base = BaseUrl(content.File("port.txt"));
+    ASSERT_FALSE(base.empty());
+
+    const std::vector<std::string> common = {GameBinary(), "--headless", "--data-dir", device.path(),
+                                             "--set", "Z7KConfigUrl=" + base + "/z7kconfig.json"};
+    auto args = common;
+    args.insert(args.end(), {"--seconds", "4"});
+    ASSERT_TRUE(RunProgram(args));  // the tutorial start
+    args = common;
+    args.insert(args.end(), {"--seconds", "14", "--click", "Play@4", "--back", "10"});
+    ASSERT_TRUE(RunProgram(args));
+    std::string log = Files::ReadAll(device.File("log.txt")).value_or("");
+    log = log.substr(log.rfind("SceneManager.sceneLoaded Loading"));
+    EXPECT_NE(log.find("Z7KCoreManager.OnDownloadZ7KConfigCompleted success:true ads:adconfig.json"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("AdsManager.LoadAdConfig from:" + base + "/adconfig.json interstitial every:2"),
+              std::string::npos);
+    EXPECT_NE(log.find("WebViewAds.LoadRows rows:5 with icons:4"), std::string::npos);
+    auto play = log.find("SceneManager.sceneLoaded Theme");
+    ASSERT_NE(play, std::string::npos) << log;
+    auto shown = log.find("AdKit.BannerShown at:bottom", play);
+    ASSERT_NE(shown, std::string::npos) << log;
+    auto hidden = log.find("AdKit.BannerHidden", shown);
+    auto home = log.find("SceneManager.sceneLoaded Home", shown);
+    ASSERT_NE(hidden, std::string::npos) << log;
+    ASSERT_NE(home, std::string::npos) << log;
+    EXPECT_LT(hidden, home) << "hidden as the fade-out starts";
+}

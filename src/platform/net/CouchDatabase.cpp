@@ -143,6 +143,10 @@ void CouchDatabase::View(const std::string& design, const std::string& view,
     Call("GET", q, "", true, std::move(done));
 }
 
+void CouchDatabase::Post(const std::string& endpoint, const nlohmann::json& body, Done done) const {
+    Call("POST", url_ + "/" + endpoint, body.dump(), true, std::move(done));
+}
+
 void CouchDatabase::SignUp(const std::string& account, const std::string& password, Done done) const {
     nlohmann::json body = {{"_id", "org.couchdb.user:" + account},
                            {"name", account},

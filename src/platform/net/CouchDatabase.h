@@ -50,6 +50,8 @@ public:
     // (keys, limits) or plain words ("true").
     void View(const std::string& design, const std::string& view, const std::map<std::string, std::string>& params,
               Done done) const;
+    // A POST to an endpoint of the database ("_bulk_docs", "_find"...).
+    void Post(const std::string& endpoint, const nlohmann::json& body, Done done) const;
     // Creates an account on the server (anybody may; the server refuses names taken).
     void SignUp(const std::string& account, const std::string& password, Done done) const;
     // Who the server takes the current credentials for ("userCtx").

@@ -20,6 +20,7 @@ void UiTextField::OnDisable() { Input::EndTextEntry(); }
 
 void UiTextField::Update() {
     bool changed = false;
+    if (Input::TextErased() > 0) replaceOnType = false;
     for (int i = 0; i < Input::TextErased() && !value.empty(); ++i) {
         while (!value.empty() && (static_cast<unsigned char>(value.back()) & 0xC0) == 0x80) value.pop_back();
         if (!value.empty()) value.pop_back();
@@ -32,6 +33,10 @@ void UiTextField::Update() {
         std::string ch = typed.substr(i, len);
         i += len;
         if (len == 1 && (c < 0x20 || c == 0x7F)) continue;
+        if (replaceOnType) {
+            value.clear();
+            replaceOnType = false;
+        }
         if (CharCount(value) >= maxChars) break;
         if (upperCase && len == 1) ch[0] = static_cast<char>(std::toupper(c));
         value += ch;

@@ -13,6 +13,9 @@ public:
     std::string value;
     std::size_t maxChars = 24;  // characters, not bytes
     bool upperCase = false;
+    // The value given to start with is replaced by the first character typed (it reads as
+    // selected); Backspace edits it instead.
+    bool replaceOnType = false;
 
     void OnEnable() override;
     void OnDisable() override;
