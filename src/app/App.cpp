@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 #include <string>
 
+#include "app/LayerWiring.h"
 #include "platform/store/AnalyticsService.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/DirectPlay.h"
@@ -29,6 +28,7 @@
 #include "platform/render/WindowPlacement.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/OsServices.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Random.h"
 #include "platform/net/RemoteSettings.h"
@@ -155,7 +155,7 @@ int App::Run(const CommandLine& cl) {
         std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
                            ". Close it first, or start this one with --data-dir OTHER_FOLDER.";
         std::fprintf(stderr, "beatbounce: %s\n", text.c_str());
-        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "beatbounce", text.c_str(), nullptr);
+        if (!headless) OsServices::ShowWarning("beatbounce", text);
         return 1;
     }
     Log::SetFile(Files::DataPath("log.txt"));
@@ -301,6 +301,7 @@ int App::Run(const CommandLine& cl) {
         Log::Line("SceneManager.sceneLoaded " + name);
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
+    ConnectLayers();
     RegisterScenes();
     if (!cl.scene.empty() && !SceneManager::IsRegistered(cl.scene)) {
         std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());

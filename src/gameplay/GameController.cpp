@@ -5,7 +5,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
@@ -32,6 +32,11 @@ const EventCall GameController::eventContinue = [](GameSubscriber* s) { s->gameC
 const EventCall GameController::eventOver = [](GameSubscriber* s) { s->gameOver(); };
 const EventCall GameController::eventOnGame = [](GameSubscriber* s) { s->onGame(); };
 const EventCall GameController::eventOffGame = [](GameSubscriber* s) { s->offGame(); };
+
+Signal<int>& GameController::scoreChanged() {
+    static Signal<int> s;
+    return s;
+}
 
 namespace {
 SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
@@ -113,7 +118,7 @@ void GameController::GamePrepare() {
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
     if (Ui()) Ui()->ShowPrepare();
-    if (TopBar::instance) TopBar::instance->GamePrepare();
+    if (TopBar::instance) TopBar::instance->GamePrepare(score);
     if (Spawner::Intance) Spawner::Intance->gamePrepare();
     if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
     if (shadowBall && ball) {

@@ -4,6 +4,7 @@
 
 #include "gameplay/GameStatus.h"
 #include "gameplay/GameSubscriber.h"
+#include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
@@ -60,4 +61,7 @@ public:
     void OnApplicationPause(bool paused) override;
 
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
+
+    // A landing counted: the new score, for the top bar (connected at start).
+    static Signal<int>& scoreChanged();
 };

@@ -163,11 +163,9 @@ void HomeManager::ShowLeaderBoard() {
     Util::PlayButtonSound();
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
-    int sum = 0;
-    for (const auto& song : RemoteFilesData::instance->songList)
-        sum += CoreData::instance->GetBestScore(song->path);
-    CoreData::instance->SetBestScore(sum, "Total");
-    LeaderBoardUI::ShowBoard("Total", sum);
+    const int sum = CoreUser::TotalBestScore();
+    CoreData::instance->SetBestScore(sum, CoreUser::kTotalBoard);
+    LeaderBoardUI::ShowBoard(CoreUser::kTotalBoard, sum);
 }
 
 void HomeManager::Play() {

@@ -6,12 +6,11 @@
 
 #include "audio/SoundManager.h"
 #include "common/Base64.h"
-#include "content/SceneFader.h"
 #include "menus/AchievementPopUp.h"
+#include "menus/SceneFader.h"
 #include "menus/HomeManager.h"
 #include "menus/TopBar.h"
 #include "menus/MessagePopup.h"
-#include "menus/UIController.h"
 #include "platform/scene/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
@@ -36,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 SceneObject* Hub(bool create = true) {
     if (HomeManager::instance) return HomeManager::instance->gameObject();
-    if (UIController::ui) return UIController::ui->gameObject();
+    if (Util::playHub) return Util::playHub;
     // Neither hub (the loading scene): a layer of its own over the scene, under the fader, so a
     // failure the player must see is not lost.
     for (SceneObject* r : SceneManager::Roots())
@@ -86,7 +85,7 @@ void Util::ShowPendingMessages() {
 void Util::ShowMessage(const std::string& msg, int setFunc) {
     Log::Line("Util.ShowMessage msg:" + msg);
     // Before a screen exists one message is shown at a time; the others wait instead of being lost.
-    if (!HomeManager::instance && !UIController::ui && MessagePopup::instance) {
+    if (!HomeManager::instance && !Util::playHub && MessagePopup::instance) {
         KeepMessage(msg, setFunc);
         return;
     }

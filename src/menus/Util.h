@@ -15,6 +15,8 @@ class Util {
   public:
     // The store page of an application; "{0}" is its identifier.
     static inline std::string appUrlFormat = "https://play.google.com/store/apps/details?id={0}";
+    // The play scene's UI hub while it is up (set by the hub itself).
+    static inline SceneObject* playHub = nullptr;
 
     // Opens the popup "Prefabs/<name>" under the home screen, else under the play scene's UI hub,
     // else on a popup layer of its own; nothing (nullptr) without such a template.

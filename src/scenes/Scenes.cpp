@@ -2,7 +2,7 @@
 
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "content/LanguageSelection.h"
+#include "menus/LanguageSelection.h"
 #include "scenes/CloudScreens.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/HomeScene.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "gameplay/GameController.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"

@@ -97,3 +97,7 @@ std::string OsServices::UserName() {
     const char* user = std::getenv("USER");
     return user && *user ? user : "Player";
 }
+
+void OsServices::ShowWarning(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
+}

@@ -19,6 +19,9 @@ class OsServices {
 
     // The name of the user running the game (the full name from the account's record when set).
     static std::string UserName();
+    // A warning box on the desktop that waits for the user (before the window exists).
+    static void ShowWarning(const std::string& title, const std::string& text);
+
     // Holds the screen saver off while the game runs (true), or lets it come (false).
     static void SetNeverSleep(bool on);
     static bool neverSleep();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "platform/ads/AdKit.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"

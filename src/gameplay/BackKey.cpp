@@ -1,4 +1,4 @@
-#include "menus/BackKey.h"
+#include "gameplay/BackKey.h"
 
 #include "gameplay/GameController.h"
 #include "menus/Calibration.h"
@@ -11,7 +11,7 @@
 #include "menus/SongDetails.h"
 #include "menus/SongList.h"
 #include "menus/Tips.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/UnlockPushSong.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"

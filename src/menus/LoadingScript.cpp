@@ -1,10 +1,10 @@
-#include "content/LoadingScript.h"
+#include "menus/LoadingScript.h"
 
 #include <algorithm>
 
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/Util.h"
 #include "platform/store/AnalyticsService.h"
 #include "platform/core/DataFolder.h"
