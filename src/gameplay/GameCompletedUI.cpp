@@ -1,5 +1,7 @@
 #include "gameplay/GameCompletedUI.h"
 
+#include "services/SocialManager.h"
+
 #include <cmath>
 
 #include "audio/SoundManager.h"
@@ -157,7 +159,7 @@ void GameCompletedUI::OnEnable() {
     if (rankText) rankText->SetText(rank >= 1 ? std::to_string(rank) : "--");
     Show(rankButton, !imported);
     if (!imported) EventLog::Write("results_rank", {{"board", CoreUser::SongToBoardId(songPath_)}, {"rank", rank}});
-    Show(shareButton, false);
+    Show(shareButton, SocialManager::Instance() != nullptr);
 
     const int revives = gc ? gc->replayCount : 0;
     if (revives > 0) {
@@ -376,5 +378,6 @@ void GameCompletedUI::Rank_Click() {
 }
 
 void GameCompletedUI::Share() {
-    // The native share opens here once sharing exists; the button is hidden till then.
+    Util::PlayButtonSound();
+    if (SocialManager* social = SocialManager::Instance()) social->ShareNative();
 }

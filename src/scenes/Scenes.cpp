@@ -2,9 +2,8 @@
 
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "menus/LanguageSelection.h"
-#include "scenes/CloudScreens.h"
 #include "scenes/AdsScreens.h"
+#include "scenes/CloudScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -20,7 +19,6 @@ void RegisterScenes() {
     RegisterCloudPopups();
     RegisterSongListPopups();
     RegisterAdsScreens();
-    LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();
