@@ -18,6 +18,9 @@ namespace {
 // Which account this data folder was last linked to: a device that never was takes the cloud's
 // backup at sign-in (a new machine), one that was keeps its own and backs it up.
 constexpr const char* kLinkedAccount = "cloud_linked_account";
+// The display name last signed in with on this data folder (not a secret: it only names the
+// account among those the secret store keeps for this OS user).
+constexpr const char* kSignedInName = "cloud_signed_in_name";
 
 UserEntry FromRecord(const CloudService::Record& r) {
     UserEntry e;
@@ -46,6 +49,12 @@ Signal<int>& CoreUser::bonusEarned() {
 }
 
 void CoreUser::Awake() { ClaimInstance(); }
+
+void CoreUser::Start() {
+    if (!IsInstance()) return;
+    const std::string name = SettingsStore::GetString(kSignedInName, "");
+    if (!name.empty() && CloudService::Get().enabled()) FacebookLoginFireBase(name);
+}
 
 int CoreUser::TotalBestScore() {
     if (!CoreData::instance || !RemoteFilesData::instance) return 0;
@@ -90,13 +99,14 @@ void CoreUser::FacebookLoginFireBase(const std::string& displayName) {
         return;
     }
     firebaseStatus = "busy";
-    cloud.SignIn(displayName, [this](bool ok, const std::string& error, const CloudService::Record& me) {
+    cloud.SignIn(displayName, [this, displayName](bool ok, const std::string& error, const CloudService::Record& me) {
         if (!ok) {
             firebaseStatus = error.rfind("NAME_", 0) == 0 ? error : "SIGN_IN_FAILED";
             Log::Line("CoreUser.FacebookLoginFireBase ex:" + error);
             return;
         }
         firebaseStatus = "ok";
+        SettingsStore::SetString(kSignedInName, displayName);
         bool fresh = me.createdDate.empty();
         user = std::make_unique<UserEntry>(FromRecord(me));
         if (fresh) user->createdDate = DateTimeText::Format(DateTimeText::Now());

@@ -32,6 +32,8 @@ public:
     static constexpr int kSignInBonus = 20;
 
     void Awake() override;
+    // A player who signed in before is signed in again at start (the name opens the account).
+    void Start() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
