@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -318,6 +320,16 @@ int App::Run(const CommandLine& cl) {
     if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
     // --- end gameplay ---
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+    // --- a main-thread stall for testing how play absorbs one (--stall S@AT) ---
+    for (const auto& [length, at] : cl.stalls) {
+        auto done = std::make_shared<bool>(false);
+        Engine::AddPump(Engine::Phase::Input, [length, at, done] {
+            if (*done || Time::unscaledTime < at) return;
+            *done = true;
+            Log::Line("App.Stall " + std::to_string(length) + " s");
+            std::this_thread::sleep_for(std::chrono::duration<double>(length));
+        });
+    }
     // --- input recording (--record-input) and replay (--replay) ---
     if (!cl.recordInput.empty()) {
         nlohmann::json header{{"args", cl.setupArgs}, {"width", Input::ScreenWidth()},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "audio/HeardSync.h"
 #include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
@@ -90,6 +91,7 @@ void Spawner::Start() {
 }
 
 void Spawner::OnDestroy() {
+    HeardSync::Stopped();
     if (Intance == this) Intance = nullptr;
 }
 
@@ -386,6 +388,7 @@ void Spawner::gameOver() {
     }
     if (Physics2* ph = BallPhysics()) ph->SetEnabled(false);
     if (Music()) Music()->SmoothStop(0.1f);
+    HeardSync::Stopped();
 }
 
 void Spawner::onGame() {
@@ -420,6 +423,7 @@ void Spawner::PlayMusic(bool isContinue) {
     if (start >= 0) {
         music->SetPosition(start, false);
         music->SmoothPlay(1);
+        HeardSync::Started(start - Physics::StepLag(), Time::time);  // a sound card: in step with the ear
     } else {
         music->SetPosition(0, false);
         StartCoroutine(PlayMusicDelay(-start));
@@ -434,6 +438,7 @@ TimedTask Spawner::PlayMusicDelay(float seconds) {
     // The wait ends on a frame boundary; start as far into the song as the overshoot.
     music->SetPosition(static_cast<float>(std::max(0.0, Time::time - due)), false);
     music->SmoothPlay(1);
+    HeardSync::Started(std::max(0.0, Time::time - due), Time::time);
 }
 
 float Spawner::GetMusicPosition() const {
