@@ -1,6 +1,7 @@
 // Draw time of the render gallery (every primitive: tiles, ball with glow, trail and light,
 // particles, text, sprites, two backgrounds) at phone resolution, per backend, and the whole frame
 // (logic + physics + drawing). Also counts heap allocations in a steady frame.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>

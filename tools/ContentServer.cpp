@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 
 namespace {
 httplib::Server* g_server = nullptr;

@@ -9,7 +9,7 @@
 #include "Mp3Encoder.h"
 #include "SongGenerator.h"
 #include "common/SafeFileName.h"
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "platform/core/Files.h"
 
 namespace fs = std::filesystem;

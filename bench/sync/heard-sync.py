@@ -14,6 +14,7 @@ ap.add_argument("--buffer", type=int, default=1024, help="frames per device buff
 ap.add_argument("--trace", required=True)
 ap.add_argument("--events", required=True)
 ap.add_argument("--period", type=float, default=0.5, help="seconds between clicks")
+ap.add_argument("--until", type=float, default=182, help="seconds of song compared")
 a = ap.parse_args()
 
 raw = open(a.stream, "rb").read()[a.header:]
@@ -75,11 +76,13 @@ start = heard_clicks[0]
 errors = []
 for e in landings:
     w = e["wall"]
+    if w - start > a.until:
+        break  # past the song's end endless mode starts it again
     k = bisect.bisect_left(heard_clicks, w)
     near = min((heard_clicks[j] for j in (k - 1, k) if 0 <= j < len(heard_clicks)), key=lambda h: abs(h - w))
     errors.append((w - start, (w - near) * 1000, e["score"]))
 
-print(f"{len(clicks)} clicks heard, {len(landings)} landings")
+print(f"{len(clicks)} clicks heard, {len(errors)} landings while they played")
 print("song s   landing   error ms")
 for mark in range(0, 181, 30):
     s, err, score = min(errors, key=lambda x: abs(x[0] - mark))

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -12,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "app/LayerWiring.h"
 #include "platform/store/AnalyticsService.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/DirectPlay.h"
@@ -31,6 +30,7 @@
 #include "platform/render/WindowPlacement.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/OsServices.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Random.h"
 #include "platform/net/RemoteSettings.h"
@@ -157,7 +157,7 @@ int App::Run(const CommandLine& cl) {
         std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
                            ". Close it first, or start this one with --data-dir OTHER_FOLDER.";
         std::fprintf(stderr, "beatbounce: %s\n", text.c_str());
-        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "beatbounce", text.c_str(), nullptr);
+        if (!headless) OsServices::ShowWarning("beatbounce", text);
         return 1;
     }
     Log::SetFile(Files::DataPath("log.txt"));
@@ -294,6 +294,7 @@ int App::Run(const CommandLine& cl) {
         Log::Line("SceneManager.sceneLoaded " + name);
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
+    ConnectLayers();
     RegisterScenes();
     if (!cl.scene.empty() && !SceneManager::IsRegistered(cl.scene)) {
         std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
@@ -24,13 +22,15 @@ int g_realigns = 0;
 
 // Gains of the loop (per second): a fifth of a second to take up a step, no overshoot; quick
 // enough to follow a device whose pace wanders from buffer to buffer.
-constexpr double kGain = 10.0, kIntegral = 25.0, kFilter = 0.05;
+constexpr double kGain = 10.0, kIntegral = 25.0, kFilter = 0.05, kCatchUpGain = 30.0;
 
 AudioChannel& Music() { return AudioOutput::Music(); }
 double LatencySeconds() { return AudioOutput::LatencyFrames() / std::max(1, AudioOutput::DeviceRate()); }
 // Real seconds since the frame began.
 double IntoFrame() { return std::max(0.0, Time::UnscaledNow() - Time::unscaledTime); }
-double DueAt(double gameTime) { return g_position + (gameTime - g_at); }
+// A landing registers at the physics step after the hop clock's ideal moment, on average half a
+// step late: the song is held that much later, so landings sit on the heard beat on average.
+double DueAt(double gameTime) { return g_position + (gameTime - g_at) - Time::fixedDeltaTime / 2.0; }
 
 // Moves the music so that what is heard a latency from now is the song at that moment.
 void Align() {
@@ -83,7 +83,6 @@ void HeardSync::Step() {
     // Heard now, carried back to the frame's start, against what is due at the frame's game time.
     const double heard = Music().time() - IntoFrame();
     g_error = heard - DueAt(t);
-    if (std::getenv("HS_DEBUG")) std::fprintf(stderr, "HS %.4f %.3f %.5f\n", t, g_error * 1000, Time::clockRate);
     if (std::fabs(g_error) > kRealign) {
         Log::Line("HeardSync.Realign error_ms:" + std::to_string(g_error * 1000));
         ++g_realigns;
@@ -93,10 +92,12 @@ void HeardSync::Step() {
     const double dt = std::clamp(static_cast<double>(Time::unscaledDeltaTime), 0.0, 0.1);
     g_filtered += (g_error - g_filtered) * std::min(1.0, dt / kFilter);
     g_drift = std::clamp(g_drift + kIntegral * g_filtered * dt, -kMaxSlew, kMaxSlew);
-    // A device that lost a few buffers' time at once (an underrun) is caught up faster, still
-    // without a jump: up to kMaxCatchUp while the difference is many milliseconds.
-    const double limit = kMaxSlew + (kMaxCatchUp - kMaxSlew) * std::clamp((std::fabs(g_filtered) - 0.004) / 0.008, 0.0, 1.0);
-    Time::clockRate = 1 + std::clamp(g_drift + kGain * g_filtered, -limit, limit);
+    // A device that lost a few buffers' time at once (an underrun) is caught up within a few
+    // frames, still without a jump: beyond 4 ms the rate may go up to kMaxCatchUp off.
+    const double beyond = std::max(0.0, std::fabs(g_error) - 0.004);
+    const double limit = kMaxSlew + (kMaxCatchUp - kMaxSlew) * std::min(1.0, beyond / 0.008);
+    const double catchUp = std::copysign(beyond * kCatchUpGain, g_error);
+    Time::clockRate = 1 + std::clamp(g_drift + kGain * g_filtered + catchUp, -limit, limit);
 }
 
 double HeardSync::LastError() { return g_error; }

@@ -7,9 +7,10 @@
 // The start is moved on by the output latency, so S is heard then rather than a latency late.
 // Each frame the position the mixer reports as heard (the device's consumed frames minus its
 // queue) is compared with the anchor's; the difference steers the rate of game time a little
-// (at most 3 %, 8 % for a moment after the device lost time at once; too little to see) until it is gone, so a card that plays slow or fast drifts no
-// more. A difference too large to steer away (the main thread stalled, a pause) is closed at once
-// by moving the music back in step, latency included.
+// until it is gone (at most 3 %; for a few frames up to 25 % after the device lost time at once;
+// too little to see), so a card that plays slow or fast drifts no more. A difference too large
+// to steer away (the main thread stalled, a pause) is closed at once by moving the music back in
+// step, latency included.
 class HeardSync {
 public:
     // The run's music just started (or resumed) at song position `position`, due at game time `at`.
@@ -27,7 +28,7 @@ public:
     static int Realigns();
 
     static constexpr double kMaxSlew = 0.03;
-    static constexpr double kMaxCatchUp = 0.08;
+    static constexpr double kMaxCatchUp = 0.25;
     static constexpr double kRealign = 0.08;  // seconds of difference closed by moving the music
 
     static void Reset();  // tests

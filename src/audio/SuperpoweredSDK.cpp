@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
 #include "platform/core/Random.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 
 namespace {
 bool IsBreak(char c) {

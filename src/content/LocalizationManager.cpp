@@ -1,9 +1,9 @@
 #include "content/LocalizationManager.h"
 
+#include "content/ContentSettings.h"
 #include "content/RemoteFilesData.h"
 #include "platform/core/DeviceLanguage.h"
 #include "platform/core/Log.h"
-#include "progress/Configuration.h"
 
 namespace {
 std::string ReplaceLineBreaks(const std::string& text) {
@@ -29,8 +29,8 @@ void LocalizationManager::Awake() {
 
 std::string LocalizationManager::ResolveLanguageID(const std::optional<std::string>& langID) {
     if (langID && !langID->empty()) return *langID;
-    if (Configuration::instance) {
-        std::string stored = Configuration::instance->GetLanguageID();
+    if (ContentSettings::current) {
+        std::string stored = ContentSettings::current->GetLanguageID();
         if (!stored.empty()) return stored;
     }
     std::string device = DeviceLanguage::Get();

@@ -7,21 +7,19 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "audio/SuperpoweredSDK.h"
 #include "common/Base64.h"
+#include "common/PlayerMessage.h"
 #include "common/DottedVersion.h"
 #include "common/SafeFileName.h"
 #include "content/CSVReader.h"
+#include "content/ContentSettings.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteVariables.h"
-#include "content/SceneFader.h"
-#include "menus/Util.h"
+#include "content/SongRecords.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
-#include "progress/Configuration.h"
-#include "progress/CoreData.h"
 
 namespace {
 constexpr const char* kLocalSongHeader = "Path,Name,BMP,StartTime,Diamonds,Type,MP3 version";
@@ -165,8 +163,8 @@ ItemList ReadCatalogue(const std::string& text, const char* what) {
 void RemoteFilesData::LoadConfigData() {
     Log::Line("RemoteFilesData.LoadConfigData configFileName:" + configFileName);
     ItemList list;
-    bool packaged = !Configuration::instance ||
-                    Configuration::instance->GetDataVersion() == RemoteVariables::DefaultDataVersion;
+    bool packaged = !ContentSettings::current ||
+                    ContentSettings::current->GetDataVersion() == RemoteVariables::DefaultDataVersion;
     if (!packaged) list = ReadCatalogue(LoadFile(configFileName), "downloaded copy");
     // A downloaded copy that holds no record is no better than none: the package always has one.
     if (list.empty())
@@ -205,7 +203,7 @@ void RemoteFilesData::LoadSongLocal() {
             std::string what =
                 "RemoteFilesData.LoadSongLocal ex:the imported-song list holds a field that is not Base64";
             Log::Line(what);
-            Util::ShowMessage(what, 0);
+            PlayerMessage::Show(what, 0);
         }
         song->type = "OPEN";
         if (song->bmp < 50) song->bmp = 100;
@@ -221,7 +219,7 @@ bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {
     for (const auto& s : localSongList) next.Set(s);
     localSongList = std::move(next);
     SaveFileLocalSong();
-    if (CoreData::instance) CoreData::instance->SetSelectedThemeBySong(song->path, true);
+    if (SongRecords::current) SongRecords::current->SetSelectedThemeBySong(song->path, true);
     return true;
 }
 
@@ -231,7 +229,7 @@ void RemoteFilesData::SaveFileLocalSong() {
 
 void RemoteFilesData::RemoveSongLocal(const std::string& key) {
     // The player keeps a clip already decoded for the song cached.
-    if (SuperpoweredSDK::instance) SuperpoweredSDK::instance->RemoveMusic(key);
+    songRemoved().Emit(key);
     localSongList.Remove(key);
     SaveFileLocalSong();
 }
@@ -288,12 +286,22 @@ std::string RemoteFilesData::StreamingURL() {
 
 // ---------------------------------------------------------------- files
 
+Signal<const std::string&>& RemoteFilesData::songSaveFailed() {
+    static Signal<const std::string&> s;
+    return s;
+}
+
+Signal<const std::string&>& RemoteFilesData::songRemoved() {
+    static Signal<const std::string&> s;
+    return s;
+}
+
 bool RemoteFilesData::SaveFile(std::string_view data, const std::string& fileName) {
     std::string error;
     if (Files::WriteWhole(DataFilePath(fileName), data, error)) return true;
     Log::Line("RemoteFilesData.SaveFile ex:" + error);
     // A read-only data folder was told once at start; the OS text stays in the log.
-    if (!DataFolder::ReadOnly()) Util::ShowMessage(LocalizationManager::Get("CANT_SAVE_FILE"), 0);
+    if (!DataFolder::ReadOnly()) PlayerMessage::Show(LocalizationManager::Get("CANT_SAVE_FILE"), 0);
     return false;
 }
 
@@ -317,13 +325,13 @@ bool RemoteFilesData::SaveFileFrom(const std::string& temporary, const std::stri
 bool RemoteFilesData::SongSaved(const std::string& fileName, bool ok, const std::string& error) {
     if (!ok) {
         Log::Line("RemoteFilesData.SaveFileBinary ex:" + error);
-        SceneFader::SetError(LocalizationManager::Get(DataFolder::ReadOnly() ? "DATA_FOLDER_READ_ONLY" : "CANT_SAVE_FILE"));
+        songSaveFailed().Emit(LocalizationManager::Get(DataFolder::ReadOnly() ? "DATA_FOLDER_READ_ONLY" : "CANT_SAVE_FILE"));
         currentFileStatus = FILE_DATA_STATUS::ERROR;
         return false;
     }
     currentFileStatus = FILE_DATA_STATUS::READY;
-    if (auto song = songList.Find(fileName); song && CoreData::instance)
-        CoreData::instance->SetSongVersion(fileName, song->version);
+    if (auto song = songList.Find(fileName); song && SongRecords::current)
+        SongRecords::current->SetSongVersion(fileName, song->version);
     return true;
 }
 
@@ -334,8 +342,8 @@ void RemoteFilesData::DeleteLocalFile(const std::string& fileName) {
 
 std::string RemoteFilesData::GetLanguageData() {
     Log::Line("Velkaron RemoteFilesData.GetLanguageData Get language file local localization.csv");
-    if (Configuration::instance &&
-        Configuration::instance->GetLanguageVersion() != RemoteVariables::DefaultLanguageVersion) {
+    if (ContentSettings::current &&
+        ContentSettings::current->GetLanguageVersion() != RemoteVariables::DefaultLanguageVersion) {
         std::string text = LoadFile(languageFileName);
         if (!text.empty()) return text;
     }
@@ -352,13 +360,13 @@ bool RemoteFilesData::IsReady() {
 void RemoteFilesData::CheckVersions() {
     if (isCheckedVersions) return;
     isCheckedVersions = true;
-    std::string device = Configuration::instance ? Configuration::instance->GetDataVersion()
+    std::string device = ContentSettings::current ? ContentSettings::current->GetDataVersion()
                                                  : std::string(RemoteVariables::DefaultDataVersion);
     Log::Line("RemoteFilesData.CheckVersions v:" + DottedVersion::Show(device) +
               " - v2:" + DottedVersion::Show(RemoteVariables::DataVersion));
     StartCoroutine(DownloadCSVData(configFileName));
-    std::string deviceLanguage = Configuration::instance
-                                     ? Configuration::instance->GetLanguageVersion()
+    std::string deviceLanguage = ContentSettings::current
+                                     ? ContentSettings::current->GetLanguageVersion()
                                      : std::string(RemoteVariables::DefaultLanguageVersion);
     if (DottedVersion::Less(deviceLanguage, RemoteVariables::LanguageVersion))
         StartCoroutine(DownloadCSVData(languageFileName));
@@ -384,8 +392,8 @@ TimedTask RemoteFilesData::DownloadCSVData(std::string fileName) {
                 Log::Line(std::string("RemoteFilesData.DownloadCSVData ex:") + e.what());
             }
             if (replaced) {
-                if (SaveFile(req->text(), configFileName) && Configuration::instance)
-                    Configuration::instance->SetDataVersion(RemoteVariables::DataVersion);
+                if (SaveFile(req->text(), configFileName) && ContentSettings::current)
+                    ContentSettings::current->SetDataVersion(RemoteVariables::DataVersion);
             }
         } else {
             Log::Line("RemoteFilesData.DownloadCSVData ex:" + req->error());
@@ -406,14 +414,14 @@ TimedTask RemoteFilesData::DownloadCSVData(std::string fileName) {
         co_return;
     }
     if (LocalizationManager::instance) LocalizationManager::instance->GetDictionary(body, std::nullopt);
-    if (SaveFile(body, languageFileName) && Configuration::instance)
-        Configuration::instance->SetLanguageVersion(RemoteVariables::LanguageVersion);
+    if (SaveFile(body, languageFileName) && ContentSettings::current)
+        ContentSettings::current->SetLanguageVersion(RemoteVariables::LanguageVersion);
 }
 
 bool RemoteFilesData::IsNewData(const std::string& song) {
     currentFileStatus = FILE_DATA_STATUS::NONE;
     if (Files::Exists(LocalPath(song))) {
-        int recorded = CoreData::instance ? CoreData::instance->GetSongVersion(song) : 0;
+        int recorded = SongRecords::current ? SongRecords::current->GetSongVersion(song) : 0;
         auto rec = songList.Find(song);
         if (rec && recorded < rec->version) {
             currentFileStatus = FILE_DATA_STATUS::NEED_UPDATE;

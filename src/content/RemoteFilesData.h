@@ -36,6 +36,10 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     ItemList localSongList;  // the player's imported songs, newest first
     // Raised each time songList has been replaced by a non-empty catalogue.
     Signal<> onSongListLoaded;
+    // For the layers above, connected at start: a song file could not be written (the fader
+    // shows the error), an imported song was removed (the music player drops its decoded clip).
+    static Signal<const std::string&>& songSaveFailed();
+    static Signal<const std::string&>& songRemoved();
 
     // The latest song download, kept after it ends so its progress and error can be read.
     std::shared_ptr<WebRequest> webRequest;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"

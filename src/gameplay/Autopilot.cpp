@@ -10,7 +10,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/scene/SceneObject.h"
@@ -98,6 +98,11 @@ void Autopilot::LateUpdate() {
             if (!pressed_) {
                 Input::InjectPress(w / 2, h * 0.75f);
                 pressed_ = true;
+                pressedAt_ = Time::unscaledTime;
+            } else if (Time::unscaledTime - pressedAt_ > 0.3) {
+                // The touch fell on something else (a fade still covering the screen): again.
+                Input::InjectRelease();
+                pressed_ = false;
             }
             return;
         }
@@ -122,6 +127,11 @@ void Autopilot::LateUpdate() {
     pressed_ = false;
     overSince_ = -1;
     if (gc->game != GameStatus::LIVE) return;
+    // A revived run is a new life: its misses count from the score it goes on from.
+    if (gc->replayCount != lifeReplay_) {
+        lifeReplay_ = gc->replayCount;
+        lifeStart_ = gc->replayCount > 0 ? gc->score : 0;
+    }
     if (UIController::ui && UIController::ui->PauseShown()) {
         // Paused by the lifted finger: touch again a second later, and hold on.
         if (pausedSince_ < 0) pausedSince_ = Time::unscaledTime;
@@ -140,7 +150,7 @@ void Autopilot::LateUpdate() {
     std::optional<float> target = NextTargetX();
     if (!target) return;
     float x = *target;
-    if (mode.missAfter >= 0 && gc->score >= mode.missAfter) x += x > 0 ? -8.0f : 8.0f;
+    if (mode.missAfter >= 0 && gc->score >= lifeStart_ + mode.missAfter) x += x > 0 ? -8.0f : 8.0f;
     float finger = gc->pos.x + (x - gc->centerX) * w / RemoteVariables::FingerSpeed;
     Input::InjectMove(finger, h * 0.75f);
 }

@@ -9,7 +9,7 @@
 // start, then drags so the ball comes down over the centre of the next real tile (decoys are
 // ignored). It never moves the ball itself.
 //   perfect   every landing on the centre (the default)
-//   miss:N    steers off the track after N landings
+//   miss:N    steers off the track after N landings (of each life: a revive counts anew)
 //   lift:N    lifts the finger once in the air after N landings (the tutorial pauses), and
 //             touches again a second later
 // Modes combine with commas: miss:15,lift:3. On the revive offer it waits; 2 seconds after the
@@ -43,5 +43,7 @@ private:
     bool releasePending_ = false;
     bool lifted_ = false;
     double pausedSince_ = -1;
+    double pressedAt_ = 0;
+    int lifeReplay_ = 0, lifeStart_ = 0;
     double overSince_ = -1;
 };

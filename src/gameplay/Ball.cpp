@@ -11,8 +11,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -51,7 +50,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             gc->score += 1;
             PlayTally::Landed(gc->score);
             landedNumber = tile.number;
-            if (TopBar::instance) TopBar::instance->UpdateScore(gc->score);
+            GameController::scoreChanged().Emit(gc->score);
             if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
             if (EventLog::IsOpen()) EventLog::Write("landing", {{"score", gc->score},

@@ -6,7 +6,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -14,7 +14,11 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
+#include "services/z7k/AdsManager.h"
+
+using Mediation = com::Z7K::MobileThird::AdsManager;
 
 int ContinueUI::PriceOfGroup(int group) {
     switch (group) {
@@ -41,6 +45,23 @@ void ContinueUI::Awake() {
     if (cancelButton) cancelButton->onClick.Connect([this] { Cancel(); });
     if (continueButton) continueButton->onClick.Connect([this] { ContinueByVideo(); });
     if (continueButtonDiamond) continueButtonDiamond->onClick.Connect([this] { ContinueByDiamonds(); });
+    // A watched revive video continues the run; one closed early ends the offer.
+    rewardId_ = AdsManager::AddRewardHandler(VIDEOREWARD::CONTINUE, 0, [this](SceneObject*) {
+        GameController* gc = GameController::controller;
+        if (!gc) return false;
+        gc->GameContinue(SONG_PLAY_COST::RewardVideo);
+        gameObject()->SetActive(false);
+        return true;
+    });
+    // Closing comes after a completed video too: by then the offer is gone.
+    skipId_ = Mediation::OnRewardedAdSkiped.Add([this](auto) {
+        if (AdsManager::instance && AdsManager::instance->rewardType == VIDEOREWARD::CONTINUE) Cancel();
+    });
+}
+
+void ContinueUI::OnDestroy() {
+    AdsManager::RemoveRewardHandler(rewardId_);
+    Mediation::OnRewardedAdSkiped.Remove(skipId_);
 }
 
 void ContinueUI::OnEnable() {
@@ -52,6 +73,7 @@ void ContinueUI::OnEnable() {
     AnalyticHelper::Screen(LOCATION_NAME::CONTINUE_GAME);
     const int diamonds = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
     if (continueButtonDiamond) continueButtonDiamond->gameObject()->SetActive(diamonds >= continuePrice);
+    if (continueButton) continueButton->gameObject()->SetActive(AdsManager::instance != nullptr);
     StopCountDown();
     ie = StartCoroutine(CountDown(kCountFrom));
     GameController* gc = GameController::controller;
@@ -91,12 +113,16 @@ void ContinueUI::Cancel() {
     GameController* gc = GameController::controller;
     if (Configuration::instance && Configuration::instance->isAdAvailable(gc ? std::optional<int>(gc->GetStars()) : std::nullopt)) {
         Configuration::instance->SetTutorialAdOn();
-        // The interstitial request joins here with the ad placements.
+        if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
     }
 }
 
 void ContinueUI::ContinueByVideo() {
-    // Joins here with the rewarded videos; until then the button is hidden.
+    if (!AdsManager::instance) return;
+    AdsManager::instance->ShowRewardAds(VIDEOREWARD::CONTINUE, nullptr, true);
+    AnalyticHelper::FireEvent(FIRE_EVENT::Continue, {{"Type", "Video"}});
+    StopCountDown();
+    EventLog::Write("revive_video", {});
 }
 
 void ContinueUI::ContinueByDiamonds() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -25,6 +26,7 @@ public:
 
     // Set up once, before the first showing: the price group and the button actions.
     void Awake() override;
+    void OnDestroy() override;
     // Shown: the location, the buttons the player can pay for, the prompt and a fresh countdown.
     void OnEnable() override;
 
@@ -40,4 +42,5 @@ public:
 
 private:
     void StopCountDown();
+    std::uint64_t rewardId_ = 0, skipId_ = 0;
 };

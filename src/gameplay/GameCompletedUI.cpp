@@ -12,7 +12,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Input.h"
@@ -26,7 +26,9 @@
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "progress/CoreUser.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
+#include "services/z7k/AdsManager.h"
 
 namespace {
 GameController* Controller() { return GameController::controller; }
@@ -76,6 +78,24 @@ std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const ItemList& catalogue,
     return pick;
 }
 
+void GameCompletedUI::Awake() {
+    // Paid by kind when the videos this screen asks for have been watched.
+    x2Id_ = AdsManager::AddRewardHandler(VIDEOREWARD::X2DIAMOND, 0, [this](SceneObject*) {
+        X2DiamondFinish();
+        return true;
+    });
+    unlockId_ = AdsManager::AddRewardHandler(VIDEOREWARD::UNLOCKSONG, 0, [this](SceneObject* source) {
+        if (source) return false;  // a song list row's video
+        UnlockedVideo();
+        return true;
+    });
+}
+
+void GameCompletedUI::OnDestroy() {
+    AdsManager::RemoveRewardHandler(x2Id_);
+    AdsManager::RemoveRewardHandler(unlockId_);
+}
+
 void GameCompletedUI::OnEnable() {
     if (!effect) return;
     GameController* gc = Controller();
@@ -86,7 +106,8 @@ void GameCompletedUI::OnEnable() {
     }
     if (UIController::ui) UIController::ui->HideRoadPercent();
     if (SoundManager::instance) SoundManager::instance->PlayGameCompleted();
-    // The interstitial request of each results screen joins here with the ad placements.
+    // Every results screen offers an interstitial; the mediation layer's own count paces them.
+    if (auto* mediation = com::Z7K::MobileThird::AdsManager::instance) mediation->ShowInterstitialAds();
 
     std::shared_ptr<Item> song = CurrentSong();
     songPath_ = song ? song->path : std::string();
@@ -121,7 +142,7 @@ void GameCompletedUI::OnEnable() {
 
     for (SceneObject* s : Stars()) Show(s, false);
     StartCoroutine(StarEffect());
-    Show(x2Diamond, false);  // doubling by video joins here with the rewarded videos
+    Show(x2Diamond, AdsManager::instance != nullptr);
     if (!RoomForNextSong(Input::ScreenWidth(), Input::ScreenHeight())) Show(unlockSong, false);
     ShowDiamondText();
     // Ranks need a signed-in player with the friends' scores; until then "--".
@@ -192,10 +213,7 @@ void GameCompletedUI::FillNextSongPanel() {
     } else if (type == SONGTYPE::VIDEO) {
         Show(unlockSongPlay, false);
         Show(pay, false);
-        // Unlocking by video joins here with the rewarded videos; until then the song is not
-        // proposed for a video.
-        Show(unlockVideo, false);
-        Show(unlockSong, false);
+        Show(unlockVideo, true);
     } else {
         Show(unlockSongPlay, true);
         Show(pay, false);
@@ -269,7 +287,9 @@ void GameCompletedUI::UpdateDiamondStarBonus() {
 }
 
 void GameCompletedUI::X2Diamond_Click() {
-    // Requests the X2DIAMOND video once the rewarded videos exist; the button is hidden till then.
+    if (!AdsManager::instance) return;
+    Util::PlayButtonSound();
+    AdsManager::instance->ShowRewardAds(VIDEOREWARD::X2DIAMOND, nullptr, true);
 }
 
 void GameCompletedUI::X2DiamondFinish() {
@@ -285,8 +305,11 @@ void GameCompletedUI::UnlockNextSong() {
     if (!nextSong || !CoreData::instance) return;
     CoreData* data = CoreData::instance;
     SONGTYPE type = data->GetSongType(nextSong->path, nextSong->type);
-    if (type == SONGTYPE::VIDEO) return;  // by video, once the rewarded videos exist
     Util::PlayButtonSound();
+    if (type == SONGTYPE::VIDEO) {
+        if (AdsManager::instance) AdsManager::instance->ShowRewardAds(VIDEOREWARD::UNLOCKSONG, nullptr, true);
+        return;
+    }
     if (data->GetDiamonds() < nextSong->diamonds) {
         Util::ShowNeedMore(nextSong->diamonds - data->GetDiamonds());
         return;

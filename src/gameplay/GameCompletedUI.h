@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -55,8 +56,10 @@ public:
     static constexpr float kShakeSeconds = 0.1f;
     static constexpr float kShakeUnits = 2 * 8;  // (2, 2) of the layout's world units
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
     void X2Diamond_Click();
@@ -86,4 +89,5 @@ private:
     TimedTask Shake();
     std::array<SceneObject*, 3> Stars() const { return {star1, star2, star3}; }
     std::string songPath_;
+    std::uint64_t x2Id_ = 0, unlockId_ = 0;
 };

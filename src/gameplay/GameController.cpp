@@ -5,7 +5,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "menus/Util.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
@@ -32,6 +32,11 @@ const EventCall GameController::eventContinue = [](GameSubscriber* s) { s->gameC
 const EventCall GameController::eventOver = [](GameSubscriber* s) { s->gameOver(); };
 const EventCall GameController::eventOnGame = [](GameSubscriber* s) { s->onGame(); };
 const EventCall GameController::eventOffGame = [](GameSubscriber* s) { s->offGame(); };
+
+Signal<int>& GameController::scoreChanged() {
+    static Signal<int> s;
+    return s;
+}
 
 namespace {
 SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
@@ -113,7 +118,7 @@ void GameController::GamePrepare() {
     if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
     ClearGlow(ball);
     if (Ui()) Ui()->ShowPrepare();
-    if (TopBar::instance) TopBar::instance->GamePrepare();
+    if (TopBar::instance) TopBar::instance->GamePrepare(score);
     if (Spawner::Intance) Spawner::Intance->gamePrepare();
     if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
     if (shadowBall && ball) {
@@ -215,6 +220,22 @@ int GameController::GetStars() const {
     return StarsFor(score, sp->fullTime / sp->jumpTime);
 }
 
+void GameController::PauseRun() {
+    if (Music()) {
+        Music()->SmoothStop(0.5f);
+        pauseTime = Music()->GetPosition();
+    }
+    Time::timeScale = 0;
+    if (Ui()) Ui()->ShowPause();
+    EventLog::Write("pause", {{"music", pauseTime}});
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    // A desktop window loses focus far more often than a phone app goes to the background: the
+    // run waits on the pause screen instead of running on unwatched.
+    if (paused && game == GameStatus::LIVE && TimeScaleIsOne() && !(Ui() && Ui()->PauseShown())) PauseRun();
+}
+
 void GameController::GameInput() {
     Vector3 finger = Input::PointerPosition();
     if (Input::PointerDown()) {
@@ -226,13 +247,9 @@ void GameController::GameInput() {
     } else if (Configuration::instance && Configuration::instance->isTutorial && Input::PointerUp() &&
                TimeScaleIsOne() && ball && Spawner::Intance && Spawner::Intance->block &&
                ball->transform().position().y > Spawner::Intance->block->transform().position().y) {
-        if (Music()) {
-            Music()->SmoothStop(0.5f);
-            pauseTime = Music()->GetPosition();
-        }
-        Time::timeScale = 0;
-        if (Ui()) Ui()->ShowPause();
-        EventLog::Write("pause", {{"music", pauseTime}});
+        PauseRun();
+    } else if (Input::KeyDown(Input::Key::Pause) && game == GameStatus::LIVE && TimeScaleIsOne()) {
+        PauseRun();
     }
     if (!TimeScaleIsOne() || !ball) return;
     if (Input::PointerHeld())

@@ -4,6 +4,7 @@
 
 #include "gameplay/GameStatus.h"
 #include "gameplay/GameSubscriber.h"
+#include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
@@ -49,11 +50,18 @@ public:
     void OnGame();
     void OffGame();
     void GameInput();
+    // Stops the world and shows the pause screen (the tutorial's lifted finger; on a desktop also a
+    // window that loses focus, and the pause key or the gamepad's Start, in any run).
+    void PauseRun();
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
 
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
+
+    // A landing counted: the new score, for the top bar (connected at start).
+    static Signal<int>& scoreChanged();
 };

@@ -1,6 +1,6 @@
 #include "gameplay/TouchTip.h"
 
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiGraphic.h"
 

@@ -6,6 +6,7 @@
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "menus/RateUs.h"
+#include "menus/SongList.h"
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -62,6 +63,7 @@ void HomeManager::ShowHome() {
     }
     if (Tips::instance) SceneObject::Destroy(Tips::instance->gameObject());
     if (homeContainer) homeContainer->SetActive(true);
+    if (SongList::instance && SongList::instance->Visible()) SongList::instance->Hide();
     ChangeContentTo(HOME);
     SetLocation(static_cast<int>(LOCATION_NAME::HOME));
 }

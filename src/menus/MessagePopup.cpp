@@ -1,7 +1,6 @@
 #include "menus/MessagePopup.h"
 
 #include "menus/HomeManager.h"
-#include "menus/UIController.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -44,12 +43,14 @@ void MessagePopup::Close() {
             else
                 Util::FadeTo("Home");
             break;
-        case 2:
-            if (UIController::ui) UIController::ui->ShowGameOver();
-            break;
         default:
             break;
     }
-    if (UIController::ui) UIController::ui->CancelContinueIfShown();
+    followUp().Emit(func);
     PopupUI::Close();
+}
+
+Signal<int>& MessagePopup::followUp() {
+    static Signal<int> s;
+    return s;
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "menus/PopupUI.h"
+#include "platform/core/Signal.h"
 
 class UiText;
 
@@ -18,6 +19,10 @@ class MessagePopup : public PopupUI {
     void OnDestroy() override;
     void Set(const std::string& msg, int setFunc);
     void Close() override;
+
+    // Raised on closing, after the home follow-up, with the follow-up number; the play scene's
+    // hub shows its results for 2 and drops a revive offer left open.
+    static Signal<int>& followUp();
 
   private:
     std::string shownText_;

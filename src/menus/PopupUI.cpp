@@ -3,6 +3,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 
 Signal<PopupUI*>& PopupUI::closed() {
@@ -95,4 +96,18 @@ TimedTask PopupUI::Hide() {
         SceneObject::Destroy(gameObject());
     else
         gameObject()->SetActive(false);  // ends this routine too
+}
+
+PopupUI* PopupUI::Create(SceneObject* parent, const std::string& name, PopUpAnimate animate, Vector2 windowSize,
+                         Color dim) {
+    SceneObject* root = UiFactory::Element(parent, name)->gameObject();
+    UiFactory::Rt(root)->Stretch();
+    UiImage* bg = UiFactory::Image(root, "bg", dim);
+    UiFactory::Rt(bg)->Stretch();
+    RectTransform* win = UiFactory::Element(root, "Window");
+    win->SetPoint({0.5f, 0.5f}, {0, 0}, windowSize);
+    auto* p = root->AddComponent<PopupUI>();
+    p->animate = animate;
+    p->bg = bg;
+    return p;
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/core/Color.h"
 #include "platform/core/Signal.h"
+#include "platform/ui/Vector2.h"
 
 class SceneObject;
 class UiImage;
@@ -33,6 +36,9 @@ public:
 
     // Raised at the start of every Close (the button sound and the analytics location listen).
     static Signal<PopupUI*>& closed();
+    // A full-screen popup: a dimming backdrop "bg" that takes every press, and a "Window" child.
+    static PopupUI* Create(SceneObject* parent, const std::string& name, PopUpAnimate animate, Vector2 windowSize,
+                           Color dim = {0, 0, 0, 0.6f});
 
     void OnEnable() override;
     void OnDisable() override;

@@ -2,6 +2,7 @@
 
 #include "audio/GroundMusic.h"
 #include "content/LocalizationManager.h"
+#include "menus/FileSelector.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/core/OsServices.h"
@@ -52,6 +53,13 @@ void SettingList::Redraw() {
     Configuration* c = Configuration::instance;
     DrawSwitch(musicButton, c ? c->MusicIsOn() : true);
     DrawSwitch(soundButton, c ? c->SoundIsOn() : true);
+    DrawSwitch(tempoButton, FileSelector::DetectTempoIsOn());
+}
+
+void SettingList::TempoToggle() {
+    Util::PlayButtonSound();
+    FileSelector::SetDetectTempo(!FileSelector::DetectTempoIsOn());
+    Redraw();
 }
 
 void SettingList::MusicToggle() {

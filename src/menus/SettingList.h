@@ -11,6 +11,7 @@ class SettingList : public Component {
 
     SceneObject* musicButton = nullptr;
     SceneObject* soundButton = nullptr;
+    SceneObject* tempoButton = nullptr;  // listening for the beat of added songs
     UiText* languageText = nullptr;
     UiText* versionText = nullptr;
 
@@ -21,6 +22,7 @@ class SettingList : public Component {
 
     void MusicToggle();
     void SoundToggle();
+    void TempoToggle();
     void RateUs();
     void ShowLanguageSelection();
     void ShowCredit();

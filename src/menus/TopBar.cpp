@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
-#include "gameplay/GameController.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
@@ -99,9 +98,8 @@ void TopBar::ToggleDiamond(bool enable) {
     if (diamondContainer) diamondContainer->SetActive(enable);
 }
 
-void TopBar::GamePrepare() {
+void TopBar::GamePrepare(int score) {
     ToggleScore(true);
-    const int score = GameController::controller ? GameController::controller->score : 0;
     if (scoreTextWhite) scoreTextWhite->SetText(std::to_string(score));
     if (scoreTextBlack) scoreTextBlack->SetText(std::to_string(score));
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/scene/Component.h"
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 
 class SceneObject;
 class UiText;
@@ -27,7 +27,7 @@ class TopBar : public Component {
     void UpdateScore(int score);
     void ToggleScore(bool enable);
     void ToggleDiamond(bool enable);
-    void GamePrepare();
+    void GamePrepare(int score);
     void ShowShop();
     void ShowFreeVideo();
     void ShowLeaderBoard();

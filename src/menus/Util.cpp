@@ -6,10 +6,9 @@
 
 #include "audio/SoundManager.h"
 #include "common/Base64.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/HomeManager.h"
 #include "menus/MessagePopup.h"
-#include "menus/UIController.h"
 #include "platform/scene/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
@@ -33,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 SceneObject* Hub(bool create = true) {
     if (HomeManager::instance) return HomeManager::instance->gameObject();
-    if (UIController::ui) return UIController::ui->gameObject();
+    if (Util::playHub) return Util::playHub;
     // Neither hub (the loading scene): a layer of its own over the scene, under the fader, so a
     // failure the player must see is not lost.
     for (SceneObject* r : SceneManager::Roots())
@@ -83,7 +82,7 @@ void Util::ShowPendingMessages() {
 void Util::ShowMessage(const std::string& msg, int setFunc) {
     Log::Line("Util.ShowMessage msg:" + msg);
     // Before a screen exists one message is shown at a time; the others wait instead of being lost.
-    if (!HomeManager::instance && !UIController::ui && MessagePopup::instance) {
+    if (!HomeManager::instance && !Util::playHub && MessagePopup::instance) {
         KeepMessage(msg, setFunc);
         return;
     }
@@ -184,6 +183,25 @@ bool Util::CanReadDirectory(const std::string& path) {
         (void)it->is_directory(ec);
     }
     return !ec;
+}
+
+std::string Util::FileNameToTitle(const std::string& name) {
+    std::string t = name;
+    for (char& c : t)
+        if (c == '-' || c == '_' || c == ',') c = ' ';
+    // Count UTF-16 units: a character beyond U+FFFF (4 UTF-8 bytes) is two.
+    std::size_t units = 0, cut = std::string::npos;
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        const std::size_t w = len == 4 ? 2 : 1;
+        // A pair that would straddle the 22nd unit is left out whole.
+        if (cut == std::string::npos && units + w > 22) cut = i;
+        units += w;
+        i += len;
+    }
+    if (units < 23) return t;
+    return t.substr(0, cut) + "...";
 }
 
 MaterialPtr Util::GetBallMaterial() {

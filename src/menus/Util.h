@@ -15,6 +15,8 @@ class Util {
   public:
     // The store page of an application; "{0}" is its identifier.
     static inline std::string appUrlFormat = "https://play.google.com/store/apps/details?id={0}";
+    // The play scene's UI hub while it is up (set by the hub itself).
+    static inline SceneObject* playHub = nullptr;
 
     // Opens the popup "Prefabs/<name>" under the home screen, else under the play scene's UI hub,
     // else on a popup layer of its own; nothing (nullptr) without such a template.
@@ -42,6 +44,9 @@ class Util {
     static bool CanReadDirectory(const std::string& path);
     static Vector3 SetPositionX(Vector3 v, float x) { return {x, v.y, v.z}; }
     static Vector3 SetPositionZ(Vector3 v, float z) { return {v.x, v.y, z}; }
+    // Display title of a file or folder name: "-", "_" and "," become spaces; 23 or more UTF-16
+    // units are cut to 22 and "...".
+    static std::string FileNameToTitle(const std::string& name);
     // The disk of a song's theme: a record in the theme's colours.
     static UiSpritePtr GetThemeDisk(const std::string& songPath);
     // "BallMaterials/" + (selected ball + 1); nullptr when no such material is registered.

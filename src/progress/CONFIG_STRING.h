@@ -1,4 +1,5 @@
 #pragma once
+#include "services/AnalyticsEnums.h"
 
 // Settings-store keys of the player data and the settings. Keys with a suffix or prefix are
 // joined with the song path or test name by the code that uses them.
@@ -29,6 +30,6 @@ struct CONFIG_STRING {
     static constexpr const char* FreeAddSong = "FreeAddSong";
     static constexpr const char* TutorialAd = "TutorialAd";
     static constexpr const char* ABTest = "ABTest_op";  // + test name
-    static constexpr const char* Session_Duration = "Session_Duration";
-    static constexpr const char* Session_Play = "Session_Play";
+    static constexpr const char* Session_Duration = SESSION_RECORD::Duration;
+    static constexpr const char* Session_Play = SESSION_RECORD::Play;
 };

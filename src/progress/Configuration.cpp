@@ -2,7 +2,6 @@
 
 #include "common/DateTimeText.h"
 #include "content/RemoteVariables.h"
-#include "menus/BackKey.h"
 #include "platform/core/Input.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Log.h"
@@ -15,8 +14,13 @@
 
 Configuration::DateTime Configuration::Now() { return DateTimeText::Now(); }
 
+Configuration::~Configuration() {
+    if (ContentSettings::current == this) ContentSettings::current = nullptr;
+}
+
 void Configuration::Awake() {
     if (!ClaimInstance()) return;
+    ContentSettings::current = this;
     Time::targetFrameRate = 60;
     Time::vSync = false;
     forceTheme = DeploySettings::GetInt("forceTheme", forceTheme);
@@ -39,7 +43,12 @@ void Configuration::Start() {
 }
 
 void Configuration::Update() {
-    if (IsInstance() && Input::BackReleased()) BackKey::Released();
+    if (IsInstance() && Input::BackReleased()) backReleased().Emit();
+}
+
+Signal<>& Configuration::backReleased() {
+    static Signal<> s;
+    return s;
 }
 
 void Configuration::OnApplicationPause(bool paused) {

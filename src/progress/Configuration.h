@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/SingleInstance.h"
+#include "content/ContentSettings.h"
+#include "platform/core/Signal.h"
 #include "platform/scene/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
@@ -13,7 +15,7 @@ enum class FreeGifts : std::int32_t { WAIT = 0, SHOW = 1, CLOSE = 2 };
 
 // The player's switches, one-time flags, gift records, A/B assignment, session counters and the
 // current screen. Persistent values live in the settings store; the rest in the object.
-class Configuration : public SingleInstance<Configuration> {
+class Configuration : public SingleInstance<Configuration>, public ContentSettings {
 public:
     using DateTime = std::chrono::system_clock::time_point;
 
@@ -41,10 +43,13 @@ public:
     DateTime startActiveTime{};
     DateTime lastActiveTime{};
 
+    ~Configuration() override;
     void Awake() override;
     void Start() override;
     // The back key, released this frame, walks back through what is open.
     void Update() override;
+    // Raised by Update when the back key is released; BackKey walks back (connected at start).
+    static Signal<>& backReleased();
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -59,12 +64,12 @@ public:
 
     bool IntroIsOn() const;
     void SetIntroOff();
-    std::string GetLanguageID() const;
+    std::string GetLanguageID() const override;
     void SetLanguageID(const std::string& id);
-    std::string GetDataVersion() const;
-    void SetDataVersion(const std::string& version);
-    std::string GetLanguageVersion() const;
-    void SetLanguageVersion(const std::string& version);
+    std::string GetDataVersion() const override;
+    void SetDataVersion(const std::string& version) override;
+    std::string GetLanguageVersion() const override;
+    void SetLanguageVersion(const std::string& version) override;
 
     DateTime GetDailyGiftDate() const { return GetGiftTime("dailygift_date"); }
     int GetDailyGiftNumber() const;

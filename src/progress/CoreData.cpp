@@ -18,7 +18,13 @@ namespace {
 int TotalThemes() { return Configuration::instance ? Configuration::instance->totalThemes : 8; }
 }  // namespace
 
-void CoreData::Awake() { ClaimInstance(); }
+CoreData::~CoreData() {
+    if (SongRecords::current == this) SongRecords::current = nullptr;
+}
+
+void CoreData::Awake() {
+    if (ClaimInstance()) SongRecords::current = this;
+}
 
 void CoreData::Start() {
     if (!IsInstance()) return;

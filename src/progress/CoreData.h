@@ -6,20 +6,22 @@
 #include "common/SingleInstance.h"
 #include "content/Item.h"
 #include "content/SONGTYPE.h"
-#include "gameplay/BallSkins.h"
+#include "content/SongRecords.h"
+#include "progress/BallSkins.h"
 #include "platform/render/Gradient.h"
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 
 // The player data store: diamonds, unlocked songs, balls and themes, best scores and stars, the
 // current song, song file versions and the theme of each song. Everything but the balance and
 // the theme order is read from the settings store at each call, so a restore takes effect at once.
-class CoreData : public SingleInstance<CoreData> {
+class CoreData : public SingleInstance<CoreData>, public SongRecords {
 public:
     int diamonds = 15;
     std::vector<int> themeArray;
     // One trail gradient per ball; its length is the number of balls.
     std::vector<Gradient> ballGradient = BallSkins::Gradients();
 
+    ~CoreData() override;
     void Awake() override;
     void Start() override;
 
@@ -37,8 +39,8 @@ public:
     void SetBestScore(int score, const std::string& songid);
     int GetBestStars(const std::string& id) const;
     void SetBestStars(int stars, const std::string& id);
-    int GetSongVersion(const std::string& id) const;
-    void SetSongVersion(const std::string& id, int version);
+    int GetSongVersion(const std::string& id) const override;
+    void SetSongVersion(const std::string& id, int version) override;
 
     // The player's state of a song; def is the catalogue's type text of it.
     SONGTYPE GetSongType(const std::string& id, const std::string& def) const;
@@ -58,7 +60,7 @@ public:
     void SetSelectedTheme(int id);
     // Assigns a theme to a newly unlocked or imported song: two unlocked songs per theme, in theme
     // order, starting again after all themes.
-    void SetSelectedThemeBySong(const std::string& songID, bool isLocal);
+    void SetSelectedThemeBySong(const std::string& songID, bool isLocal) override;
     const std::vector<int>& GetThemeArray();
 
 private:

@@ -19,6 +19,8 @@
 #include "platform/ui/UiText.h"
 #include "progress/CoreData.h"
 #include "scenes/ShellStyle.h"
+#include "scenes/SongListScene.h"
+#include "menus/SongList.h"
 
 namespace {
 using F = UiFactory;
@@ -122,6 +124,11 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     tri->raycastTarget = false;
     F::Rt(tri)->SetPoint({0, 0.5f}, {100, 6}, {78, 78});
     play->onClick.Connect([home] { home->Play(); });
+
+    // The song list opens over the home tab.
+    SongList* list = BuildSongList(tab, box);
+    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {0, -438}, {300, 84}, 38);
+    songs->onClick.Connect([list] { list->Show(); });
 }
 
 // Themes, balls and achievements: a titled list area; their lists fill it.
@@ -156,7 +163,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
     const float rowH = 124, gap = 20;
-    list->content->sizeDelta = {0, 6 * (rowH + gap)};
+    list->content->sizeDelta = {0, 7 * (rowH + gap)};
 
     struct Row {
         const char* name;
@@ -169,8 +176,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
                         {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Globe},
                         {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Info},
                         {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star},
-                        {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play}};
-    for (int i = 0; i < 6; ++i) {
+                        {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play},
+                        {"BeatDetection", "FIND_THE_BEAT", UiArt::kYellow, UiArt::Icon::Play}};
+    for (int i = 0; i < 7; ++i) {
         UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
         F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {640, rowH});
         SceneObject* r = row->gameObject();
@@ -182,7 +190,7 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true, {0, 0.5f}, {250, 0}, {260, 80});
         label->alignment = TextAnchor::MiddleLeft;
         label->bestFit = true;
-        if (i < 2) continue;
+        if (i < 2 || i == 6) continue;
         // Rows 2.. are whole-row buttons with a value or an arrow at the right.
         auto* b = r->AddComponent<UiButton>();
         b->targetGraphic = row;
@@ -209,6 +217,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     settings->musicButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->MusicToggle(); });
     settings->soundButton = Switch(content->Find("Sound"), "SoundSwitch");
     settings->soundButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->SoundToggle(); });
+    settings->tempoButton = Switch(content->Find("BeatDetection"), "TempoSwitch");
+    settings->tempoButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->TempoToggle(); });
 
     settings->versionText =
         S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});

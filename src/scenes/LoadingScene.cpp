@@ -3,11 +3,11 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
-#include "content/LoadingScript.h"
+#include "menus/LoadingScript.h"
 #include "content/LocalizationManager.h"
 #include "content/LocalizedText.h"
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "content/RemoteVariables.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -18,7 +18,40 @@
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "scenes/AdsScreens.h"
+#include "scenes/UiArt.h"
+#include "scenes/ShellStyle.h"
 #include "services/AppsFlyerInit.h"
+
+namespace {
+using F = UiFactory;
+using S = ShellStyle;
+
+// The home screen's backdrop, the title over a ball on its tile, and the loading bar.
+void BuildLoadingLook(SceneObject* screen) {
+    UiImage* bg = F::Image(screen, "Background", {1, 1, 1, 1},
+                           S::Backdrop(Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF), 1));
+    F::Rt(bg)->Stretch();
+    S::Title(screen, "Title", "", "BEAT BOUNCE", 104, {0.5f, 0.5f}, {0, 330}, {680, 140});
+    UiImage* glow = F::Image(screen, "Glow", {1, 1, 1, 0.16f}, UiArt::Circle());
+    F::Rt(glow)->SetPoint({0.5f, 0.5f}, {0, 20}, {420, 420});
+    UiImage* tile = F::Image(screen, "Tile", UiArt::kPink, UiArt::Button(UiArt::kPink));
+    F::Rt(tile)->SetPoint({0.5f, 0.5f}, {0, -90}, {240, 70});
+    UiImage* ball = F::Image(screen, "Ball", {1, 1, 1, 1}, UiArt::Circle());
+    F::Rt(ball)->SetPoint({0.5f, 0.5f}, {0, 60}, {150, 150});
+    (void)ball;
+
+    UiImage* track = F::Image(screen, "LoadingBar", {1, 1, 1, 1}, UiArt::BarTrack());
+    F::Rt(track)->SetPoint({0.5f, 0}, {0, 330}, {480, 44});
+    UiImage* fill = F::Image(track->gameObject(), "LoadingFill", UiArt::kGreen, UiArt::BarFill());
+    fill->type = UiImage::Type::Filled;
+    fill->fillMethod = UiImage::FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    F::Rt(fill)->Stretch(4, 4, 4, 4);
+    UiText* label = S::Label(screen, "LoadingText", "LOADING", "", 40, {1, 1, 1, 0.9f}, true, {0.5f, 0}, {0, 250},
+                             {600, 70});
+    (void)label;
+}
+}  // namespace
 
 void BuildLoadingScene() {
     // Creation order is the order their handlers run in: settings first (the data store reads
@@ -38,12 +71,8 @@ void BuildLoadingScene() {
     CreateAdServices();  // the framework core, the ad mediation, the video rewards
     UiCanvas* canvas = UiFactory::Canvas("Loading");
     SceneObject* screen = canvas->gameObject();
-    UiFactory::Rt(UiFactory::Image(screen, "Background", {0.06f, 0.07f, 0.13f, 1}))->Stretch();
-    UiText* title = UiFactory::Text(screen, "Title", "beatbounce", 96, {1, 1, 1, 1}, true);
-    UiFactory::Rt(title)->SetPoint({0.5f, 0.5f}, {0, 120}, {680, 140});
-    UiText* label = UiFactory::Text(screen, "LoadingText", "", 40, {0.75f, 0.8f, 0.95f, 1});
-    UiFactory::Rt(label)->SetPoint({0.5f, 0}, {0, 240}, {600, 80});
-    label->gameObject()->AddComponent<LocalizedText>("LOADING");
-    screen->AddComponent<LoadingScript>();
+    BuildLoadingLook(screen);
+    auto* script = screen->AddComponent<LoadingScript>();
+    if (SceneObject* fill = screen->FindDeep("LoadingFill")) script->loadingProgress = fill->GetComponent<UiImage>();
     // --- end content ---
 }

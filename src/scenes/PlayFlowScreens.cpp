@@ -6,7 +6,7 @@
 #include "gameplay/GameUI.h"
 #include "gameplay/HandEffect.h"
 #include "gameplay/PauseUI.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/scene/SceneObject.h"
@@ -23,6 +23,8 @@ using F = UiFactory;
 using S = ShellStyle;
 
 constexpr Color kDim{0.05f, 0.03f, 0.16f, 0.8f};
+// The results' bottom row sits clear of a banner ad along the bottom edge.
+constexpr float kBottomRow = 205;
 
 SceneObject* Screen(SceneObject* root, const std::string& name) {
     RectTransform* r = F::Element(root, name);
@@ -203,14 +205,14 @@ void BuildResults(SceneObject* root, UIController* ui) {
         *stars[i] = star->gameObject();
     }
 
-    S::Label(b, "ScoreLabel", "SCORE", "", 34, {1, 1, 1, 0.7f}, true, {0.5f, 1}, {0, -450}, {400, 50});
+    S::Label(b, "ScoreLabel", "SCORE", "", 34, {1, 1, 1, 0.7f}, true, {0.5f, 1}, {0, -438}, {400, 50});
     UiText* scoreShadow = S::Label(b, "ScoreShadow", "", "", 150, {0.08f, 0.05f, 0.25f, 0.35f}, true, {0.5f, 1},
-                                   {4, -552}, {640, 170});
-    res->scoreText = S::Label(b, "Score", "", "0", 150, {1, 1, 1, 1}, true, {0.5f, 1}, {0, -545}, {640, 170});
+                                   {4, -534}, {640, 170});
+    res->scoreText = S::Label(b, "Score", "", "0", 150, {1, 1, 1, 1}, true, {0.5f, 1}, {0, -527}, {640, 170});
     res->scoreShadow = scoreShadow;
 
     UiImage* best = F::Image(b, "BestPill", {0.06f, 0.04f, 0.2f, 0.45f}, UiArt::Pill());
-    F::Rt(best)->SetPoint({0.5f, 1}, {0, -665}, {330, 70});
+    F::Rt(best)->SetPoint({0.5f, 1}, {0, -650}, {330, 70});
     Icon(best->gameObject(), "Trophy", UiArt::IconSprite(UiArt::Icon::Trophy), {0, 0.5f}, {42, 2}, 48);
     UiText* bestLabel = S::Label(best->gameObject(), "BestLabel", "BEST", "", 30, {1, 1, 1, 0.75f}, true,
                                  {0, 0.5f}, {150, 0}, {110, 50});
@@ -219,7 +221,7 @@ void BuildResults(SceneObject* root, UIController* ui) {
                                   {-70, 0}, {130, 56});
 
     UiButton* rank = S::IconButton(b, "Rank", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::Trophy), {0.5f, 1},
-                                   {250, -665}, 88);
+                                   {250, -650}, 88);
     rank->onClick.Connect([res] { res->Rank_Click(); });
     res->rankText = S::Label(rank->gameObject(), "RankText", "", "--", 26, {1, 1, 1, 1}, true, {0.5f, 0},
                              {0, -16}, {90, 34});
@@ -227,7 +229,7 @@ void BuildResults(SceneObject* root, UIController* ui) {
 
     // The run's diamonds, and doubling them by a video.
     RectTransform* gems = F::Element(b, "Diamonds");
-    gems->SetPoint({0.5f, 1}, {0, -760}, {560, 90});
+    gems->SetPoint({0.5f, 1}, {0, -735}, {560, 90});
     res->diamondText = S::Label(gems->gameObject(), "DiamondText", "", "+0", 54, UiArt::kYellow, true,
                                 {0.5f, 0.5f}, {40, 0}, {160, 80});
     res->diamondText->alignment = TextAnchor::MiddleLeft;
@@ -240,7 +242,7 @@ void BuildResults(SceneObject* root, UIController* ui) {
 
     // The next song: to unlock with diamonds or a video, or to play.
     UiImage* panel = F::Image(b, "UnlockSongPanel", {1, 1, 1, 1}, UiArt::Card());
-    F::Rt(panel)->SetPoint({0.5f, 0}, {0, 335}, {640, 200});
+    F::Rt(panel)->SetPoint({0.5f, 0}, {0, 390}, {640, 200});
     SceneObject* pn = panel->gameObject();
     UiImage* disk = F::Image(pn, "Disk", {1, 1, 1, 1});
     disk->raycastTarget = false;
@@ -269,12 +271,12 @@ void BuildResults(SceneObject* root, UIController* ui) {
 
     // Home, replay and share along the bottom.
     UiButton* home = S::IconButton(b, "Home", UiArt::kBlue, UiArt::IconSprite(UiArt::Icon::Back), {0.5f, 0},
-                                   {-200, 130}, 120);
+                                   {-200, kBottomRow}, 120);
     home->onClick.Connect([res] { res->Back(); });
-    UiButton* replay = S::Button(b, "Replay", UiArt::kGreen, "RETRY", {0.5f, 0}, {70, 130}, {340, 130}, 58);
+    UiButton* replay = S::Button(b, "Replay", UiArt::kGreen, "RETRY", {0.5f, 0}, {70, kBottomRow}, {340, 130}, 58);
     replay->onClick.Connect([res] { res->Replay(); });
     UiButton* share = S::IconButton(b, "Share", UiArt::kOrange, UiArt::IconSprite(UiArt::Icon::Star), {0.5f, 0},
-                                    {300, 130}, 100);
+                                    {300, kBottomRow}, 100);
     share->onClick.Connect([res] { res->Share(); });
     res->shareButton = share->gameObject();
     s->SetActive(false);

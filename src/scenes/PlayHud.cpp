@@ -1,7 +1,7 @@
 #include "scenes/PlayHud.h"
 
 #include "menus/TopBar.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/UiArt.h"

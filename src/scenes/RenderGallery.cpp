@@ -91,7 +91,7 @@ void BuildRenderGallery() {
     auto* fr = fire->AddComponent<SpriteRenderer>(TextureGenerator::RoundedRect(64, 64, 14, {1, 1, 1, 1}), 2.1f, 2.1f,
                                                   SpriteRenderer::Facing::Up);
     fr->color = {1, 0.55f, 0.1f, 0.6f};
-    fr->blend = RenderQueue::Blend::Additive;
+    fr->blend = RenderBlend::Additive;
     fr->depthBias = 0.06f;
 
     // Scenery: tinted sprites standing beside the track, a star facing the camera.
@@ -108,7 +108,7 @@ void BuildRenderGallery() {
     auto* st = star->AddComponent<SpriteRenderer>(TextureGenerator::SoftCircle(64, 0.6f), 1.2f, 1.2f,
                                                   SpriteRenderer::Facing::Camera);
     st->color = {1, 0.95f, 0.6f, 1};
-    st->blend = RenderQueue::Blend::Additive;
+    st->blend = RenderBlend::Additive;
 
     // The ball: glowing sphere with a trail, a light, and a particle trail.
     auto ballMat = std::make_shared<Material>(Color{1, 1, 1}, Color{0.9f, 0.25f, 0.55f});

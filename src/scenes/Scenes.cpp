@@ -2,12 +2,13 @@
 
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "content/LanguageSelection.h"
+#include "menus/LanguageSelection.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
 #include "scenes/ShellPopups.h"
+#include "scenes/SongListScene.h"
 #include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
@@ -15,6 +16,7 @@ void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
+    RegisterSongListPopups();
     RegisterAdsScreens();
     LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "gameplay/BallSkins.h"
+#include "progress/BallSkins.h"
 #include "gameplay/Follow.h"
 #include "gameplay/HitShadowAnim.h"
 #include "gameplay/Physics2.h"
@@ -389,7 +389,7 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
             stroke->transform().localPosition = {0, 0.51f, 0};
             auto* sr = stroke->AddComponent<SpriteRenderer>(glowRect, 1.04f, 1.04f, SpriteRenderer::Facing::Up);
             sr->color = {0.6f, 1, 1, 1};
-            sr->blend = RenderQueue::Blend::Additive;
+            sr->blend = RenderBlend::Additive;
             sr->depthBias = 0.05f;
         }
     } else {
@@ -398,7 +398,7 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
         rim->transform().localPosition = {0, 0.51f, 0};
         auto* sr = rim->AddComponent<SpriteRenderer>(glowRect, 0.96f, 0.96f, SpriteRenderer::Facing::Up);
         sr->color = {1, 1, 1, theme == 6 ? 0.5f : 0.35f};
-        sr->blend = RenderQueue::Blend::Additive;
+        sr->blend = RenderBlend::Additive;
         sr->depthBias = 0.04f;
     }
     if (SceneObject* fire = sq->Find("TOP-FIRE")) {
@@ -412,7 +412,7 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
         auto pic = Shared("shadow", [] { return TextureGenerator::SoftCircle(64, 0.35f); });
         auto* sr = shadow->AddComponent<SpriteRenderer>(pic, 1, 1, SpriteRenderer::Facing::Up);
         sr->color = {1, 1, 1, 0.55f};
-        sr->blend = RenderQueue::Blend::Additive;
+        sr->blend = RenderBlend::Additive;
         sr->depthBias = 0.07f;
         auto* anim = shadow->AddComponent<HitShadowAnim>();
         // Round on the 3 × 4 surface: z scale is three quarters of x.

@@ -6,6 +6,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/render/TextureGenerator.h"
 #include "menus/PopupTemplates.h"
+#include "menus/PopupUI.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
 #include "scenes/UiArt.h"
@@ -21,7 +22,7 @@ using F = UiFactory;
 
 // The sample dialog: a panel sliding down over a dimmed screen, closed by its button.
 SceneObject* BuildSamplePopup(SceneObject* parent) {
-    PopupUI* popup = F::Popup(parent, "UiGallerySample", PopUpAnimate::SLIDEDOWN, {600, 520});
+    PopupUI* popup = PopupUI::Create(parent, "UiGallerySample", PopUpAnimate::SLIDEDOWN, {600, 520});
     SceneObject* window = popup->gameObject()->Find("Window");
     UiImage* panel = F::Image(window, "Panel", UiArt::kWhite, UiArt::Panel());
     F::Rt(panel)->Stretch();

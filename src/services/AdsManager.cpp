@@ -5,12 +5,10 @@
 
 #include "content/LocalizationManager.h"
 #include "content/RemoteVariables.h"
-#include "content/SceneFader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "progress/Configuration.h"
 #include "services/AnalyticHelper.h"
 #include "services/z7k/AdsManager.h"
 
@@ -86,20 +84,15 @@ bool AdsManager::PayReward(VIDEOREWARD kind, SceneObject* source) {
     return false;
 }
 
+namespace {
+bool DebugBuild() { return AdsManager::debugBuild && AdsManager::debugBuild(); }
+}  // namespace
+
 AdsManager* AdsManager::Create() { return SceneObject::Create("GameAdsManager")->AddComponent<AdsManager>(); }
 
 void AdsManager::Awake() {
     if (!ClaimInstance()) return;
     adsTime = static_cast<float>(Time::time);
-    // Banners follow the fades: off as a scene fades out, on once the next has faded in.
-    fadeOutId_ = SceneFader::fadeOutStarted.Connect([this] { HideBanner(); });
-    fadeInId_ = SceneFader::fadeInFinished.Connect([this] { ShowBanner(); });
-}
-
-void AdsManager::OnDestroy() {
-    if (fadeOutId_) SceneFader::fadeOutStarted.Disconnect(fadeOutId_);
-    if (fadeInId_) SceneFader::fadeInFinished.Disconnect(fadeInId_);
-    fadeOutId_ = fadeInId_ = 0;
 }
 
 void AdsManager::OnEnable() {
@@ -134,7 +127,7 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
     }
     requestOpen_ = true;
     if (wait) {
-        if (SceneFader::instance) SceneFader::instance->ShowOverlay();
+        if (waitOverlay) waitOverlay(true);
         StartCoroutine(WaitForVideo());
         return;
     }
@@ -145,7 +138,7 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
 TimedTask AdsManager::WaitForVideo() {
     // Real seconds: a paused game (the revive offer) must not hold the wait for ever.
     co_await WaitRealSeconds{3};
-    if (SceneFader::instance) SceneFader::instance->HideOverlay();
+    if (waitOverlay) waitOverlay(false);
     ShowRewardAds(rewardType, source(), false);
 }
 
@@ -166,7 +159,7 @@ void AdsManager::RewardedVideoAdShowFailedEvent(const std::string& error) {
 }
 
 void AdsManager::RequestInterstitialVideo() {
-    if (Configuration::instance && Configuration::instance->isDebug) return;
+    if (DebugBuild()) return;
     const float now = static_cast<float>(Time::time);
     if (now - adsTime > RemoteVariables::AdsTime) {
         adsTime = now;
@@ -184,12 +177,12 @@ void AdsManager::ShowInterstitialVideo(VIDEOREWARD type) {
 
 void AdsManager::ShowBanner() {
     if (RemoteVariables::loaded) allowBanner = RemoteVariables::allowBanner;
-    if (!allowBanner || (Configuration::instance && Configuration::instance->isDebug)) return;
+    if (!allowBanner || DebugBuild()) return;
     if (Mediation::instance) Mediation::instance->ShowBannerAds();
 }
 
 void AdsManager::HideBanner() {
     if (RemoteVariables::loaded) allowBanner = RemoteVariables::allowBanner;
-    if (!allowBanner || (Configuration::instance && Configuration::instance->isDebug)) return;
+    if (!allowBanner || DebugBuild()) return;
     if (Mediation::instance) Mediation::instance->HideBannerAds();
 }

@@ -64,6 +64,10 @@ public:
 
     // The message popup, connected by whoever builds the screens (a text and follow-up action 0).
     static inline std::function<void(const std::string&)> showMessage;
+    // From the layers above, connected at start: the fader's wait overlay (shown or hidden), and
+    // the settings' debug switch (no ads in a debug build). The fades hide and show the banner.
+    static inline std::function<void(bool shown)> waitOverlay;
+    static inline std::function<bool()> debugBuild;
 
     // Creates the game-side object under a new kept-alive root.
     static AdsManager* Create();
@@ -88,7 +92,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
 private:
@@ -96,5 +99,4 @@ private:
     SceneObject* source_ = nullptr;
     bool requestOpen_ = false;  // a request waits for its video
     std::uint64_t completedId_ = 0, skippedId_ = 0, failedId_ = 0;
-    Signal<>::Id fadeOutId_ = 0, fadeInId_ = 0;
 };

@@ -3,11 +3,8 @@
 #include <charconv>
 #include <chrono>
 
-#include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
-#include "progress/CONFIG_STRING.h"
-#include "progress/Configuration.h"
 #include "common/DateTimeText.h"
 #include "platform/store/AnalyticsService.h"
 #include "platform/core/OsServices.h"
@@ -20,6 +17,10 @@ namespace {
 void Send(const std::string& name, json params) {
     if (!params.is_object()) params = json::object();
     AnalyticsService::LogEvent(name, std::move(params));
+}
+
+std::optional<std::string> Ask(const std::function<std::optional<std::string>()>& source) {
+    return source ? source() : std::nullopt;
 }
 
 // Board id of a song: its path with every ".mp3" removed.
@@ -53,8 +54,7 @@ void AnalyticHelper::LocalSongAdd(int type) {
 json AnalyticHelper::GetDefaultParam(bool includeScreen) {
     json p = json::object();
     if (includeScreen)
-        p[TRACK_NAME::location] =
-            Configuration::instance ? Configuration::instance->GetCurrentLocation() : ToName(LOCATION_NAME::POPUP_CLOSE);
+        p[TRACK_NAME::location] = Ask(AnalyticHelper::context.currentLocation).value_or(ToName(LOCATION_NAME::POPUP_CLOSE));
     return p;
 }
 
@@ -123,16 +123,14 @@ void AnalyticHelper::Tutorial(const std::string& name, float total_time, int sco
 void AnalyticHelper::Screen(LOCATION_NAME name) { Send(TRACK_NAME::screen, {{TRACK_NAME::item_name, ToName(name)}}); }
 
 void AnalyticHelper::ABTest() {
-    Configuration* c = Configuration::instance;
-    if (!c || !c->activeABTest) return;
-    FireString(c->abTestName + (c->IsABTestNew() ? "B" : "A"));
+    if (auto name = Ask(context.abTestReport)) FireString(*name);
 }
 
 void AnalyticHelper::End_Session() {
-    if (!SettingsStore::HasKey(CONFIG_STRING::Session_Duration)) return;
-    float duration = SettingsStore::GetFloat(CONFIG_STRING::Session_Duration, 0);
-    float play = SettingsStore::GetFloat(CONFIG_STRING::Session_Play, 0);
-    SettingsStore::DeleteKey(CONFIG_STRING::Session_Duration);
+    if (!SettingsStore::HasKey(SESSION_RECORD::Duration)) return;
+    float duration = SettingsStore::GetFloat(SESSION_RECORD::Duration, 0);
+    float play = SettingsStore::GetFloat(SESSION_RECORD::Play, 0);
+    SettingsStore::DeleteKey(SESSION_RECORD::Duration);
     Send(TRACK_NAME::session, {{TRACK_NAME::country, DeviceCountry()},
                                {TRACK_NAME::duration, NumberText(duration)},
                                {TRACK_NAME::play, NumberText(play)},
@@ -152,7 +150,7 @@ std::string AnalyticHelper::NumberText(float v) {
 }
 
 std::string AnalyticHelper::DeviceCountry() {
-    if (SuperpoweredSDK::instance) return SuperpoweredSDK::instance->GetDeviceCountry();
+    if (auto name = Ask(context.deviceCountry)) return *name;
     return OsServices::DeviceModel();  // before the music player is up (the first session start)
 }
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 #include "services/AnalyticsEnums.h"
 
 class Item;
@@ -41,4 +43,14 @@ public:
     static std::string DeviceCountry();
     // Current local time as text, in the settings' date-time form.
     static std::string NowText();
+
+    // What the reports read from the layers above, connected at start; each gives nothing while
+    // its owner is not up: the screen shown now, the running A/B test's report name (name + "A"
+    // or "B"), the device name of the music player.
+    struct Context {
+        std::function<std::optional<std::string>()> currentLocation;
+        std::function<std::optional<std::string>()> abTestReport;
+        std::function<std::optional<std::string>()> deviceCountry;
+    };
+    static inline Context context;
 };

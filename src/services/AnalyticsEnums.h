@@ -71,6 +71,12 @@ const char* ToName(FIRE_EVENT v);
 const char* ToName(LOCATION_NAME v);
 
 // Event and parameter names; each text equals its name, the four prefixes end with '_'.
+// Settings-store keys of the previous session's record: the settings write it, End_Session reports it.
+struct SESSION_RECORD {
+    static constexpr const char* Duration = "Session_Duration";
+    static constexpr const char* Play = "Session_Play";
+};
+
 struct TRACK_NAME {
     static constexpr const char* rad = "rad_";
     static constexpr const char* fad = "fad_";

@@ -5,7 +5,6 @@
 #include "content/RemoteFilesData.h"
 #include "platform/store/AnalyticsService.h"
 #include "platform/store/SettingsStore.h"
-#include "progress/CoreData.h"
 
 namespace {
 void Send(const std::string& name) { AnalyticsService::LogEvent(name, nlohmann::json::object()); }
@@ -33,8 +32,9 @@ void AppsFlyerInit::TrackEvent(KEY k) {
 }
 
 void AppsFlyerInit::TrackLvl() {
-    if (!CoreData::instance) return;
-    int n = CoreData::instance->SongUnlockCount();
+    std::optional<int> unlocked = songUnlockCount ? songUnlockCount() : std::nullopt;
+    if (!unlocked) return;
+    int n = *unlocked;
     std::size_t total = RemoteFilesData::instance ? RemoteFilesData::instance->songList.size() : 0;
     if (n <= 10)
         Send("lvup_" + std::to_string(n));

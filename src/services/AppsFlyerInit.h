@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "common/SingleInstance.h"
@@ -33,4 +35,8 @@ public:
     // "1" the first time, the count rounded up to the next multiple of N above it (the count
     // itself for "session"), "N" past max.
     static std::string GetCountNumber(const std::string& k, int N, int max);
+
+    // The player's unlocked song count, from the player data above (connected at start); nothing
+    // while it is not up.
+    static inline std::function<std::optional<int>()> songUnlockCount;
 };

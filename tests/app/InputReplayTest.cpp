@@ -49,6 +49,22 @@ TEST_F(InputReplayTest, ReplayOfARunWithADeathGivesTheSameEventsFile) {
     EXPECT_EQ(recorded, replayed);
 }
 
+// A death, a revive by video (clicked by name on the revive offer) and a second death, recorded and
+// replayed: the same events file.
+TEST_F(InputReplayTest, ReplayOfARunWithARevive) {
+    auto rec = Run("miss:15", "60");
+    rec.insert(rec.end(), {"--set", "AdKitOutcome=watch", "--click", "continueButton@0", "--data-dir", dir.File("d1"),
+                           "--events", dir.File("rec.jsonl"), "--record-input", dir.File("in.jsonl")});
+    ASSERT_EQ(RunGame(rec), 0);
+    ASSERT_EQ(RunGame({"--replay", dir.File("in.jsonl"), "--data-dir", dir.File("d2"), "--events", dir.File("rep.jsonl")}),
+              0);
+    std::string recorded = Read(dir.File("rec.jsonl")), replayed = Read(dir.File("rep.jsonl"));
+    EXPECT_EQ(Count(recorded, "death"), 2);
+    EXPECT_EQ(Count(recorded, "continue"), 1);
+    EXPECT_GE(Count(recorded, "landing"), 30);
+    EXPECT_EQ(recorded, replayed);
+}
+
 // The frame durations come from the file, not from the replaying clock: a run recorded at 30
 // frames a second replays the same on the default 60 once its --fps is taken out of the set-up.
 TEST_F(InputReplayTest, FrameDurationsComeFromTheRecording) {

@@ -4,7 +4,7 @@
 
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 #include "support/ContentTestBase.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gameplay/GameController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
@@ -108,4 +109,32 @@ TEST_F(KeyboardPlayTest, GamepadAStartsARun) {
     SDL_JoystickDetachVirtual(index);
     Engine::RunFrames(1);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+TEST_F(KeyboardPlayTest, LosingTheWindowsFocusOrThePauseKeyPausesAnyRun) {
+    OpenSong(120, 1.0f, 60);
+    Configuration::instance->isTutorial = false;
+    Engine::RunFrames(2);
+    Input::InjectPress(270, 700);
+    Engine::RunFrames(30);
+    ASSERT_EQ(GameController::controller->game, GameStatus::LIVE);
+    Engine::ApplicationPause(true);  // the window lost the focus
+    Engine::RunFrame();
+    EXPECT_EQ(Time::timeScale, 0);
+    ASSERT_NE(UIController::ui, nullptr);
+    EXPECT_TRUE(UIController::ui->PauseShown());
+    Engine::ApplicationPause(false);  // coming back does not resume by itself
+    Engine::RunFrames(5);
+    EXPECT_EQ(Time::timeScale, 0);
+    Input::InjectRelease();
+    Engine::RunFrame();
+    Input::InjectPress(270, 800);  // a touch on the pause screen resumes at once
+    Engine::RunFrames(2);
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(UIController::ui->PauseShown());
+    // The pause key (the gamepad's Start) pauses too.
+    Input::InjectKey(Input::Key::Pause, true);
+    Engine::RunFrames(2);
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(UIController::ui->PauseShown());
 }

@@ -10,7 +10,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/PauseUI.h"
 #include "gameplay/Spawner.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Time.h"

@@ -9,7 +9,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"

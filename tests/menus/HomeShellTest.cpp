@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/GroundMusic.h"
-#include "menus/BackKey.h"
+#include "gameplay/BackKey.h"
 #include "menus/Credit.h"
 #include "menus/ExitPopUp.h"
 #include "menus/HomeManager.h"

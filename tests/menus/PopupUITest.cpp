@@ -23,7 +23,7 @@ void PrintTo(const Mode& m, std::ostream* os) {
 class PopupUITest : public UiTestBase, public ::testing::WithParamInterface<Mode> {
 protected:
     PopupUI* Make(const Mode& m) {
-        PopupUI* p = UiFactory::Popup(root, "Popup", m.animate, {500, 400});
+        PopupUI* p = PopupUI::Create(root, "Popup", m.animate, {500, 400});
         if (!m.withWindow) SceneObject::Destroy(p->gameObject()->Find("Window"));
         p->realTime = m.realTime;
         return p;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PopupUITest,
 class PopupMiscTest : public UiTestBase {};
 
 TEST_F(PopupMiscTest, GameTimePopupWaitsForThePauseToEnd) {
-    PopupUI* p = UiFactory::Popup(root, "Popup", PopUpAnimate::SLIDEDOWN, {500, 400});
+    PopupUI* p = PopupUI::Create(root, "Popup", PopUpAnimate::SLIDEDOWN, {500, 400});
     p->realTime = false;
     p->gameObject()->SetActive(false);
     Time::timeScale = 0;
@@ -124,7 +124,7 @@ TEST_F(PopupMiscTest, GameTimePopupWaitsForThePauseToEnd) {
 }
 
 TEST_F(PopupMiscTest, CloseDuringTheShowTurnsBack) {
-    PopupUI* p = UiFactory::Popup(root, "Popup", PopUpAnimate::SLIDEDOWN, {500, 400});
+    PopupUI* p = PopupUI::Create(root, "Popup", PopUpAnimate::SLIDEDOWN, {500, 400});
     int closes = 0;
     auto id = PopupUI::closed().Connect([&](PopupUI*) { ++closes; });
     Engine::RunFrames(5);
@@ -146,7 +146,7 @@ TEST_F(PopupMiscTest, TemplatesBuildUnderTheirParent) {
         void Awake() override { *out = static_cast<int>(gameObject()->childCount()); }
     };
     PopupTemplates::Register("Tips", [&](SceneObject* parent) {
-        PopupUI* p = UiFactory::Popup(parent, "Tips", PopUpAnimate::FADEIN, {600, 700});
+        PopupUI* p = PopupUI::Create(parent, "Tips", PopUpAnimate::FADEIN, {600, 700});
         p->gameObject()->AddComponent<Probe>(&awakeChildren);
         UiFactory::Element(p->gameObject(), "Title");  // added after the probe
         return p->gameObject();

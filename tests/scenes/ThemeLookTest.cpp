@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "gameplay/BallSkins.h"
+#include "progress/BallSkins.h"
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
 #include "platform/core/Engine.h"

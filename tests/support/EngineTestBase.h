@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "app/LayerWiring.h"
 #include "common/KeepAliveRegistry.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -39,5 +40,6 @@ protected:
         SettingsStore::Close();
         DeploySettings::Clear();
         AnalyticsService::ClearRecent();
+        ConnectLayers();  // the game's notifications between its folders, as at start
     }
 };

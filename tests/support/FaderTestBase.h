@@ -1,7 +1,7 @@
 #pragma once
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/MessagePopup.h"
 #include "scenes/ShellPopups.h"
 #include "platform/audio/AudioOutput.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/scene/SceneObject.h"
 
 // A play-scene UI hub whose four screens are plain hidden objects: the session's rules can be

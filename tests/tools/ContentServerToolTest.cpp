@@ -1,65 +1,20 @@
 // The demo content builder and the local content server, as the play script runs them, with the
 // game's synchroniser fetching every song from it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "platform/audio/Mp3Decoder.h"
 #include "support/ContentTestBase.h"
+#include "support/ContentServer.h"
 #include "support/Programs.h"
 
 namespace {
-const std::string kTool = std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce-tool";
-
-// The server process, stopped when the test ends.
-class ServerProcess {
-  public:
-    ServerProcess(const std::string& root, const std::string& portFile) {
-        std::vector<std::string> args = {kTool,    "serve", "--root",      root,
-                                         "--port", "0",     "--port-file", portFile};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~ServerProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    bool running() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = -1;
-};
+const std::string kTool = ContentServer::Tool();
+using ServerProcess = ContentServer;
 }  // namespace
 
-class ContentServerToolTest : public ContentTestBase {
-  protected:
-    // Waits for the server to write its port; the address, or empty.
-    static std::string BaseUrl(const std::string& portFile) {
-        // Only guards against a server that never comes up.
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Files::ReadAll(portFile).value_or("").empty() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string port = Files::ReadAll(portFile).value_or("");
-        if (port.empty()) return "";
-        port.erase(port.find_last_not_of("\n") + 1);
-        return "http://127.0.0.1:" + port;
-    }
-};
+class ContentServerToolTest : public ContentTestBase {};
 
 TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
     TempDir content;
@@ -83,7 +38,7 @@ TEST_F(ContentServerToolTest, BuildsTheDemoContentAndServesEverySong) {
 
     ServerProcess server(content.path(), content.File("port.txt"));
     ASSERT_TRUE(server.running());
-    const std::string base = BaseUrl(content.File("port.txt"));
+    const std::string base = server.BaseUrl();
     ASSERT_FALSE(base.empty());
 
     RemoteVariables::ConfigPath = base + "/songconfig.json";
@@ -116,7 +71,7 @@ TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
     TempDir content, device;
     ASSERT_TRUE(RunProgram({kTool, "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
     ServerProcess server(content.path(), content.File("port.txt"));
-    const std::string base = BaseUrl(content.File("port.txt"));
+    const std::string base = server.BaseUrl();
     ASSERT_FALSE(base.empty());
     nlohmann::json remote = {{"DataVersion", "4.1"},
                              {"LanguageVersion", "2.1"},
@@ -157,4 +112,45 @@ TEST_F(ContentServerToolTest, TheGameStartsFromTheServerThenReachesHome) {
     auto later = scenes(device.File("later.jsonl"));
     ASSERT_GE(later.size(), 2u);
     EXPECT_EQ(later[1], "Home");
+}
+
+// The ad side of the content, as the play script serves it: the framework configuration is
+// fetched and announced, it names the ad and cross-promotion configurations, and the banner
+// comes after the fade into play and goes at the fade back home.
+TEST_F(ContentServerToolTest, TheGameFetchesItsAdConfigurationsAndShowsTheBannerAroundFades) {
+    TempDir content, device;
+    ASSERT_TRUE(RunProgram({kTool, "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
+    auto ads = nlohmann::json::parse(Files::ReadAll(content.File("adconfig.json")).value());
+    EXPECT_EQ(ads["timesEventShowInterstitial"], 2);
+    auto rows = nlohmann::json::parse(Files::ReadAll(content.File("webview/rows.json")).value());
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(Files::Exists(content.File("webview/" + rows[0]["image"].get<std::string>())));
+    ServerProcess server(content.path(), content.File("port.txt"));
+    const std::string base = server.BaseUrl();
+    ASSERT_FALSE(base.empty());
+
+    const std::vector<std::string> common = {GameBinary(), "--headless", "--data-dir", device.path(),
+                                             "--set", "Z7KConfigUrl=" + base + "/z7kconfig.json"};
+    auto args = common;
+    args.insert(args.end(), {"--seconds", "4"});
+    ASSERT_TRUE(RunProgram(args));  // the tutorial start
+    args = common;
+    args.insert(args.end(), {"--seconds", "14", "--click", "Play@4", "--back", "10"});
+    ASSERT_TRUE(RunProgram(args));
+    std::string log = Files::ReadAll(device.File("log.txt")).value_or("");
+    log = log.substr(log.rfind("SceneManager.sceneLoaded Loading"));
+    EXPECT_NE(log.find("Z7KCoreManager.OnDownloadZ7KConfigCompleted success:true ads:adconfig.json"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("AdsManager.LoadAdConfig from:" + base + "/adconfig.json interstitial every:2"),
+              std::string::npos);
+    EXPECT_NE(log.find("WebViewAds.LoadRows rows:5 with icons:4"), std::string::npos);
+    auto play = log.find("SceneManager.sceneLoaded Theme");
+    ASSERT_NE(play, std::string::npos) << log;
+    auto shown = log.find("AdKit.BannerShown at:bottom", play);
+    ASSERT_NE(shown, std::string::npos) << log;
+    auto hidden = log.find("AdKit.BannerHidden", shown);
+    auto home = log.find("SceneManager.sceneLoaded Home", shown);
+    ASSERT_NE(hidden, std::string::npos) << log;
+    ASSERT_NE(home, std::string::npos) << log;
+    EXPECT_LT(hidden, home) << "hidden as the fade-out starts";
 }

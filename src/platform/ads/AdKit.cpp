@@ -17,6 +17,7 @@
 namespace {
 bool g_pumpInstalled = false;
 bool g_initialized = false;
+bool g_settingsRead = false;  // the deploy keys are read once, at first use
 AdKit::Settings g_settings;
 AdKit::CreativeSource g_source;
 int g_shown = 0;
@@ -31,8 +32,22 @@ double Clamped(const char* key, double value, double lo, double hi) {
 }
 }  // namespace
 
-void AdKitRegistry::Add(const std::shared_ptr<FullScreenAd>& ad) { g_ads.push_back(ad); }
-void AdKitRegistry::Add(const std::shared_ptr<BannerView>& banner) { g_banners.push_back(banner); }
+namespace {
+void InstallPump() {
+    if (g_pumpInstalled) return;
+    g_pumpInstalled = true;
+    Engine::AddPump(Engine::Phase::Input, [] { AdKit::Step(); });
+}
+}  // namespace
+
+void AdKitRegistry::Add(const std::shared_ptr<FullScreenAd>& ad) {
+    InstallPump();
+    g_ads.push_back(ad);
+}
+void AdKitRegistry::Add(const std::shared_ptr<BannerView>& banner) {
+    InstallPump();
+    g_banners.push_back(banner);
+}
 
 AdKit::Settings AdKit::ReadSettings() {
     Settings s;
@@ -48,21 +63,28 @@ AdKit::Settings AdKit::ReadSettings() {
 }
 
 void AdKit::Initialize(const std::string& appId) {
-    g_settings = ReadSettings();
+    settings();
     g_initialized = true;
     Log::Line("AdKit.Initialize app:" + Shorten(appId) + " fill:" + std::to_string(g_settings.fill) +
               " load:" + std::to_string(g_settings.loadSeconds) + "s video:" +
               std::to_string(g_settings.videoSeconds) + "s outcome:" +
               (g_settings.outcome == Outcome::Watch ? "watch" : "close"));
-    if (!g_pumpInstalled) {
-        g_pumpInstalled = true;
-        Engine::AddPump(Engine::Phase::Input, [] { Step(); });
-    }
+    InstallPump();
 }
 
 bool AdKit::initialized() { return g_initialized; }
-const AdKit::Settings& AdKit::settings() { return g_settings; }
-void AdKit::SetSettings(const Settings& s) { g_settings = s; }
+const AdKit::Settings& AdKit::settings() {
+    if (!g_settingsRead) {
+        g_settings = ReadSettings();
+        g_settingsRead = true;
+    }
+    return g_settings;
+}
+
+void AdKit::SetSettings(const Settings& s) {
+    g_settings = s;
+    g_settingsRead = true;
+}
 
 void AdKit::SetCreativeSource(CreativeSource source) { g_source = std::move(source); }
 
@@ -111,6 +133,7 @@ void AdKit::Reset() {
     g_ads.clear();
     g_banners.clear();
     g_settings = Settings{};
+    g_settingsRead = false;
     g_source = nullptr;
     g_shown = 0;
     g_initialized = false;

@@ -40,9 +40,10 @@ public:
     };
     using CreativeSource = std::function<Creative(int index)>;
 
-    // Reads the deploy keys (again) and registers the kit's frame step (once per process).
+    // Starts the kit for an app (logged shortened) and registers its frame step (once per process).
     static void Initialize(const std::string& appId);
     static bool initialized();
+    // The deploy keys, read at first use.
     static const Settings& settings();
     static void SetSettings(const Settings& s);  // tests
     // Settings from the deploy keys; a value out of range is clamped and logged.

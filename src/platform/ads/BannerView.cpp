@@ -130,6 +130,7 @@ void BannerView::BuildStrip() {
         img->color = c.accent;
     }
     F::Rt(play)->SetPoint({1, 0.5f}, {-90, 0}, {140, 64});
+    play->focusable = false;  // a banner never takes the keys from play or from the screen it sits on
     // Our own banner advertises this very game: nothing to open.
     play->onClick.Connect([] { Log::Line("AdKit.BannerClick"); });
     Log::Line(std::string("AdKit.BannerShown at:") + Name(position_));

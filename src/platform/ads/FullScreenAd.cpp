@@ -180,8 +180,11 @@ void FullScreenAd::BuildScreen() {
     countdown_ = F::Text(pill->gameObject(), "Text", "", 30, {1, 1, 1, 1}, true);
     F::Rt(countdown_)->Stretch(10, 0, 10, 0);
 
-    UiButton* close = F::Button(root, "AdClose", Rounded(64, 64, 32, {1, 1, 1, 1}), "X", {0.1f, 0.1f, 0.15f, 1}, 40);
-    F::Rt(close)->SetPoint({1, 1}, {-60, -50}, {76, 76});
+    UiButton* close = F::Button(root, "AdClose", UiSprite::Make(TextureGenerator::SoftCircle(96, 0.92f)), "X",
+                                {1, 1, 1, 0.95f}, 40);
+    if (SceneObject* x = close->gameObject()->Find("Text"))
+        if (auto* t = x->GetComponent<UiText>()) t->color = {0.08f, 0.07f, 0.16f, 1};
+    F::Rt(close)->SetPoint({1, 1}, {-60, -50}, {80, 80});
     close->onClick.Connect([this] { Close(); });
     closeButton_ = close->gameObject();
     closeButton_->SetActive(false);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "platform/core/Files.h"
 
 using nlohmann::json;

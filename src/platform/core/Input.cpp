@@ -15,7 +15,7 @@
 
 bool Input::multiTouchEnabled = true;
 bool Input::keyFingerEnabled = true;
-float Input::keySteerSpeed = 0.25f;
+float Input::keySteerSpeed = 0.5f;
 
 namespace {
 using Kind = InputEvent::Kind;
@@ -417,7 +417,7 @@ void Input::Reset() {
     g_fingerActive = false;
     multiTouchEnabled = true;
     keyFingerEnabled = true;
-    keySteerSpeed = 0.25f;
+    keySteerSpeed = 0.5f;
     g_keyHeld.fill(false);
     g_keyDown.fill(false);
     g_keyUp.fill(false);

@@ -84,3 +84,7 @@ std::string OsServices::DeviceModel() {
     }
     return "Desktop";
 }
+
+void OsServices::ShowWarning(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
+}

@@ -17,6 +17,9 @@ class OsServices {
     // The machine's model name as the firmware reports it, else "Desktop".
     static std::string DeviceModel();
 
+    // A warning box on the desktop that waits for the user (before the window exists).
+    static void ShowWarning(const std::string& title, const std::string& text);
+
     // Holds the screen saver off while the game runs (true), or lets it come (false).
     static void SetNeverSleep(bool on);
     static bool neverSleep();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 

@@ -1,5 +1,7 @@
 #include "platform/render/Billboard.h"
 
+#include "platform/render/RenderQueue.h"
+
 #include <cmath>
 
 #include "platform/render/RenderContext.h"

@@ -1,5 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/render/RenderQueue.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -7,9 +7,11 @@
 #include "platform/core/Color.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/Picture.h"
-#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderBlend.h"
 #include "platform/render/Renderer.h"
 #include "platform/core/Vector3.h"
+
+class RenderQueue;
 
 // Particle effects: bursts, continuous emission over time or distance, a maximum count, size and
 // colour over each particle's lifetime, emission from a sphere of some radius. Particles live in
@@ -66,7 +68,7 @@ public:
     SizeOverLifetimeModule sizeOverLifetime;
     ColorOverLifetimeModule colorOverLifetime;
     PicturePtr picture;  // null: a soft disc
-    RenderQueue::Blend blend = RenderQueue::Blend::Additive;
+    RenderBlend blend = RenderBlend::Additive;
 
     void Play();
     // Stops emitting; live particles fade out unless cleared.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/render/RenderBlend.h"
 #include "platform/render/RenderView.h"
 #include "platform/core/Vector3.h"
 
@@ -16,8 +17,7 @@ class Picture;
 // their capacity from frame to frame, so a steady scene allocates nothing.
 class RenderQueue {
 public:
-    // Opaque skips blending (cheaper in the software renderer, same picture).
-    enum class Blend : std::uint8_t { Alpha, Additive, Opaque };
+    using Blend = RenderBlend;
 
     struct Vertex {
         Vector3 view;  // view-space position

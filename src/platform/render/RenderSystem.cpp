@@ -1,5 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>

@@ -1,5 +1,4 @@
 #pragma once
-#include <SDL.h>
 
 #include <cstdint>
 #include <functional>
@@ -7,6 +6,10 @@
 
 #include "platform/render/Picture.h"
 #include "platform/render/RenderContext.h"
+
+// SDL stays inside the engine layer.
+struct SDL_Renderer;
+struct SDL_Texture;
 
 // Draws the scene: screen pictures behind, the world seen by the main camera back to front, the
 // screen pictures in front, then overlay hooks (the UI). Runs as the engine's Draw pump on the

@@ -1,5 +1,7 @@
 #include "platform/render/ScreenImage.h"
 
+#include "platform/render/RenderQueue.h"
+
 #include "platform/render/RenderContext.h"
 
 void ScreenImage::Collect(RenderQueue& q, const RenderContext& ctx) {

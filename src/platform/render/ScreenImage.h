@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/core/Color.h"
 #include "platform/render/Picture.h"
-#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderBlend.h"
 #include "platform/render/Renderer.h"
+
+class RenderQueue;
 
 // A picture on the screen, behind the world (backgrounds) or in front of it. Its colour's alpha
 // times `alpha` fades it, so two backgrounds cross-fade by their alphas.
@@ -21,7 +23,7 @@ public:
     Fit fit = Fit::Cover;
     // Rectangle in fractions of the screen (0,0 top left; 1,1 bottom right).
     float x = 0, y = 0, w = 1, h = 1;
-    RenderQueue::Blend blend = RenderQueue::Blend::Alpha;
+    RenderBlend blend = RenderBlend::Alpha;
     // The picture has no transparent pixels: drawn without blending when fully shown.
     bool opaque = false;
 

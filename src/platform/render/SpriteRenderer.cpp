@@ -1,5 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/render/RenderQueue.h"
+
 #include "platform/render/Billboard.h"
 #include "platform/render/RenderContext.h"
 #include "platform/scene/Transform.h"

@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/core/Color.h"
 #include "platform/render/Picture.h"
-#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderBlend.h"
 #include "platform/render/Renderer.h"
+
+class RenderQueue;
 
 // A flat picture in the world: a texture (or a plain colour when none), width × height world
 // units times the object's scale, centred on the object.
@@ -22,7 +24,7 @@ public:
     Color color{1, 1, 1, 1};
     float width = 1, height = 1;
     Facing facing = Facing::Transform;
-    RenderQueue::Blend blend = RenderQueue::Blend::Alpha;
+    RenderBlend blend = RenderBlend::Alpha;
     bool flipX = false;
 
     void Collect(RenderQueue& queue, const RenderContext& ctx) override;

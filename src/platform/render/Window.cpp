@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include <SDL.h>
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 

@@ -1,8 +1,11 @@
 #pragma once
-#include <SDL.h>
 
 #include <string>
 
+// SDL stays inside the engine layer.
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
 
 // The game's window and its drawing backend.
 //

@@ -94,20 +94,6 @@ UiScrollView* UiFactory::ScrollView(SceneObject* parent, const std::string& name
     return sv;
 }
 
-PopupUI* UiFactory::Popup(SceneObject* parent, const std::string& name, PopUpAnimate animate, Vector2 windowSize,
-                          Color dim) {
-    SceneObject* root = Make(parent, name);
-    Rt(root)->Stretch();
-    UiImage* bg = Image(root, "bg", dim);
-    Rt(bg)->Stretch();
-    RectTransform* win = Element(root, "Window");
-    win->SetPoint({0.5f, 0.5f}, {0, 0}, windowSize);
-    auto* p = root->AddComponent<PopupUI>();
-    p->animate = animate;
-    p->bg = bg;
-    return p;
-}
-
 RectTransform* UiFactory::Rt(const Component* c) { return c ? c->gameObject()->GetComponent<RectTransform>() : nullptr; }
 
 RectTransform* UiFactory::Rt(const SceneObject* o) { return o ? o->GetComponent<RectTransform>() : nullptr; }

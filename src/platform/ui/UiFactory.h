@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/Color.h"
-#include "menus/PopupUI.h"
 #include "platform/ui/Vector2.h"
 
 class Component;
@@ -19,7 +18,7 @@ class UiText;
 
 // Short ways to build UI in scene and template builders:
 //   auto* canvas = UiFactory::Canvas("Canvas");
-//   auto* play = UiFactory::Button(canvas->gameObject(), "Play", UiArt::Button(UiArt::kGreen), "PLAY");
+//   auto* play = UiFactory::Button(canvas->gameObject(), "Play", sprite, "PLAY");
 //   UiFactory::Rt(play)->SetPoint({0.5f, 0}, {0, 200}, {420, 120});
 // Every element starts centred in its parent, 100 x 100 units.
 class UiFactory {
@@ -39,10 +38,6 @@ public:
     // A clipped viewport with a content child "Content" (anchored to the top, full width for
     // vertical lists; to the left, full height for horizontal ones).
     static UiScrollView* ScrollView(SceneObject* parent, const std::string& name, bool vertical = true);
-    // A full-screen popup: a dimming backdrop "bg" that takes every press, and a "Window" child.
-    static PopupUI* Popup(SceneObject* parent, const std::string& name, PopUpAnimate animate, Vector2 windowSize,
-                          Color dim = {0, 0, 0, 0.6f});
-
     static RectTransform* Rt(const Component* c);
     static RectTransform* Rt(const SceneObject* o);
 };

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/NamedClicks.h"
@@ -133,9 +134,12 @@ void UiFocus::Step() {
             i = (i + n - 1) % n;
         } else if (press) {
             g_focused = g_order[static_cast<std::size_t>(i)].object;
+            Log::Line("UiFocus.Click " + g_focused->name());
             g_order[static_cast<std::size_t>(i)].button->Click();
             return;
         }
+        if (g_focused != g_order[static_cast<std::size_t>(i)].object)
+            Log::Line("UiFocus.Focus " + g_order[static_cast<std::size_t>(i)].object->name());
         g_focused = g_order[static_cast<std::size_t>(i)].object;
     } else if (i < 0) {
         g_focused = nullptr;  // the focused button went away (a popup closed)

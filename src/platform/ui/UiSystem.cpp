@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include <SDL.h>
+
 #include <memory>
 
 #include "platform/core/Engine.h"

@@ -1,5 +1,7 @@
 #pragma once
-#include <SDL.h>
+
+// SDL stays inside the engine layer.
+struct SDL_Renderer;
 
 class UiDrawContext;
 

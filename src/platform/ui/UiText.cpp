@@ -1,5 +1,7 @@
 #include "platform/ui/UiText.h"
 
+#include <SDL.h>
+
 #include <cmath>
 
 #include "platform/ui/RichText.h"

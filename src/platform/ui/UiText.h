@@ -1,9 +1,11 @@
 #pragma once
-#include <SDL.h>
 
 #include <string>
 
 #include "platform/ui/UiGraphic.h"
+
+// SDL stays inside the engine layer.
+struct SDL_Surface;
 
 // Where text sits in its rectangle.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };

@@ -216,9 +216,11 @@ bool AdsManager::ShowInterstitialAds() {
 bool AdsManager::ShowAdmobBanner() {
     const AdmobConfigData& admob = adConfigData.admobConfig;
     if (!admob.isEnableAd) return false;
+    const std::string id = admob.GetBannerId();
+    if (id.empty()) return false;  // no banner unit configured: nothing to load
     // One banner at a time: the view of an earlier call goes first.
     if (banner_) banner_->Destroy();
-    banner_ = BannerView::Create(admob.GetBannerId(),
+    banner_ = BannerView::Create(id,
                                  static_cast<BannerView::Position>(static_cast<int>(adConfigData.adPosition)));
     banner_->Load(request_);
     banner_->Show();

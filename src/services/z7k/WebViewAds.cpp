@@ -332,7 +332,7 @@ void WebViewAds::BuildBannerRow(const WebViewRowData& row) {
         SceneObject::Destroy(c);
     }
     UiImage* strip = Sliced(bannerLayer_, "Row", {1, 1, 1, 0.96f}, 22);
-    F::Rt(strip)->SetPoint({0.5f, 0}, {0, 150 * scaleBannerWebView}, {720, 150}, {0.5f, 0.5f});
+    F::Rt(strip)->SetPoint({0.5f, 0}, {0, 150 * scaleBannerWebView / 2}, {720, 150}, {0.5f, 0.5f});
     strip->gameObject()->GetComponent<RectTransform>()->SetLocalScale({scaleBannerWebView, scaleBannerWebView});
     SceneObject* s = strip->gameObject();
     Icon(s, row, {80, 0}, 110);
@@ -350,6 +350,7 @@ void WebViewAds::BuildBannerRow(const WebViewRowData& row) {
         img->color = kGreen;
     }
     F::Rt(get)->SetPoint({1, 0.5f}, {-90, 0}, {130, 70});
+    get->focusable = false;  // a banner never takes the keys from play or from the screen it sits on
     const std::string link = row.link, offname = row.offname;
     get->onClick.Connect([this, link, offname] {
         WebViewRowData r;

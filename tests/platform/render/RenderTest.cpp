@@ -160,7 +160,7 @@ TEST_P(RenderTest, ParticlesShowWhileAliveAndVanishAfterTheirLifetime) {
     ps->emission.rateOverTime = 0;
     ps->emission.bursts = {{0, 30}};
     ps->shape.radius = 0.6f;
-    ps->blend = RenderQueue::Blend::Alpha;
+    ps->blend = RenderBlend::Alpha;
     Engine::RunFrames(2);
     PicturePtr p = Draw();
     ASSERT_TRUE(p);

@@ -76,7 +76,7 @@ TEST_F(UiInputTest, DisabledButtonTakesThePressButNeverClicks) {
 TEST_F(UiInputTest, PopupBackdropBlocksEverythingUnderIt) {
     int below = 0, inside = 0;
     MakeButton(root, "HomeButton", {0, -400}, {300, 120}, &below);
-    PopupUI* popup = UiFactory::Popup(root, "Popup", PopUpAnimate::FADEIN, {500, 400});
+    PopupUI* popup = PopupUI::Create(root, "Popup", PopUpAnimate::FADEIN, {500, 400});
     MakeButton(popup->gameObject()->Find("Window"), "Ok", {0, 0}, {200, 100}, &inside);
     Engine::RunFrames(30);
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/LanguageSelection.h"
+#include "menus/LanguageSelection.h"
 #include "content/LocalizedText.h"
 #include "menus/Util.h"
 #include "platform/ui/UiButton.h"

@@ -1,4 +1,4 @@
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 
 #include <algorithm>
 #include <cmath>

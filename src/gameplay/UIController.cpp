@@ -1,9 +1,10 @@
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "gameplay/ContinueUI.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
+#include "menus/MessagePopup.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -11,6 +12,12 @@
 
 void UIController::Awake() {
     ui = this;
+    Util::playHub = gameObject();
+    messageId_ = MessagePopup::followUp().Connect([this](int func) {
+        if (ui != this) return;
+        if (func == 2) ShowGameOver();
+        CancelContinueIfShown();
+    });
     Util::InstallPopupHooks();
     // A song that downloads before the next scene: the results step aside for the progress.
     downloadId_ = SceneFader::songDownloadInPlay.Connect([this] {
@@ -20,6 +27,8 @@ void UIController::Awake() {
 
 void UIController::OnDestroy() {
     SceneFader::songDownloadInPlay.Disconnect(downloadId_);
+    MessagePopup::followUp().Disconnect(messageId_);
+    if (Util::playHub == gameObject()) Util::playHub = nullptr;
     if (ui == this) ui = nullptr;
     if (subscribed_ && GameController::controller) {
         auto& subs = GameController::controller->gameSubcribers;

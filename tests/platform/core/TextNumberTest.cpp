@@ -1,4 +1,4 @@
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 
 struct SceneLoad;
+class UiImage;
 
 // Runs the loading scene: waits for the tuning values, the catalogue and the least loading time,
 // then opens "Home", or on the very first start drops the player into a tutorial run.
@@ -13,6 +14,7 @@ class LoadingScript : public Component {
     double startWaitTime = 0;
     std::shared_ptr<SceneLoad> async;
     bool moved = false;
+    UiImage* loadingProgress = nullptr;  // fill of the loading bar (optional)
 
     void Start() override;
     void Update() override;

@@ -1,4 +1,4 @@
-#include "content/LanguageSelection.h"
+#include "menus/LanguageSelection.h"
 
 #include <utility>
 

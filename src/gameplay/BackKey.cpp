@@ -1,14 +1,18 @@
-#include "menus/BackKey.h"
+#include "gameplay/BackKey.h"
 
 #include "gameplay/GameController.h"
 #include "menus/Calibration.h"
 #include "menus/Credit.h"
 #include "menus/ExitPopUp.h"
+#include "menus/FileSelector.h"
 #include "menus/HomeManager.h"
 #include "menus/MessagePopup.h"
 #include "menus/SettingList.h"
+#include "menus/SongDetails.h"
+#include "menus/SongList.h"
 #include "menus/Tips.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
+#include "menus/UnlockPushSong.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
@@ -41,6 +45,13 @@ void BackKey::Released() {
     if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
     if (CloseIfOpen(Credit::instance)) return;
     if (CloseIfOpen(Calibration::instance)) return;
+    // The song list's popups; going back from the push offer declines it.
+    if (CloseIfOpen(FileSelector::instance)) return;
+    if (CloseIfOpen(SongDetails::instance)) return;
+    if (Open(UnlockPushSong::instance)) {
+        UnlockPushSong::instance->Cancel();
+        return;
+    }
 
     if (HomeManager* home = HomeManager::instance) {
         if (home->TabVisible(HomeManager::SETTINGS) && SettingList::instance) {
@@ -49,6 +60,8 @@ void BackKey::Released() {
                    home->TabVisible(HomeManager::ACHIEVEMENTS)) {
             // The ball, theme and achievement lists close back to the home tab.
             home->ShowHome_Click();
+        } else if (SongList::instance && SongList::instance->Visible()) {
+            home->ShowHome_Click();  // the song list closes back to the home tab
         } else {
             Util::ShowPopUp("ExitPopUp");
         }

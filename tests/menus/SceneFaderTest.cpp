@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/Tips.h"
 #include "scenes/HomeScene.h"
 #include "platform/ui/UiImage.h"

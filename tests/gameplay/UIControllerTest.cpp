@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "gameplay/GameController.h"
-#include "menus/BackKey.h"
+#include "gameplay/BackKey.h"
 #include "menus/MenuTestBase.h"
-#include "menus/UIController.h"
+#include "gameplay/UIController.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 

@@ -1,8 +1,10 @@
-#include "content/LoadingScript.h"
+#include "menus/LoadingScript.h"
+
+#include <algorithm>
 
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
-#include "content/SceneFader.h"
+#include "menus/SceneFader.h"
 #include "menus/Util.h"
 #include "platform/store/AnalyticsService.h"
 #include "platform/core/DataFolder.h"
@@ -11,6 +13,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
+#include "platform/ui/UiImage.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
@@ -43,6 +46,12 @@ void LoadingScript::Update() {
     if (!config || !files || config->gameloaded) return;
 
     double now = Time::unscaledTime;
+    if (loadingProgress) {
+        // Most of the bar is the least loading time; the rest fills once the content is ready.
+        float waited = loadingTime > 0 ? static_cast<float>((now - startWaitTime) / loadingTime) : 1.0f;
+        float p = 0.85f * std::min(1.0f, waited) + (files->IsReady() ? 0.15f : 0.0f);
+        loadingProgress->fillAmount = std::max(loadingProgress->fillAmount, p);
+    }
     if (now - startWaitTime < loadingTime || !files->IsReady() || moved) {
         if (now - startWaitTime > 5) {
             // Still no catalogue: read the stored or packaged one again.

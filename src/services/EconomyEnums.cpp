@@ -1,4 +1,4 @@
-#include "progress/EconomyEnums.h"
+#include "services/EconomyEnums.h"
 
 const char* ToName(Income_Type t) {
     switch (t) {

@@ -60,4 +60,5 @@ class UIController : public Component, public GameSubscriber {
   private:
     bool subscribed_ = false;
     std::uint64_t downloadId_ = 0;
+    std::uint64_t messageId_ = 0;
 };

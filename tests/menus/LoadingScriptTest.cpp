@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/LoadingScript.h"
+#include "menus/LoadingScript.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/LoadingScene.h"

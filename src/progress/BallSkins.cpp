@@ -1,4 +1,4 @@
-#include "gameplay/BallSkins.h"
+#include "progress/BallSkins.h"
 
 namespace {
 BallSkins::Skin Make(Color body, Color head, Color tail) {

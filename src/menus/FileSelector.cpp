@@ -1,0 +1,325 @@
+#include "menus/FileSelector.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/LocalizationManager.h"
+#include "content/RemoteFilesData.h"
+#include "menus/FolderListing.h"
+#include "menus/SongItem.h"
+#include "menus/SongList.h"
+#include "menus/TopBar.h"
+#include "menus/Util.h"
+#include "platform/audio/TempoDetector.h"
+#include "platform/core/DeploySettings.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiText.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "services/AnalyticHelper.h"
+
+namespace fs = std::filesystem;
+
+// --- rows
+
+void FileSelectorItem::SetValues(const std::string& rowTitle, const std::string& rowPath, ITEM_TYPE rowType) {
+    title = rowTitle;
+    path = rowPath;
+    type = rowType;
+    if (titleText) titleText->SetText(title);
+    if (addButton) addButton->SetActive(type == ITEM_TYPE::FOLDER && Configuration::instance && Configuration::instance->isDebug);
+}
+
+void FileSelectorItem::Item_Click() {
+    Util::PlayButtonSound();
+    FileSelector* selector = FileSelector::instance;
+    if (!selector || selector->importing()) return;
+    if (type == ITEM_TYPE::FOLDER) {
+        selector->OpenFolder(path);
+        return;
+    }
+    selector->ImportConfirm(std::make_shared<Item>(path, title, 100.0f, 0.0f, 0, "OPEN", 0));
+}
+
+void FileSelectorItem::Add_Click() {
+    Util::PlayButtonSound();
+    if (FileSelector::instance && type == ITEM_TYPE::FOLDER) FileSelector::instance->ImportFolder(path);
+}
+
+// --- the selector
+
+bool FileSelector::DetectTempoIsOn() {
+    return SettingsStore::GetInt(kDetectTempo, 1) != 0;
+}
+
+void FileSelector::SetDetectTempo(bool on) {
+    SettingsStore::SetInt(kDetectTempo, on ? 1 : 0);
+}
+
+void FileSelector::Awake() {
+    if (instance && instance != this) {
+        // One selector at a time.
+        gameObject()->SetActive(false);
+        SceneObject::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::SELECT_LOCALSONG, true);
+}
+
+void FileSelector::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    if (SongList::instance && SongList::instance->fileSelector == gameObject()) SongList::instance->fileSelector = nullptr;
+}
+
+void FileSelector::Close() {
+    if (importing_) return;  // the song being added finishes first
+    PopupUI::Close();
+}
+
+void FileSelector::Start() {
+    Util::UpdateBannerContent(window() ? window() : gameObject());
+    if (auto stored = SettingsStore::GetString(kCurrentFolder, ""); !stored.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(stored, ec))
+            currentFolder = stored;
+        else
+            SettingsStore::DeleteKey(kCurrentFolder);
+    }
+    // A deployment may name a music folder to offer first; else the user's XDG music folder.
+    mainFolder = FolderListing::StorageRoots(DeploySettings::GetString("MusicFolder", ""));
+    std::string joined;
+    for (const auto& r : mainFolder) joined += (joined.empty() ? "" : ";") + r;
+    Log::Line("Velkaron FileSelector.Start androidExternalStoragePath:" + FolderListing::ValidUtf8(joined));
+    if (confirmObj) confirmObj->SetActive(false);
+    BuildView();
+}
+
+bool FileSelector::IsRoot(const std::string& folder) const {
+    for (const auto& r : mainFolder)
+        if (r == folder) return true;
+    return false;
+}
+
+void FileSelector::SetCurrentFolder(std::optional<std::string> folder) {
+    currentFolder = std::move(folder);
+    if (currentFolder)
+        SettingsStore::SetString(kCurrentFolder, *currentFolder);
+    else
+        SettingsStore::DeleteKey(kCurrentFolder);
+}
+
+void FileSelector::ClearRows() {
+    for (auto* row : buttonList) SceneObject::Destroy(row->gameObject());
+    buttonList.clear();
+}
+
+void FileSelector::AddRow(const std::string& name, const std::string& path, FileSelectorItem::ITEM_TYPE type,
+                          const std::string& subtitle) {
+    const RowTemplate& make = type == FileSelectorItem::ITEM_TYPE::FOLDER ? itemFolder : itemFile;
+    if (!make || !container) return;
+    FileSelectorItem* row = make(container->gameObject());
+    if (!row) return;
+    row->gameObject()->SetName(name);  // scripted clicks find a row by its file or folder name
+    row->SetValues(Util::FileNameToTitle(name), path, type);
+    if (row->pathText) {
+        row->pathText->SetText(subtitle);
+        row->pathText->gameObject()->SetActive(!subtitle.empty());
+    }
+    row->gameObject()->SetActive(true);
+    if (auto* r = row->gameObject()->GetComponent<RectTransform>()) r->anchoredPosition = {0, kFirstRow - positionY};
+    buttonList.push_back(row);
+    positionY += kRowPitch;
+}
+
+void FileSelector::OpenFolder(const std::string& folder) {
+    SetCurrentFolder(folder);
+    BuildView();
+}
+
+void FileSelector::BuildView() {
+    if (container) container->anchoredPosition = {0, 0};
+    if (scrollView) scrollView->StopMovement();
+    positionY = 0;
+    if (!currentFolder) {
+        if (upButton) upButton->SetActive(false);
+        positionY = kFirstRow;  // the roots use the up button's room too
+    } else if (upButton) {
+        upButton->SetActive(true);
+    }
+    ClearRows();
+    if (!currentFolder && mainFolder.size() == 1) SetCurrentFolder(mainFolder.front());
+    if (folderText) folderText->SetText(currentFolder ? FolderListing::ValidUtf8(*currentFolder) : "");
+
+    if (!currentFolder) {
+        for (std::size_t i = 0; i < mainFolder.size(); ++i)
+            if (Util::CanReadDirectory(mainFolder[i]))
+                AddRow("Storage " + std::to_string(i), mainFolder[i], FileSelectorItem::ITEM_TYPE::FOLDER,
+                       FolderListing::ValidUtf8(mainFolder[i]));
+        if (container) container->sizeDelta.y = positionY + kTail;
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(*currentFolder, ec)) {
+        Util::ShowMessage(LocalizationManager::Get("FAILED_LOAD_FOLDER") + FolderListing::ValidUtf8(*currentFolder), 0);
+        return;
+    }
+    try {
+        const bool top = *currentFolder == "/" || *currentFolder == "\\";
+        RemoteFilesData* files = RemoteFilesData::instance;
+        for (const auto& e : FolderListing::List(*currentFolder)) {
+            if (e.folder) {
+                if (top) {
+                    std::string lower = e.name;
+                    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    if (lower != "sdcard" && lower != "storage") continue;
+                }
+                AddRow(e.name, e.path, FileSelectorItem::ITEM_TYPE::FOLDER);
+            } else if (!files || !files->IsLocalSong(e.path)) {
+                AddRow(e.name, e.path, FileSelectorItem::ITEM_TYPE::FILE);
+            }
+        }
+    } catch (const fs::filesystem_error& e) {
+        Log::Line("FileSelector.BuildView ex:" + FolderListing::ValidUtf8(e.what()));
+        Util::ShowMessage(FolderListing::ValidUtf8(e.code().message() + ": " + *currentFolder), 0);
+    }
+    if (container) container->sizeDelta.y = positionY + kTail;
+}
+
+void FileSelector::Up_Click() {
+    Util::PlayButtonSound();
+    if (importing_ || !currentFolder) return;
+    if (IsRoot(*currentFolder)) {
+        SetCurrentFolder(std::nullopt);
+        BuildView();
+        return;
+    }
+    auto parent = Util::GetParentFolder(*currentFolder);
+    if (parent && Util::CanReadDirectory(*parent) && !IsRoot(*parent))
+        SetCurrentFolder(*parent);
+    else
+        SetCurrentFolder(std::nullopt);
+    BuildView();
+}
+
+void FileSelector::ShowConfirmText(const std::string& text, bool buttons) {
+    if (!confirmObj) return;
+    confirmObj->SetActive(true);
+    if (SceneObject* t = confirmObj->Find("Text"))
+        if (auto* label = t->GetComponent<UiText>()) label->SetText(text);
+    if (SceneObject* b = confirmObj->Find("Buttons")) b->SetActive(buttons);
+}
+
+void FileSelector::ImportConfirm(std::shared_ptr<Item> record) {
+    Util::PlayButtonSound();
+    song = std::move(record);
+    if (!song) return;
+    ShowConfirmText(LocalizationManager::Get("ASK_IMPORT") + "\n<color='#00E031'>" + song->name + "</color>", true);
+}
+
+void FileSelector::Confirm_No() {
+    Util::PlayButtonSound();
+    if (importing_) return;
+    if (confirmObj) confirmObj->SetActive(false);
+}
+
+void FileSelector::Confirm_Yes() {
+    Util::PlayButtonSound();
+    if (importing_ || !song) return;
+    const int buttonType = SongList::instance ? SongList::instance->buttonType : 1;
+    if (buttonType == 3) {
+        // The balance may have dropped since the offer was made: nothing is paid or added then.
+        const int have = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
+        if (have < SongList::localItemPrice) {
+            if (confirmObj) confirmObj->SetActive(false);
+            Util::ShowNeedMore(SongList::localItemPrice - have);
+            return;
+        }
+    }
+    AnalyticHelper::LocalSongAdd(buttonType);
+    ShowConfirmText(LocalizationManager::Get("IMPORTING"), false);
+    importing_ = true;
+    StartCoroutine(ImportTask(song, buttonType));
+}
+
+TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType) {
+    co_await NextFrame{};
+    auto bpm = SuperpoweredSDK::GetBPM(record->path);  // the fixed 100 BPM from the start
+    if (DetectTempoIsOn()) {
+        auto job = TempoDetector::DetectAsync(record->path);
+        const std::string importing = LocalizationManager::Get("IMPORTING");
+        int shown = -1;
+        while (!job->done) {
+            const int percent = static_cast<int>(job->progress.load() * 100);
+            if (percent != shown) {
+                shown = percent;
+                ShowConfirmText(importing + "\n" + std::to_string(percent) + "%", false);
+            }
+            co_await NextFrame{};
+        }
+        const TempoDetector::Result& r = job->result;
+        char line[160];
+        if (r.found) {
+            bpm = {r.bpm, r.firstBeat};
+            std::snprintf(line, sizeof line, "FileSelector.Import bpm:%.3f start:%.4f confidence:%.2f", r.bpm,
+                          r.firstBeat, r.confidence);
+        } else {
+            std::snprintf(line, sizeof line, "FileSelector.Import bpm:%.0f start:%.0f no steady beat found (%s)",
+                          bpm[0], bpm[1], r.reason.c_str());
+        }
+        Log::Line(line);
+    }
+    record->UpdateBPM(bpm[0], bpm[1]);
+    // Paid for when the song is really added: a game closed while listening loses nothing.
+    if (buttonType == 1 && Configuration::instance) Configuration::instance->SetFreeAddSongOff();
+    if (buttonType == 3) TopBar::UpdateDiamond(-SongList::localItemPrice, Income_Type::NONE);
+    if (RemoteFilesData::instance && !RemoteFilesData::instance->AddSongLocal(record))
+        Log::Line("FileSelector.Import ex:already listed " + FolderListing::ValidUtf8(record->path));
+    if (SongList::instance) SongList::instance->BuidListNew();
+    co_await NextFrame{};
+    ShowConfirmText(LocalizationManager::Get("SUCCESSFULLY"), false);
+    co_await WaitRealSeconds{0.5f};
+    importing_ = false;
+    Close();
+}
+
+void FileSelector::ImportFolder(const std::string& folder) {
+    if (!Configuration::instance || !Configuration::instance->isDebug || importing_) return;
+    RemoteFilesData* files = RemoteFilesData::instance;
+    if (!files) return;
+    if (SongList* list = SongList::instance) {
+        for (auto* map : {&list->items, &list->localItems}) {
+            for (auto& [path, row] : *map) SceneObject::Destroy(row->gameObject());
+            map->clear();
+        }
+    }
+    files->songList.Clear();
+    files->localSongList.Clear();
+    auto addAll = [&](const fs::path& dir) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const auto dot = name.rfind('.');
+            std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::error_code fe;
+            if (ext == "mp3" && fs::is_regular_file(it->path(), fe))
+                files->AddSongLocal(std::make_shared<Item>(it->path().string(), FolderListing::ValidUtf8(name), 100.0f,
+                                                           0.0f, 0, "OPEN", 0));
+        }
+    };
+    addAll(folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code de;
+        if (fs::is_directory(it->path(), de)) addAll(it->path());
+    }
+    if (SongList::instance) SongList::instance->BuidListNew();
+    Close();
+}

@@ -1,0 +1,102 @@
+// The folders of src/ are layers: a file includes only from its own folder and the folders below
+// it, in the order the build gives (BEATBOUNCE_LAYERS, bottom first).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Layers() {
+    std::vector<std::string> out;
+    std::stringstream in(BEATBOUNCE_LAYERS);
+    for (std::string name; std::getline(in, name, ',');) out.push_back(name);
+    return out;
+}
+
+// Every include of a file under `src` that reaches a folder above the file's own, and every file
+// outside the listed folders, as "file: reason" lines.
+std::vector<std::string> LayerViolations(const fs::path& src, const std::vector<std::string>& layers) {
+    auto rank = [&](const std::string& folder) {
+        auto it = std::find(layers.begin(), layers.end(), folder);
+        return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+    };
+    const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const fs::path& p = entry.path();
+        if (!entry.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
+        const fs::path rel = fs::relative(p, src);
+        const std::string own = rel.begin()->string();
+        const int ownRank = rank(own);
+        if (ownRank < 0 || std::distance(rel.begin(), rel.end()) < 2) {
+            out.push_back(rel.string() + ": not in a folder of the layer order");
+            continue;
+        }
+        std::ifstream in(p);
+        std::smatch m;
+        for (std::string line; std::getline(in, line);) {
+            if (!std::regex_search(line, m, include)) continue;
+            // A path next to the file first (as the compiler looks), else from src/.
+            fs::path target = (p.parent_path() / m[1].str()).lexically_normal();
+            fs::path targetRel = fs::exists(target) ? fs::relative(target, src) : fs::path(m[1].str());
+            const std::string folder = targetRel.begin()->string();
+            const int r = rank(folder);
+            if (r > ownRank)
+                out.push_back(rel.string() + ": includes " + m[1].str() + " (" + folder + " is above " + own + ")");
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(LayerRuleTest, NoSourceFileIncludesFromAFolderAboveItsOwn) {
+    const auto layers = Layers();
+    ASSERT_GE(layers.size(), 2u);
+    EXPECT_EQ(layers.front(), "platform");  // the engine layer is the bottom
+    const auto bad = LayerViolations(fs::path(BEATBOUNCE_SOURCE_DIR) / "src", layers);
+    EXPECT_TRUE(bad.empty()) << Joined(bad);
+}
+
+TEST(LayerRuleTest, FindsBackEdgesRelativeIncludesAndFilesOutsideTheLayers) {
+    TempDir dir;
+    const fs::path src = fs::path(dir.path()) / "src";
+    const std::vector<std::string> layers = {"platform", "content", "menus"};
+    Write(src / "platform/core/Log.h", "#pragma once\n");
+    Write(src / "content/Item.h", "#pragma once\n#include \"platform/core/Log.h\"\n#include <string>\n");
+    Write(src / "menus/Util.h", "#pragma once\n#include \"content/Item.h\"\n#include \"Other.h\"\n");
+    Write(src / "menus/Other.h", "#pragma once\n");
+    EXPECT_TRUE(LayerViolations(src, layers).empty()) << Joined(LayerViolations(src, layers));
+
+    Write(src / "content/Item.cpp", "#include \"content/Item.h\"\n  #  include \"menus/Util.h\"\n");
+    Write(src / "platform/core/Log.cpp", "#include \"../../content/Item.h\"\n");
+    Write(src / "tools/Extra.cpp", "\n");
+    Write(src / "Loose.cpp", "\n");
+    EXPECT_EQ(LayerViolations(src, layers),
+              (std::vector<std::string>{"Loose.cpp: not in a folder of the layer order",
+                                        "content/Item.cpp: includes menus/Util.h (menus is above content)",
+                                        "platform/core/Log.cpp: includes ../../content/Item.h (content is above platform)",
+                                        "tools/Extra.cpp: not in a folder of the layer order"}));
+}
