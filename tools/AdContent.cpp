@@ -90,7 +90,7 @@ bool WriteAdContent(const std::string& dir) {
                  {"urlAssetBundle", ""},
                  {"urlConfigAds", "adconfig.json"},
                  {"urlConfigWebView", "webview/webviewconfig.json"},
-                 {"urlSocial", ""},
+                 {"urlSocial", "social.json"},
                  {"urlConfigSms", ""}};
     json app = {{"_appName", "beatbounce desktop"},
                 {"_appId", "beatbounce-desktop-app"},
@@ -121,7 +121,10 @@ bool WriteAdContent(const std::string& dir) {
         std::fprintf(stderr, "content: cannot create %s/webview\n", dir.c_str());
         return false;
     }
-    if (!Write(dir + "/z7kconfig.json", core.dump(2) + "\n") || !Write(dir + "/adconfig.json", ads.dump(2) + "\n") ||
+    // The social settings: the packaged ones, served (the game's pages and support mail).
+    std::string social = Files::ReadAll(Files::AssetPath("Z7K/SocialSettings.json")).value_or("{}");
+    if (!Write(dir + "/social.json", social) ||
+        !Write(dir + "/z7kconfig.json", core.dump(2) + "\n") || !Write(dir + "/adconfig.json", ads.dump(2) + "\n") ||
         !Write(dir + "/webview/webviewconfig.json", web.dump(2) + "\n") || !WriteRows(dir + "/webview", "rows.json"))
         return false;
     std::printf("content: framework, ad and cross-promotion configurations in %s\n", dir.c_str());

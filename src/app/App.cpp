@@ -12,6 +12,7 @@
 
 #include "app/LayerWiring.h"
 #include "platform/store/AnalyticsService.h"
+#include "platform/store/EncryptedStore.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/DirectPlay.h"
 #include "gameplay/PlayTally.h"
@@ -187,6 +188,7 @@ int App::Run(const CommandLine& cl) {
         // Holding the store means no other copy writes here: what a killed run left can go.
         if (SettingsStore::IsOpen()) Files::RemoveTemporaries(Files::DataDir());
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+        EncryptedStore::Open(Files::DataDir());
         WebRequests::Init();
         RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }

@@ -11,6 +11,7 @@
 #include "common/PlayerMessage.h"
 #include "common/DottedVersion.h"
 #include "common/SafeFileName.h"
+#include "common/UrlEscape.h"
 #include "content/CSVReader.h"
 #include "content/ContentSettings.h"
 #include "content/LocalizationManager.h"
@@ -236,20 +237,7 @@ void RemoteFilesData::RemoveSongLocal(const std::string& key) {
 
 // ---------------------------------------------------------------- locations
 
-std::string RemoteFilesData::UrlEncode(std::string_view name) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : name) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string RemoteFilesData::UrlEncode(std::string_view name) { return UrlEscape(name, "/"); }
 
 std::string RemoteFilesData::LocalPath(const std::string& fileName) {
     return Files::DataDir() + "/" + songFolder + "/" + fileName;

@@ -1,4 +1,5 @@
 #include "gameplay/Autopilot.h"
+#include "platform/ui/UiInput.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -93,6 +94,13 @@ void Autopilot::LateUpdate() {
             // A fresh touch starts the run: lift a finger still down from the last one first.
             if (Input::PointerHeld() && !pressed_) {
                 Input::InjectRelease();
+                return;
+            }
+            // A press the UI took (the fade still covering the screen) starts nothing: lift and
+            // touch again.
+            if (pressed_ && Input::PointerHeld() && UiInput::PointerOverUi()) {
+                Input::InjectRelease();
+                pressed_ = false;
                 return;
             }
             if (!pressed_) {

@@ -14,6 +14,7 @@
 #include "gameplay/UIController.h"
 #include "menus/UnlockPushSong.h"
 #include "menus/Util.h"
+#include "platform/ads/FullScreenAd.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
 #include "menus/PopupUI.h"
@@ -31,6 +32,7 @@ bool CloseIfOpen(PopupUI* p) {
 }  // namespace
 
 void BackKey::Released() {
+    if (FullScreenAd::AnyShowing()) return;  // the ad is closed with its own buttons
     Time::timeScale = 1;
     if (Util::FadeRunning()) return;  // a scene change is under way
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "audio/SongClock.h"
 #include "audio/SoundManager.h"
 #include "gameplay/PlayTally.h"
 #include "content/RemoteVariables.h"
@@ -58,7 +59,7 @@ void Ball::OnTriggerEnter(Collider* other) {
                                         {"perfect", perfect},
                                         {"perfect_count", perfectCount},
                                         {"dx", dx},
-                                        {"music", sp->GetMusicTime()},
+                                        {"music", SongClock::GetMusicTime()},
                                         {"time_scale", ph->timeScale},
                                         {"endless", ph->endlessMode}});
             sp->Hit(tile, perfectCount);

@@ -1,5 +1,7 @@
 #include "gameplay/GameCompletedUI.h"
 
+#include "services/SocialManager.h"
+
 #include <cmath>
 
 #include "audio/SoundManager.h"
@@ -148,7 +150,7 @@ void GameCompletedUI::OnEnable() {
     // Ranks need a signed-in player with the friends' scores; until then "--".
     if (rankText) rankText->SetText("--");
     Show(rankButton, false);
-    Show(shareButton, false);
+    Show(shareButton, SocialManager::Instance() != nullptr);
 
     const int revives = gc ? gc->replayCount : 0;
     if (revives > 0) {
@@ -367,5 +369,6 @@ void GameCompletedUI::Rank_Click() {
 }
 
 void GameCompletedUI::Share() {
-    // The native share opens here once sharing exists; the button is hidden till then.
+    Util::PlayButtonSound();
+    if (SocialManager* social = SocialManager::Instance()) social->ShareNative();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/SongClock.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/TopBar.h"
@@ -143,7 +144,7 @@ void GameController::GameStart() {
     EventLog::Write("run_start", {{"replay", replayCount},
                                   {"song", sp && sp->song ? sp->song->path : std::string()},
                                   {"bpm", sp ? sp->bmp : 0.0f},
-                                  {"music", sp ? sp->GetMusicTime() : 0.0f}});
+                                  {"music", sp ? SongClock::GetMusicTime() : 0.0f}});
     if (ph) ph->Jump();
     if (sp && !sp->blockList.empty()) {
         if (Ball::b) Ball::b->landedNumber = sp->blockList[0].number;
@@ -187,7 +188,7 @@ void GameController::GameStop() {
                               {"diamond", diamond},
                               {"replay", replayCount},
                               {"revive_offer", !results},
-                              {"music", sp ? sp->GetMusicTime() : 0.0f}});
+                              {"music", sp ? SongClock::GetMusicTime() : 0.0f}});
     if (results) {
         if (Ui()) Ui()->ShowGameOver();
         if (Configuration::instance && Configuration::instance->isAdAvailable(GetStars())) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "audio/SuperpoweredSDK.h"
+#include "audio/SongClock.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameController.h"
@@ -29,7 +29,6 @@ std::string F(float v) {
     return std::string(buf, r.ptr);
 }
 float JumpTime() { return Spawner::Intance ? Spawner::Intance->jumpTime : 0.6f; }
-float MusicLength() { return SuperpoweredSDK::instance ? SuperpoweredSDK::instance->musicLength : 0; }
 }  // namespace
 
 void Physics2::Awake() {
@@ -84,8 +83,8 @@ void Physics2::UpdateTrail() {
         if (ballMaterial && !keys.empty()) ballMaterial->SetColor("_EmissionColor", keys.back().color);
         return;
     }
-    float len = MusicLength();
-    float pos = Spawner::Intance ? Spawner::Intance->GetMusicPosition() : 0;
+    float len = SongClock::Length();
+    float pos = SongClock::Position();
     UpTrailerEffect(len > 0 ? pos / len : 0);
 }
 
@@ -127,11 +126,11 @@ void Physics2::Update() {
 void Physics2::UpdateTimeScale(float s) {
     timeScale = s;
     forwardSpeed = RemoteVariables::Block_Span / (JumpTime() / timeScale);
-    if (SuperpoweredSDK::instance) SuperpoweredSDK::instance->SetSpeed(timeScale);
+    SongClock::SetSpeed(timeScale);
 }
 
 float Physics2::GetTimeScale() const {
-    return TimeScaleAt(Spawner::Intance ? Spawner::Intance->GetMusicTime() : 0, MusicLength());
+    return TimeScaleAt(SongClock::GetMusicTime(), SongClock::Length());
 }
 
 float Physics2::TimeScaleAt(float mc, float len) const {
@@ -142,12 +141,11 @@ float Physics2::TimeScaleAt(float mc, float len) const {
 
 float Physics2::GetJumpTime() const { return JumpTime() / timeScale; }
 
-void Physics2::UpSpeed() { speedUpTime = Spawner::Intance ? Spawner::Intance->GetMusicTime() : 0; }
+void Physics2::UpSpeed() { speedUpTime = SongClock::GetMusicTime(); }
 
 bool Physics2::Jump() {
     auto* gc = GameController::controller;
-    auto* music = SuperpoweredSDK::instance;
-    if (music && !music->IsPlaying() && gc && gc->score > RemoteVariables::Block_Total) SetEndlessMode();
+    if (SongClock::IsStopped() && gc && gc->score > RemoteVariables::Block_Total) SetEndlessMode();
     UpdateTrail();
     if (speedUpTime > 0 || timeScale > 1) UpdateTimeScale(GetTimeScale());
 
@@ -173,7 +171,7 @@ bool Physics2::Jump() {
         Vector3 v = rb->velocity();
         rb->SetVelocity({v.x, std::fabs(T * 0.5f * g.y), v.z});
     }
-    if (Spawner::Intance) Spawner::Intance->savedMusicTime = Spawner::Intance->GetMusicPosition();
+    if (Spawner::Intance) Spawner::Intance->savedMusicTime = SongClock::Position();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/HeardSync.h"
 #include "audio/SoundManager.h"
+#include "audio/SongClock.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
@@ -22,7 +23,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Animator.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
@@ -32,7 +32,6 @@
 #include "platform/core/Time.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
-#include "progress/LatencyCalibration.h"
 
 namespace {
 constexpr float kEps = 1e-4f;
@@ -407,7 +406,7 @@ void Spawner::onGame() {
         if (!onTransition && k > blockTotal && rest == 0 && themeId != 6) SwitchBackGround();
     }
     if (Music() && Music()->_musicSource &&
-        static_cast<int>(Music()->_musicSource->time()) == parts[4])
+        static_cast<int>(Music()->GetPosition()) == parts[4])
         endlessMode = true;
 }
 
@@ -416,10 +415,9 @@ void Spawner::PlayMusic(bool isContinue) {
     if (!music) return;
     bool musicOn = !Configuration::instance || Configuration::instance->musicIsOn;
     if (music->_musicSource) music->_musicSource->SetVolume(musicOn ? 1.0f : 0.0f);
-    float start = isContinue ? savedMusicTime : delayTime + LatencyCalibration::Current();
-    // Started from a landing inside a physics step, the mixer only catches up from the frame's
-    // time: start that much further in, so the song stays on the hop clock.
-    start += static_cast<float>(Physics::StepLag());
+    float start = isContinue ? savedMusicTime : delayTime + SongClock::Latency();
+    // Heard from now on: started from a landing, the song stays on the hop clock.
+    start = SongClock::SeekTarget(start);
     if (start >= 0) {
         music->SetPosition(start, false);
         music->SmoothPlay(1);
@@ -440,16 +438,6 @@ TimedTask Spawner::PlayMusicDelay(float seconds) {
     music->SmoothPlay(1);
     HeardSync::Started(std::max(0.0, Time::time - due), Time::time);
 }
-
-float Spawner::GetMusicPosition() const {
-    auto* music = Music();
-    if (!music) return 0;
-    float p = music->GetPosition();
-    if (music->IsPlaying()) p -= static_cast<float>(Physics::StepLag());
-    return p;
-}
-
-float Spawner::GetMusicTime() const { return GetMusicPosition() - LatencyCalibration::Current(); }
 
 void Spawner::Hit(Block& tile, int perfectCount) {
     if (tile.sq && tile.sq->transform().localScale.x > 10 && SoundManager::instance)

@@ -117,11 +117,6 @@ public:
 
     void PlayMusic(bool isContinue);
     TimedTask PlayMusicDelay(float seconds);
-    // The music clock: the play position minus FixLatency.
-    float GetMusicTime() const;
-    // The play position as heard at the current game time (inside a physics step, at the step's
-    // time rather than at the frame's).
-    float GetMusicPosition() const;
 
     void Hit(Block& tile, int perfectCount);
     void ChangeBlockSize(int perfectCount);

@@ -15,6 +15,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
 #include "services/AnalyticHelper.h"
 
 void HomeManager::Awake() {
@@ -153,10 +154,7 @@ void HomeManager::ShowLeaderBoard() {
     Util::PlayButtonSound();
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
-    int sum = 0;
-    for (const auto& song : RemoteFilesData::instance->songList)
-        sum += CoreData::instance->GetBestScore(song->path);
-    CoreData::instance->SetBestScore(sum, "Total");
+    CoreData::instance->SetBestScore(CoreUser::TotalBestScore(), CoreUser::kTotalBoard);
     // The board itself (Total, with that score) comes with the leaderboards.
     Util::ShowPopUp("LeaderBoard");
 }

@@ -4,14 +4,10 @@
 
 #include "audio/SoundManager.h"
 #include "content/LocalizationManager.h"
-#include "content/LocalizedText.h"
 #include "content/RemoteFilesData.h"
 #include "platform/scene/SceneObject.h"
-#include "menus/PopupTemplates.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
-#include "platform/ui/UiFactory.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "services/AnalyticHelper.h"
@@ -46,7 +42,7 @@ void LanguageSelection::OnEnable() {
         if ((*list)[i] == stored) {
             Mark(static_cast<int>(i), true);
             selectedId = static_cast<int>(i);
-            if (langText) langText->SetText((*list)[i]);
+            if (langText) langText->SetText(NativeName((*list)[i]));
         }
         if (!bound_)
             if (auto* b = item->GetComponent<UiButton>()) {
@@ -63,7 +59,7 @@ void LanguageSelection::LanguageClick(int i) {
     const auto* list = Supported();
     if (!list || i <= 0 || static_cast<std::size_t>(i) >= list->size()) return;
     const std::string id = (*list)[static_cast<std::size_t>(i)];
-    if (langText) langText->SetText(id);
+    if (langText) langText->SetText(NativeName(id));
     if (Configuration::instance) Configuration::instance->SetLanguageID(id);
     // The reload replaces supportedList, so the id is copied first.
     LocalizationManager::instance->GetDictionary(RemoteFilesData::GetLanguageData(), id);
@@ -105,56 +101,4 @@ std::string LanguageSelection::NativeName(const std::string& id) {
     for (auto [k, v] : names)
         if (id == k) return v;
     return id;
-}
-
-SceneObject* LanguageSelection::Build(SceneObject* parent) {
-    RectTransform* rt = UiFactory::Element(parent, "LanguageSelection");
-    rt->Stretch();
-    SceneObject* root = rt->gameObject();
-    UiImage* bg = UiFactory::Image(root, "bg", {0, 0, 0, 0.6f});
-    UiFactory::Rt(bg)->Stretch();
-    RectTransform* win = UiFactory::Element(root, "Window");
-    win->SetPoint({0.5f, 0.5f}, {0, 0}, {620, 900});
-    SceneObject* w = win->gameObject();
-    UiFactory::Rt(UiFactory::Image(w, "Panel", {0.12f, 0.13f, 0.2f, 1}))->Stretch();
-    UiText* title = UiFactory::Text(w, "Title", "LANGUAGE", 48, {1, 1, 1, 1}, true);
-    UiFactory::Rt(title)->SetPoint({0.5f, 1}, {0, -60}, {560, 80});
-    title->gameObject()->AddComponent<LocalizedText>("LANGUAGE");
-    UiText* chosen = UiFactory::Text(w, "LangText", "", 30, {0.7f, 0.75f, 0.9f, 1});
-    UiFactory::Rt(chosen)->SetPoint({0.5f, 1}, {0, -120}, {560, 50});
-
-    RectTransform* box = UiFactory::Element(w, "Languages");
-    box->Stretch(40, 160, 40, 160);
-    // The marker: a green bar at the left of the chosen item.
-    UiImage* marker = UiFactory::Image(box->gameObject(), "Active", {0, 0.878f, 0.192f, 1});
-    UiFactory::Rt(marker)->SetPoint({0, 0.5f}, {14, 0}, {12, 70});
-
-    const auto* list = Supported();
-    float y = -45;
-    if (list)
-        for (std::size_t i = 1; i < list->size(); ++i, y -= 100) {
-            const std::string& id = (*list)[i];
-            UiButton* item = UiFactory::Button(box->gameObject(), id, nullptr, NativeName(id),
-                                               {0.2f, 0.22f, 0.32f, 1}, 38);
-            UiFactory::Rt(item)->SetPoint({0.5f, 1}, {0, y}, {540, 86});
-            UiImage* off = UiFactory::Image(item->gameObject(), "Deactive", {0, 0, 0, 0.35f});
-            off->raycastTarget = false;
-            UiFactory::Rt(off)->Stretch();
-        }
-
-    UiButton* close = UiFactory::Button(w, "Close", nullptr, "CLOSE", {0, 0.878f, 0.192f, 1});
-    UiFactory::Rt(close)->SetPoint({0.5f, 0}, {0, 80}, {300, 96});
-    if (SceneObject* t = close->gameObject()->Find("Text")) t->AddComponent<LocalizedText>("CLOSE");
-
-    auto* popup = root->AddComponent<LanguageSelection>();
-    popup->bg = bg;
-    popup->langText = chosen;
-    popup->langContainer = box->gameObject();
-    popup->langActive = marker->gameObject();
-    close->onClick.Connect([popup] { popup->Close(); });
-    return root;
-}
-
-void LanguageSelection::RegisterTemplate() {
-    PopupTemplates::Register("LanguageSelection", Build);
 }

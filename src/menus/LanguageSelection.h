@@ -23,10 +23,6 @@ class LanguageSelection : public PopupUI {
 
     void LanguageClick(int i);
 
-    // Builds the template "Prefabs/LanguageSelection" under parent, one item per language of the
-    // loaded table.
-    static SceneObject* Build(SceneObject* parent);
-    static void RegisterTemplate();
     // The name a language has in itself, for the items ("Français" for French).
     static std::string NativeName(const std::string& id);
 

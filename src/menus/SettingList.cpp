@@ -1,6 +1,7 @@
 #include "menus/SettingList.h"
 
 #include "audio/GroundMusic.h"
+#include "menus/LanguageSelection.h"
 #include "content/LocalizationManager.h"
 #include "menus/FileSelector.h"
 #include "menus/HomeManager.h"
@@ -33,8 +34,9 @@ void SettingList::Update() {
         std::string id = Configuration::instance->GetLanguageID();
         if (id.empty())
             id = LocalizationManager::ResolveLanguageID(std::nullopt);  // never chosen: the device's
-        if (languageText->text != id) {
-            languageText->SetText(id);
+        std::string shown = LanguageSelection::NativeName(id);  // each language in its own words
+        if (languageText->text != shown) {
+            languageText->SetText(shown);
             Redraw();  // the switches' words too
         }
     }

@@ -1,12 +1,14 @@
 #include "menus/SongList.h"
 
 #include <chrono>
+#include <set>
 
 #include "common/DateTimeText.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "menus/FileSelector.h"
+#include "menus/FolderListing.h"
 #include "menus/HomeManager.h"
 #include "menus/SongItem.h"
 #include "menus/UnlockPushSong.h"
@@ -188,6 +190,7 @@ void SongList::BuidListNew() {
 
     const bool pushDue = PushDue();
     bool pushed = false;
+    std::set<std::string> built;
     if (files) {
         for (const auto& song : files->songList) {
             SONGTYPE type = data ? data->GetSongType(song->path, song->type) : SONGTYPE::LOCK;
@@ -230,11 +233,27 @@ void SongList::BuidListNew() {
             }
             row->SetSong(type, song);
             items[song->path] = row;
+            built.insert(song->path);
             Place(row, RowPosition());
             positionY += kRowPitch;
         }
     }
+    // Rows of songs no longer in the catalogue (a refreshed one) go.
+    for (auto it = items.begin(); it != items.end();) {
+        if (!files || !files->songList.Contains(it->first) || built.count(it->first) == 0) {
+            SceneObject::Destroy(it->second->gameObject());
+            it = items.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (container) container->sizeDelta.y = positionY + kTail;
+    std::string rows;
+    for (const auto& [path, row] : localItems) rows += " " + path + ":" + ToName(row->type);
+    if (files)
+        for (const auto& song : files->songList)
+            if (auto it = items.find(song->path); it != items.end()) rows += " " + song->path + ":" + ToName(it->second->type);
+    Log::Line("SongList.BuidListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
 }
 
 void SongList::OpenSong(SongItem* row) {

@@ -25,6 +25,7 @@
 #include "platform/ui/UiFactory.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
 namespace fs = std::filesystem;
@@ -119,8 +120,10 @@ void Util::UpdateBannerContent(SceneObject* transform) {
     SceneObject* sv = transform->Find("ScrollView");
     auto* rt = sv ? sv->GetComponent<RectTransform>() : nullptr;
     if (!rt) return;
-    // The banner never loads on this platform (status FAILED): the list reaches the bottom.
-    const float bottom = 0;
+    // Room for a banner only when one has loaded; the status is always FAILED here, so the list
+    // reaches the bottom.
+    const bool banner = AdsManager::instance && AdsManager::instance->GetBannerStatus() != BANNER_STATUS::FAILED;
+    const float bottom = banner ? 80 : 0;
     const float top = rt->anchoredPosition.y + rt->sizeDelta.y * (1 - rt->pivot.y);
     rt->sizeDelta.y = top - bottom;
     rt->anchoredPosition.y = bottom + rt->sizeDelta.y * rt->pivot.y;

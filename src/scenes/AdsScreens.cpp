@@ -18,6 +18,7 @@
 #include "scenes/ThemeLook.h"
 #include "scenes/UiArt.h"
 #include "services/AdsManager.h"
+#include "services/SocialManager.h"
 #include "services/z7k/AdsManager.h"
 #include "services/z7k/Z7KCoreManager.h"
 
@@ -26,7 +27,7 @@ using F = UiFactory;
 using S = ShellStyle;
 
 SceneObject* BuildShop(SceneObject* parent) {
-    auto* p = S::Popup<Shop>(parent, "Shop", static_cast<int>(PopUpAnimate::SLIDEDOWN), {620, 800});
+    auto* p = S::Popup<Shop>(parent, "Shop", static_cast<int>(PopUpAnimate::SLIDEDOWN), {620, 720});
     SceneObject* w = p->gameObject()->Find("Window");
     // A diamond badge on the top edge of the card.
     UiImage* ring = F::Image(w, "Badge", {1, 1, 1, 1}, UiArt::Circle());
@@ -40,14 +41,14 @@ SceneObject* BuildShop(SceneObject* parent) {
 
     // The free-diamonds package: a panel with the bonus and the video button.
     UiImage* pack = F::Image(w, "Package0", Color::FromRGBA8(0xEE, 0xF0, 0xFA), UiArt::Panel());
-    F::Rt(pack)->SetPoint({0.5f, 0.5f}, {0, 30}, {540, 380});
+    F::Rt(pack)->SetPoint({0.5f, 0.5f}, {0, -5}, {540, 360});
     SceneObject* pk = pack->gameObject();
     UiImage* gem = F::Image(pk, "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
-    F::Rt(gem)->SetPoint({0.5f, 1}, {-90, -90}, {110, 110});
+    F::Rt(gem)->SetPoint({0.5f, 1}, {-90, -80}, {110, 110});
     gem->raycastTarget = false;
-    p->bonusText = S::Label(pk, "Text", "", "+20", 76, S::kInk, true, {0.5f, 1}, {70, -90}, {220, 100});
-    S::Label(pk, "Caption", "DIAMONDS", "", 32, S::kMuted, true, {0.5f, 1}, {0, -176}, {480, 50});
-    UiButton* free = S::Button(pk, "FreeDiamonds", UiArt::kOrange, "WATCH_VIDEO", {0.5f, 0}, {0, 80}, {420, 112}, 38);
+    p->bonusText = S::Label(pk, "Text", "", "+20", 76, S::kInk, true, {0.5f, 1}, {70, -80}, {220, 100});
+    S::Label(pk, "Caption", "DIAMONDS", "", 32, S::kMuted, true, {0.5f, 1}, {0, -164}, {480, 50});
+    UiButton* free = S::Button(pk, "FreeDiamonds", UiArt::kOrange, "WATCH_VIDEO", {0.5f, 0}, {0, 74}, {420, 112}, 38);
     free->onClick.Connect([p] { p->ShowAds(); });
 
     UiButton* close = S::Button(w, "Close", UiArt::kGreen, "CLOSE", {0.5f, 0}, {0, 80}, {320, 104});
@@ -98,4 +99,5 @@ void CreateAdServices() {
     AdsManager::Create();
     AdsManager::showMessage = [](const std::string& text) { Util::ShowMessage(text, 0); };
     Shop::RegisterVideoRewards();
+    SocialManager::Create();
 }

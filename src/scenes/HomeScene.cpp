@@ -254,11 +254,14 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         {"Balls", "BALLS", UiArt::Circle(), UiArt::kOrange},
         {"Achievements", "ACHIEVEMENTS", UiArt::IconSprite(UiArt::Icon::Trophy), UiArt::kYellow},
         {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
-    const float w = 144;
     for (int i = 0; i < HomeManager::kTabs; ++i) {
         UiImage* hit = F::Image(bar->gameObject(), tabs[i].name, {1, 1, 1, 0});
         // Spread over the bar's width, whatever the window's shape.
-        F::Rt(hit)->SetPoint({(i + 0.5f) / HomeManager::kTabs, 0.5f}, {0, 0}, {w, kBottomBar});
+        RectTransform* hitRt = F::Rt(hit);
+        hitRt->anchorMin = {static_cast<float>(i) / HomeManager::kTabs, 0};
+        hitRt->anchorMax = {static_cast<float>(i + 1) / HomeManager::kTabs, 1};
+        hitRt->sizeDelta = {0, 0};
+        hitRt->anchoredPosition = {0, 0};
         SceneObject* b = hit->gameObject();
         // First child: the highlight of the visible tab.
         UiImage* hl = F::Image(b, "Highlight", tabs[i].color, UiArt::Pill());
@@ -271,6 +274,11 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f},
                                  {0, -34}, {136, 36});
         label->bestFit = true;
+        // The whole width of the button's fifth of the bar, for long words ("Einstellungen").
+        RectTransform* labelRt = F::Rt(label);
+        labelRt->anchorMin = {0, 0.5f};
+        labelRt->anchorMax = {1, 0.5f};
+        labelRt->sizeDelta = {-6, 36};
         auto* button = b->AddComponent<UiButton>();
         button->targetGraphic = icon;
         home->bottomButtons[i] = b;

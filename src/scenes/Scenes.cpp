@@ -2,7 +2,6 @@
 
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "menus/LanguageSelection.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
@@ -18,7 +17,6 @@ void RegisterScenes() {
     RegisterShellPopups();
     RegisterSongListPopups();
     RegisterAdsScreens();
-    LanguageSelection::RegisterTemplate();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
     RegisterThemeScenes();

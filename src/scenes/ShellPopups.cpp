@@ -1,6 +1,10 @@
 #include "scenes/ShellPopups.h"
 
+#include <algorithm>
+
 #include "content/LocalizedText.h"
+#include "menus/LanguageSelection.h"
+#include "content/LocalizationManager.h"
 #include "menus/Credit.h"
 #include "menus/ExitPopUp.h"
 #include "menus/MessagePopup.h"
@@ -172,6 +176,59 @@ SceneObject* BuildEasterEvent(SceneObject* parent) {
     close->onClick.Connect([p] { p->Close(); });
     return p->gameObject();
 }
+// The language choice: a card of rows, one per language of the table, each named in its own
+// language; the chosen row is blue with a check mark, the others white.
+SceneObject* BuildLanguage(SceneObject* parent) {
+    const auto* list = LocalizationManager::instance ? &LocalizationManager::instance->supportedList : nullptr;
+    const int count = list && list->size() > 1 ? static_cast<int>(list->size()) - 1 : 0;
+    const float rowH = 84, gap = 14;
+    const float listH = std::max(1, count) * (rowH + gap);
+    SceneObject* root = nullptr;
+    SceneObject* w = nullptr;
+    UiImage* bg = nullptr;
+    S::MakePopupBody(parent, "LanguageSelection", {620, std::min(1180.0f, 390 + listH)}, root, w, bg);
+    Badge(w, UiArt::kBlue, UiArt::Icon::Globe);
+    S::Label(w, "Title", "LANGUAGE", "", 56, S::kInk, true, {0.5f, 1}, {0, -130}, {540, 76})->bestFit = true;
+    UiText* chosen = S::Label(w, "LangText", "", "", 30, S::kMuted, false, {0.5f, 1}, {0, -184}, {540, 44});
+
+    RectTransform* box = F::Element(w, "Languages");
+    box->Stretch(40, 150, 40, 216);
+    // The check mark of the chosen row, moved into it by the popup.
+    UiImage* marker = F::Image(box->gameObject(), "Active", {1, 1, 1, 1}, UiArt::Circle());
+    marker->raycastTarget = false;
+    F::Rt(marker)->SetPoint({1, 0.5f}, {-44, 0}, {50, 50});
+    UiImage* tick = F::Image(marker->gameObject(), "Icon", UiArt::kBlue, UiArt::IconSprite(UiArt::Icon::Check));
+    tick->raycastTarget = false;
+    F::Rt(tick)->SetPoint({0.5f, 0.5f}, {0, 0}, {34, 34});
+
+    for (int i = 0; i < count; ++i) {
+        const std::string& id = (*list)[static_cast<std::size_t>(i + 1)];
+        UiImage* row = F::Image(box->gameObject(), id, {1, 1, 1, 1}, UiArt::Button(UiArt::kBlue));
+        F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {540, rowH});
+        auto* b = row->gameObject()->AddComponent<UiButton>();
+        b->targetGraphic = row;
+        S::Label(row->gameObject(), "Text", "", LanguageSelection::NativeName(id), 38, {1, 1, 1, 1}, true,
+                 {0.5f, 0.5f}, {0, 3}, {420, 70})
+            ->bestFit = true;
+        // Shown while the row is not the chosen one: a white card with the name in ink.
+        UiImage* off = F::Image(row->gameObject(), "Deactive", {1, 1, 1, 1}, UiArt::Card());
+        off->raycastTarget = false;
+        F::Rt(off)->Stretch();
+        S::Label(off->gameObject(), "Text", "", LanguageSelection::NativeName(id), 38, S::kInk, true, {0.5f, 0.5f},
+                 {0, 0}, {420, 70})
+            ->bestFit = true;
+    }
+    UiButton* close = S::Button(w, "Close", UiArt::kGreen, "CLOSE", {0.5f, 0}, {0, 80}, {320, 104});
+
+    auto* popup = root->AddComponent<LanguageSelection>();
+    popup->animate = PopUpAnimate::SLIDEDOWN;
+    popup->bg = bg;
+    popup->langText = chosen;
+    popup->langContainer = box->gameObject();
+    popup->langActive = marker->gameObject();
+    close->onClick.Connect([popup] { popup->Close(); });
+    return root;
+}
 }  // namespace
 
 void RegisterShellPopups() {
@@ -182,4 +239,5 @@ void RegisterShellPopups() {
     PopupTemplates::Register("Credit", BuildCredit);
     PopupTemplates::Register("Tips", BuildTips);
     PopupTemplates::Register("EasterEvent", BuildEasterEvent);
+    PopupTemplates::Register("LanguageSelection", BuildLanguage);
 }

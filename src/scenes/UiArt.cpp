@@ -134,6 +134,10 @@ PicturePtr DrawIcon(UiArt::Icon icon) {
             P::Fill(p, P::Polygon({{40, 18}, {66, 18}, {104, 64}, {66, 110}, {40, 110}, {78, 64}}), UiArt::kWhite);
             break;
         }
+        case UiArt::Icon::Check: {
+            P::Fill(p, P::Polygon({{14, 66}, {32, 48}, {54, 70}, {98, 24}, {116, 42}, {54, 106}}), UiArt::kWhite);
+            break;
+        }
         case UiArt::Icon::Trophy: {
             const Color gold = Color::FromRGBA8(0xFF, 0xC2, 0x33);
             auto cup = P::Union(P::Intersect(P::Circle(64, 30, 44), P::RoundRect(20, 16, 88, 56, 0)),
@@ -233,6 +237,7 @@ const char* UiArt::IconName(Icon icon) {
         case Icon::Globe: return "globe";
         case Icon::Info: return "info";
         case Icon::Chevron: return "chevron";
+        case Icon::Check: return "check";
     }
     return "";
 }

@@ -35,7 +35,7 @@ public:
     // A white disc.
     static UiSpritePtr Circle();
 
-    enum class Icon { Diamond, Star, Lock, Play, Pause, Settings, Back, Gift, Trophy, Note, Speaker, Globe, Info, Chevron };
+    enum class Icon { Diamond, Star, Lock, Play, Pause, Settings, Back, Gift, Trophy, Note, Speaker, Globe, Info, Chevron, Check };
     static UiSpritePtr IconSprite(Icon icon);
     static const char* IconName(Icon icon);
 

@@ -127,6 +127,9 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
     }
     requestOpen_ = true;
     if (wait) {
+        // A second press while waiting only replaces the kind: one wait, one retry.
+        if (waiting_) return;
+        waiting_ = true;
         if (waitOverlay) waitOverlay(true);
         StartCoroutine(WaitForVideo());
         return;
@@ -138,6 +141,7 @@ void AdsManager::ShowRewardAds(VIDEOREWARD type, SceneObject* src, bool wait) {
 TimedTask AdsManager::WaitForVideo() {
     // Real seconds: a paused game (the revive offer) must not hold the wait for ever.
     co_await WaitRealSeconds{3};
+    waiting_ = false;
     if (waitOverlay) waitOverlay(false);
     ShowRewardAds(rewardType, source(), false);
 }

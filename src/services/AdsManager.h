@@ -98,5 +98,6 @@ private:
     TimedTask WaitForVideo();
     SceneObject* source_ = nullptr;
     bool requestOpen_ = false;  // a request waits for its video
+    bool waiting_ = false;  // the 3-second wait runs
     std::uint64_t completedId_ = 0, skippedId_ = 0, failedId_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiText.h"
+#include "scenes/ShellPopups.h"
 #include "support/FaderTestBase.h"
 
 class LanguageSelectionTest : public FaderTestBase {
@@ -15,7 +16,7 @@ class LanguageSelectionTest : public FaderTestBase {
         FaderTestBase::SetUp();
         Package("Resources/localization.csv", "Key,English,French,Russian\nPLAY,Play,Jouer,Играть\n");
         CreateFaderServices(R"([{"path":"notaderepudio.mp3","name":"P","bmp":124,"type":"OPEN"}])");
-        LanguageSelection::RegisterTemplate();
+        RegisterShellPopups();
         Configuration::instance->SetLanguageID("French");
         LocalizationManager::instance->GetDictionary(RemoteFilesData::GetLanguageData(), std::nullopt);
         Engine::RunFrames(30);
@@ -40,7 +41,7 @@ TEST_F(LanguageSelectionTest, MarksTheStoredLanguageAndSwitches) {
     EXPECT_EQ(popup_->selectedId, 2);
     EXPECT_TRUE(Chosen("French"));
     EXPECT_FALSE(Chosen("English"));
-    EXPECT_EQ(popup_->langText->text, "French");
+    EXPECT_EQ(popup_->langText->text, "Français") << "each language in its own words";
 
     Item("Russian")->GetComponent<UiButton>()->Click();
     EXPECT_EQ(popup_->selectedId, 3);

@@ -101,7 +101,9 @@ TEST_F(AdsManagerTest, NoVideoWaitsThreeSecondsRetriesOnceThenSaysSo) {
     int paid = 0;
     auto h = Count(VIDEOREWARD::UNLOCKSONG, paid);
     ads->ShowRewardAds(VIDEOREWARD::UNLOCKSONG, nullptr, true);
-    RunSeconds(1);
+    RunSeconds(0.5);
+    ads->ShowRewardAds(VIDEOREWARD::UNLOCKSONG, nullptr, true);  // pressed again: still one wait
+    RunSeconds(0.5);
     EXPECT_EQ(messages, (std::vector<std::string>{"VideoError: Can't fill"})) << "the next failed load";
     RunSeconds(1.8);
     EXPECT_EQ(messages.size(), 1u) << "still waiting";

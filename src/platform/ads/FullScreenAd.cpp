@@ -37,6 +37,8 @@ UiSpritePtr Rounded(int w, int h, float r, Color fill) {
 }
 }  // namespace
 
+bool FullScreenAd::AnyShowing() { return g_ducks > 0; }
+
 FullScreenAd::FullScreenAd(std::string unitId, bool rewarded) : unitId_(std::move(unitId)), rewarded_(rewarded) {}
 
 FullScreenAd::~FullScreenAd() { Destroy(); }

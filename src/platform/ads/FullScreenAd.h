@@ -47,6 +47,8 @@ public:
 
     // One frame (the kit's step).
     void Step(double now);
+    // A full-screen ad is on the screen now (the game's back key waits for it).
+    static bool AnyShowing();
 
 protected:
     FullScreenAd(std::string unitId, bool rewarded);

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/audio/WavFile.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 // Sends standard error to /dev/null until restored (or destroyed).
@@ -340,3 +341,5 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
         if (std::fwrite(out, 1, bytes, g_record.get()) == bytes) g_recordBytes += bytes;
     }
 }
+
+double AudioOutput::LeadOver(double gameTime) { return Physics::StepLag() + (Time::time - gameTime); }

@@ -44,6 +44,9 @@ public:
 
     // Device frames between what has been mixed and what is heard now (0 on the virtual device).
     static double LatencyFrames();
+    // How far the outputs' positions run ahead of game time t (t no later than the frame): the
+    // outputs stand at the frame's time, while inside a physics step game time is the step's own.
+    static double LeadOver(double gameTime);
     // Frames mixed since Init.
     static std::int64_t MixedFrames();
 

@@ -6,8 +6,23 @@
 class OsServices {
   public:
     // Opens the address with xdg-open, started without a shell (the address is one argument).
-    // Nothing is started without a display; the address is logged and remembered either way.
+    // Only http, https and mailto addresses are opened (others are refused with a log line);
+    // nothing is started without a display; the address is logged and remembered either way.
     static void OpenUrl(const std::string& url);
+    static bool IsOpenableUrl(const std::string& url);
+
+    // The desktop's share sheet: the picture is copied into the user's pictures folder (XDG
+    // PICTURES, in a folder named after the game, with a dated name) and the text is put on the
+    // clipboard for pasting. Returns the picture's new path ("" when it could not be saved, with a
+    // log line; the text is on the clipboard either way).
+    static std::string Share(const std::string& picturePath, const std::string& text);
+    // $XDG_PICTURES_DIR, else the user-dirs file's entry, else ~/Pictures.
+    static std::string PicturesFolder();
+    static void SetClipboardText(const std::string& text);
+    // What was last put on the clipboard (also without a window, where there is no clipboard).
+    static const std::string& ClipboardText();
+    // Shows a folder of ours in the system's file manager (xdg-open, without a shell).
+    static void OpenFolder(const std::string& path);
     static const std::string& LastOpenedUrl();
     // "0.1.0"
     static std::string ApplicationVersion();

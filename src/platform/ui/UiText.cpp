@@ -30,25 +30,40 @@ int VerticalAlign(TextAnchor a) {  // 0 top, 1 middle, 2 bottom
 }
 }  // namespace
 
-SDL_Surface* UiText::Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const {
+float UiText::Fit(float ppu, int wrapWidth, int boxWidth, int boxHeight, UiTextLayout& layout) const {
     Color base{color.r, color.g, color.b, 1};  // alpha is applied when drawing, so fades cost nothing
     float size = fontSize;
-    UiTextLayout layout;
-    for (int attempt = 0; attempt < 12; ++attempt) {
+    // Small steps: a long word in a tight label keeps nearly all the size it can have.
+    for (int attempt = 0; attempt < 40; ++attempt) {
         std::vector<RichRun> runs;
         if (richText)
-            runs = RichText::Parse(text, base, size, bold);
+            runs = RichText::Parse(text, base, fontSize, bold);
         else
-            runs.push_back({text, base, size, bold});
-        // <size> inside a shrunk text shrinks with it.
+            runs.push_back({text, base, fontSize, bold});
+        // Every run shrinks by the same factor, <size> runs included (parsing at the shrunk size
+        // and then scaling as well shrank plain text twice).
         if (size != fontSize)
             for (auto& r : runs) r.size = r.size * size / fontSize;
         layout.Build(runs, ppu, wrapWidth, lineSpacing);
-        bool fits = layout.height() <= boxHeight && (wrap || layout.width() <= boxWidth);
+        bool fits = layout.height() <= boxHeight && layout.width() <= boxWidth && !layout.brokeWord();
         if (!bestFit || fits || size <= minSize) break;
-        size = std::fmax(minSize, size * 0.9f);
+        size = std::fmax(minSize, size * 0.96f);
     }
+    return size;
+}
+
+SDL_Surface* UiText::Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const {
+    UiTextLayout layout;
+    Fit(ppu, wrapWidth, boxWidth, boxHeight, layout);
     return layout.Render(align);
+}
+
+float UiText::FittedSize(float w, float h) const {
+    if (text.empty() || !UiFontLibrary::Init()) return fontSize;
+    constexpr float kPpu = 4;  // as PreferredSize measures
+    UiTextLayout layout;
+    int bw = static_cast<int>(std::lround(w * kPpu)), bh = static_cast<int>(std::lround(h * kPpu));
+    return Fit(kPpu, wrap ? bw : 0, bw, bh, layout);
 }
 
 Vector2 UiText::PreferredSize(float maxWidth) const {

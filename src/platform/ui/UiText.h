@@ -39,9 +39,14 @@ public:
     // without fonts. For fitting a box or a badge to its text.
     Vector2 PreferredSize(float maxWidth = 0) const;
 
+    // The size the text is drawn at in a box of w x h units: fontSize, or with bestFit the largest
+    // size (within a few percent, not below minSize) at which it fits without breaking a word.
+    float FittedSize(float w, float h) const;
+
     void Draw(UiDrawContext& ctx, const UiNode& node) override;
 
 private:
     // The text laid out and drawn at ppu pixels per unit (a new picture, or null when empty).
     SDL_Surface* Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const;
+    float Fit(float ppu, int wrapWidth, int boxWidth, int boxHeight, class UiTextLayout& layout) const;
 };

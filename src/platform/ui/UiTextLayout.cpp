@@ -96,6 +96,7 @@ void UiTextLayout::Build(const std::vector<RichRun>& runs, float ppu, int wrapWi
     runs_ = runs;
     lines_.clear();
     width_ = height_ = 0;
+    brokeWord_ = false;
     if (!UiFontLibrary::Ready()) return;
 
     // Pieces: words, spaces and line breaks, each of one run.
@@ -201,6 +202,7 @@ void UiTextLayout::Build(const std::vector<RichRun>& runs, float ppu, int wrapWi
                     std::string next = part + p.text.substr(s, i - s);
                     int nw = Measure(next, p.px, run.bold);
                     if (line.width + nw > wrapWidth && (!part.empty() || !line.pieces.empty())) {
+                        brokeWord_ = true;
                         if (!part.empty()) {
                             Piece q = p;
                             q.text = part;

@@ -30,6 +30,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // True when a word too long for a line was broken inside.
+    bool brokeWord() const { return brokeWord_; }
     const std::vector<Line>& lines() const { return lines_; }
 
     // The laid-out text as an RGBA picture (nullptr when empty); lines aligned 0 left, 1 centre,
@@ -43,4 +45,5 @@ private:
     std::vector<Line> lines_;
     int width_ = 0;
     int height_ = 0;
+    bool brokeWord_ = false;
 };

@@ -2,18 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/z7k/JsonRead.h"
+
 #include "platform/core/Random.h"
 
 namespace com::Z7K::MobileThird {
 namespace {
 using nlohmann::json;
-
-template <typename T>
-void Read(const json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    out = it->get<T>();
-}
 
 template <typename E>
 void ReadOrder(const json& j, const char* key, std::vector<E>& out) {
@@ -57,29 +52,19 @@ void ReadOther(const json& j, const char* key, OtherNetworkConfig& out) {
 }
 }  // namespace
 
-const KVRAdmobAppInfo* AdmobConfigData::Pick() const {
-    if (androidAppInfos.empty()) return nullptr;
+std::string AdmobConfigData::Id(std::string KVRAdmobAppInfo::*field) const {
+    if (androidAppInfos.empty()) return "";
     // One record needs no draw: the game's seeded sequence stays as it was.
-    if (androidAppInfos.size() == 1) return &androidAppInfos[0];
-    return &androidAppInfos[static_cast<std::size_t>(Random::Range(0, static_cast<int>(androidAppInfos.size())))];
+    const std::size_t i = androidAppInfos.size() == 1
+                              ? 0
+                              : static_cast<std::size_t>(Random::Range(0, static_cast<int>(androidAppInfos.size())));
+    return androidAppInfos[i].*field;
 }
 
-std::string AdmobConfigData::GetAppId() const {
-    const auto* a = Pick();
-    return a ? a->_appId : "";
-}
-std::string AdmobConfigData::GetBannerId() const {
-    const auto* a = Pick();
-    return a ? a->_bannerId : "";
-}
-std::string AdmobConfigData::GetInterstitialId() const {
-    const auto* a = Pick();
-    return a ? a->_interstitialId : "";
-}
-std::string AdmobConfigData::GetRewardId() const {
-    const auto* a = Pick();
-    return a ? a->_rewardId : "";
-}
+std::string AdmobConfigData::GetAppId() const { return Id(&KVRAdmobAppInfo::_appId); }
+std::string AdmobConfigData::GetBannerId() const { return Id(&KVRAdmobAppInfo::_bannerId); }
+std::string AdmobConfigData::GetInterstitialId() const { return Id(&KVRAdmobAppInfo::_interstitialId); }
+std::string AdmobConfigData::GetRewardId() const { return Id(&KVRAdmobAppInfo::_rewardId); }
 
 std::optional<AdConfigData> AdConfigData::Parse(const std::string& text, std::string* error) {
     try {

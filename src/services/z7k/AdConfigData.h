@@ -35,7 +35,7 @@ struct AdmobConfigData {
     std::string GetRewardId() const;
 
 private:
-    const KVRAdmobAppInfo* Pick() const;
+    std::string Id(std::string KVRAdmobAppInfo::*field) const;
 };
 
 // A network without a kit here: only its switch is read.

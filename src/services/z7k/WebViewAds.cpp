@@ -61,6 +61,32 @@ void Icon(SceneObject* parent, const WebViewRowData& row, Vector2 pos, float siz
     F::Rt(F::Text(tile->gameObject(), "Text", initial, size * 0.5f, {1, 1, 1, 1}, true))->Stretch();
 }
 
+UiButton* GreenButton(SceneObject* parent, const std::string& name, const std::string& label, float size) {
+    UiButton* b = F::Button(parent, name, Rounded(26), label, {1, 1, 1, 1}, size);
+    if (auto* img = b->gameObject()->GetComponent<UiImage>()) {
+        img->type = UiImage::Type::Sliced;
+        img->color = kGreen;
+    }
+    return b;
+}
+
+// One app on a row of the given width: icon, name, description and its download button.
+UiButton* RowContent(SceneObject* row, const WebViewRowData& data, float width, const std::string& buttonName) {
+    Icon(row, data, {70, 0}, 100);
+    const float textX = 130 + (width - 300) / 2, textW = width - 300;
+    UiText* name = F::Text(row, "Name", data.offname, 34, kInk, true);
+    name->alignment = TextAnchor::MiddleLeft;
+    name->bestFit = true;
+    F::Rt(name)->SetPoint({0, 0.5f}, {textX, 22}, {textW, 46});
+    UiText* desc = F::Text(row, "Description", data.description, 24, {kInk.r, kInk.g, kInk.b, 0.7f});
+    desc->alignment = TextAnchor::MiddleLeft;
+    desc->bestFit = true;
+    F::Rt(desc)->SetPoint({0, 0.5f}, {textX, -24}, {textW, 44});
+    UiButton* get = GreenButton(row, buttonName, "GET", 32);
+    F::Rt(get)->SetPoint({1, 0.5f}, {-80, 0}, {120, 64});
+    return get;
+}
+
 std::string TimeZoneText() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -277,31 +303,12 @@ void WebViewAds::BuildList() {
         const WebViewRowData& row = webViewRowDatas[i];
         UiImage* r = Sliced(content, "Row" + std::to_string(i), Color::FromRGBA8(0xF1, 0xF0, 0xFA), 22);
         F::Rt(r)->SetPoint({0.5f, 1}, {0, -kRowHeight / 2 - kRowHeight * static_cast<float>(i)}, {600, kRowHeight - 16});
-        SceneObject* ro = r->gameObject();
-        Icon(ro, row, {70, 0}, 100);
-        UiText* name = F::Text(ro, "Name", row.offname, 34, kInk, true);
-        name->alignment = TextAnchor::MiddleLeft;
-        name->bestFit = true;
-        F::Rt(name)->SetPoint({0, 0.5f}, {280, 22}, {300, 46});
-        UiText* desc = F::Text(ro, "Description", row.description, 24, {kInk.r, kInk.g, kInk.b, 0.7f});
-        desc->alignment = TextAnchor::MiddleLeft;
-        desc->bestFit = true;
-        F::Rt(desc)->SetPoint({0, 0.5f}, {280, -24}, {300, 44});
-        UiButton* get = F::Button(ro, "Download", Rounded(26), "GET", {1, 1, 1, 1}, 32);
-        if (auto* img = get->gameObject()->GetComponent<UiImage>()) {
-            img->type = UiImage::Type::Sliced;
-            img->color = kGreen;
-        }
-        F::Rt(get)->SetPoint({1, 0.5f}, {-80, 0}, {120, 64});
+        UiButton* get = RowContent(r->gameObject(), row, 600, "Download");
         get->onClick.Connect([this, i] {
             if (i < webViewRowDatas.size()) Download(webViewRowDatas[i]);
         });
     }
-    UiButton* close = F::Button(w, "Close", Rounded(30), "CLOSE", {1, 1, 1, 1}, 40);
-    if (auto* img = close->gameObject()->GetComponent<UiImage>()) {
-        img->type = UiImage::Type::Sliced;
-        img->color = kGreen;
-    }
+    UiButton* close = GreenButton(w, "Close", "CLOSE", 40);
     F::Rt(close)->SetPoint({0.5f, 0}, {0, 80}, {320, 100});
     close->onClick.Connect([this] {
         HideList();
@@ -334,22 +341,7 @@ void WebViewAds::BuildBannerRow(const WebViewRowData& row) {
     UiImage* strip = Sliced(bannerLayer_, "Row", {1, 1, 1, 0.96f}, 22);
     F::Rt(strip)->SetPoint({0.5f, 0}, {0, 150 * scaleBannerWebView / 2}, {720, 150}, {0.5f, 0.5f});
     strip->gameObject()->GetComponent<RectTransform>()->SetLocalScale({scaleBannerWebView, scaleBannerWebView});
-    SceneObject* s = strip->gameObject();
-    Icon(s, row, {80, 0}, 110);
-    UiText* name = F::Text(s, "Name", row.offname, 38, kInk, true);
-    name->alignment = TextAnchor::MiddleLeft;
-    name->bestFit = true;
-    F::Rt(name)->SetPoint({0, 0.5f}, {330, 24}, {380, 50});
-    UiText* desc = F::Text(s, "Description", row.description, 28, {kInk.r, kInk.g, kInk.b, 0.7f});
-    desc->alignment = TextAnchor::MiddleLeft;
-    desc->bestFit = true;
-    F::Rt(desc)->SetPoint({0, 0.5f}, {330, -26}, {380, 44});
-    UiButton* get = F::Button(s, "WebBannerDownload", Rounded(26), "GET", {1, 1, 1, 1}, 34);
-    if (auto* img = get->gameObject()->GetComponent<UiImage>()) {
-        img->type = UiImage::Type::Sliced;
-        img->color = kGreen;
-    }
-    F::Rt(get)->SetPoint({1, 0.5f}, {-90, 0}, {130, 70});
+    UiButton* get = RowContent(strip->gameObject(), row, 720, "WebBannerDownload");
     get->focusable = false;  // a banner never takes the keys from play or from the screen it sits on
     const std::string link = row.link, offname = row.offname;
     get->onClick.Connect([this, link, offname] {

@@ -2,15 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/UrlEscape.h"
+#include "services/z7k/JsonRead.h"
+
 namespace com::Z7K::MobileThird {
 namespace {
 using nlohmann::json;
-
-template <typename T>
-void Read(const json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it != j.end() && !it->is_null()) out = it->get<T>();
-}
 
 // Text members may come as numbers ("id": 7).
 void ReadText(const json& j, const char* key, std::string& out) {
@@ -42,20 +39,6 @@ bool WebViewConfigData::Parse(const std::string& text, WebViewConfigData& out, s
     }
 }
 
-std::string QueryEscape(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string WebViewRequestData::CreateRequestLink() const {
     std::string link = webViewConfigData.linkRequestAndroid;
@@ -81,7 +64,7 @@ std::string WebViewRequestData::CreateRequestLink() const {
         link += sep;
         link += key;
         link += '=';
-        link += QueryEscape(value);
+        link += UrlEscape(value);
         sep = '&';
     }
     return link;

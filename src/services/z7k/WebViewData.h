@@ -56,7 +56,4 @@ struct WebViewRowData {
     static std::vector<WebViewRowData> ParseList(const std::string& text, std::string* error = nullptr);
 };
 
-// Escapes every byte but letters, digits and "-._~" for a query value.
-std::string QueryEscape(const std::string& value);
-
 }  // namespace com::Z7K::MobileThird

@@ -3,14 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "services/z7k/JsonRead.h"
+
 namespace com::Z7K::MobileThird {
-namespace {
-template <typename T>
-void Read(const nlohmann::json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it != j.end() && !it->is_null()) out = it->get<T>();
-}
-}  // namespace
 
 Z7KConfigData Z7KConfigData::Parse(const std::string& text) {
     nlohmann::json j = nlohmann::json::parse(text);

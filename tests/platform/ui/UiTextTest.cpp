@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL_ttf.h>
 
 #include "platform/render/RenderSystem.h"
@@ -99,6 +101,30 @@ TEST_F(UiTextLayoutTest, TheBundledFontDrawsTheLanguagesWeShip) {
 }
 
 // Drawn texts: the picture is made once and reused while nothing it depends on changes.
+// A long word in a tight label (the bottom bar's "Einstellungen") keeps nearly all the size that
+// fits, on one line, instead of being broken and shrunk far below it.
+TEST_F(UiTextLayoutTest, BestFitKeepsALongWordWholeAtNearlyTheLargestSizeThatFits) {
+    struct Case {
+        const char* text;
+        float w, h;
+    };
+    for (const Case& c : {Case{"Einstellungen", 136, 36}, Case{"Achievements", 136, 36}, Case{"Configurações", 136, 36},
+                          Case{"Достижения", 136, 36}, Case{"Paramètres du jeu", 200, 44}}) {
+        UiText t;
+        t.text = c.text;
+        t.fontSize = 22;
+        t.bold = true;
+        t.bestFit = true;
+        float full = t.PreferredSize().x;  // one line at 22
+        float largest = std::min(22.0f, 22.0f * c.w / full);
+        float fitted = t.FittedSize(c.w, c.h);
+        EXPECT_GE(fitted, 0.93f * largest) << c.text;
+        t.fontSize = fitted;
+        t.bestFit = false;
+        EXPECT_LE(t.PreferredSize().x, c.w + 2) << c.text << " on one line in its box";
+    }
+}
+
 class UiTextCacheTest : public UiTestBase {
 protected:
     void SetUp() override {

@@ -1,0 +1,36 @@
+#include "audio/SongClock.h"
+
+#include "audio/SuperpoweredSDK.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Time.h"
+#include "progress/LatencyCalibration.h"
+
+namespace {
+SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
+}  // namespace
+
+float SongClock::PositionAt(double gameTime) {
+    SuperpoweredSDK* music = Music();
+    if (!music) return 0;
+    float p = music->GetPosition();
+    if (music->IsPlaying()) p -= static_cast<float>(AudioOutput::LeadOver(gameTime));
+    return p;
+}
+
+float SongClock::Position() { return PositionAt(Time::time); }
+
+float SongClock::GetMusicTime() { return Position() - Latency(); }
+
+float SongClock::Latency() { return LatencyCalibration::Current(); }
+
+float SongClock::SeekTarget(float heard) { return heard + static_cast<float>(AudioOutput::LeadOver(Time::time)); }
+
+float SongClock::Length() { return Music() ? Music()->musicLength : 0; }
+
+bool SongClock::IsPlaying() { return Music() && Music()->IsPlaying(); }
+
+bool SongClock::IsStopped() { return Music() && !Music()->IsPlaying(); }
+
+void SongClock::SetSpeed(float speed) {
+    if (Music()) Music()->SetSpeed(speed);
+}
