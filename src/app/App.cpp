@@ -195,7 +195,8 @@ int App::Run(const CommandLine& cl) {
     // --- end platform services ---
 
     if (headless)
-        Clock::UseVirtual(cl.fps, cl.seconds <= 0);  // without a time limit: at real time
+        // Without a time limit: at real time (a replay ends with its recording, as fast as it can).
+        Clock::UseVirtual(cl.fps, cl.seconds <= 0 && cl.replay.empty());
     else
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);

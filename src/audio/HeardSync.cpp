@@ -63,6 +63,11 @@ void HeardSync::Stopped() {
 
 bool HeardSync::Active() { return g_active; }
 
+std::optional<double> HeardSync::Due(double gameTime) {
+    if (!g_active || !g_wasPlaying || !Music().isPlaying() || Music().isPaused()) return std::nullopt;
+    return DueAt(gameTime);
+}
+
 void HeardSync::Step() {
     if (!g_active) return;
     const bool playing = Music().isPlaying() && !Music().isPaused();

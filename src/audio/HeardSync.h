@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 
 // Keeps play in step with the song as it is heard, on a sound card (the virtual device of a
 // headless run is exact and is left alone).
@@ -17,6 +18,9 @@ public:
     static void Started(double position, double at);
     static void Stopped();
     static bool Active();
+    // The song position due to be heard at game time t while the music plays in step; nothing on
+    // the virtual device or while nothing plays.
+    static std::optional<double> Due(double gameTime);
 
     // Frame step: measures and steers (an input-phase pump, registered at the first start).
     static void Step();

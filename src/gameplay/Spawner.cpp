@@ -415,13 +415,13 @@ void Spawner::PlayMusic(bool isContinue) {
     if (!music) return;
     bool musicOn = !Configuration::instance || Configuration::instance->musicIsOn;
     if (music->_musicSource) music->_musicSource->SetVolume(musicOn ? 1.0f : 0.0f);
-    float start = isContinue ? savedMusicTime : delayTime + SongClock::Latency();
+    const float heard = isContinue ? savedMusicTime : delayTime + SongClock::Latency();
     // Heard from now on: started from a landing, the song stays on the hop clock.
-    start = SongClock::SeekTarget(start);
+    float start = SongClock::SeekTarget(heard);
     if (start >= 0) {
         music->SetPosition(start, false);
         music->SmoothPlay(1);
-        HeardSync::Started(start - Physics::StepLag(), Time::time);  // a sound card: in step with the ear
+        HeardSync::Started(heard, Time::time);  // a sound card: held in step with the ear
     } else {
         music->SetPosition(0, false);
         StartCoroutine(PlayMusicDelay(-start));
