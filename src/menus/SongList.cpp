@@ -46,6 +46,7 @@ void SongList::Awake() {
 void SongList::OnDestroy() {
     for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
     rewardHandlers_.clear();
+    if (catalogueLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(catalogueLoaded_);
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -65,7 +66,10 @@ void SongList::Start() {
         PrepareShowFileSelector(0.3f);
         return true;
     }));
+    if (RemoteFilesData::instance)
+        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuidListNew(); });
     BuidListNew();
+    built_ = true;
 }
 
 bool SongList::Visible() const {
@@ -76,6 +80,9 @@ void SongList::Show() {
     Util::PlayButtonSound();
     if (homeContainer) homeContainer->SetActive(false);
     gameObject()->SetActive(true);
+    // Built at its first showing; later ones bring states and offers up to date (diamonds from
+    // the shop, a song opened elsewhere).
+    if (built_) BuidListNew();
 }
 
 void SongList::Hide() {

@@ -99,4 +99,6 @@ private:
     TimedTask OpenFileSelector(float waitTime);
     TaskId scrollTask_ = 0;
     std::vector<std::uint64_t> rewardHandlers_;
+    std::uint64_t catalogueLoaded_ = 0;
+    bool built_ = false;
 };
