@@ -189,6 +189,10 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
         webViewRowDatas[index].isIconAppError = true;
         Log::Line("WebViewAds.LoadIcon ex:" + webViewRowDatas[index].offname + ": " + why);
     };
+    // Icon addresses come from the downloaded configuration: web addresses only.
+    WebRequest::Options fromOutside;
+    fromOutside.remoteOnly = true;
+    fromOutside.bodyCap = 4u << 20;
     if (IsAppStoreLink(preview)) {
         const std::string id = AppStoreId(preview);
         if (id.empty()) {
@@ -214,7 +218,7 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
         }
     } else {
         // The icon must exist and have a body before it is fetched.
-        std::shared_ptr<WebRequest> head = WebRequest::Head(image);
+        std::shared_ptr<WebRequest> head = WebRequest::Head(image, fromOutside);
         WaitUntil checked{[head] { return head->isDone(); }};
         co_await checked;
         long length = 0;
@@ -226,7 +230,7 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
             co_return;
         }
     }
-    std::shared_ptr<WebRequest> get = WebRequest::Get(image);
+    std::shared_ptr<WebRequest> get = WebRequest::Get(image, fromOutside);
     WaitUntil loaded{[get] { return get->isDone(); }};
     co_await loaded;
     if (generation != generation_ || index >= webViewRowDatas.size()) co_return;
