@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
 #include "platform/core/Random.h"
+#include "platform/net/RemoteSettings.h"
 #include "platform/net/WebRequest.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/scene/SceneObject.h"
@@ -189,9 +190,9 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
         webViewRowDatas[index].isIconAppError = true;
         Log::Line("WebViewAds.LoadIcon ex:" + webViewRowDatas[index].offname + ": " + why);
     };
-    // Icon addresses come from the downloaded configuration: web addresses only.
+    // A list that came from a server names web icons only (the packaged list keeps its files).
     WebRequest::Options fromOutside;
-    fromOutside.remoteOnly = true;
+    fromOutside.remoteOnly = RemoteSettings::IsRemoteAddress(base);
     fromOutside.bodyCap = 4u << 20;
     if (IsAppStoreLink(preview)) {
         const std::string id = AppStoreId(preview);
