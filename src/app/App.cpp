@@ -118,6 +118,17 @@ std::string ClosingReport(double seconds, const std::string& scene) {
 }
 // --- end closing report ---
 
+// What an early stop closes (after the services and the window were opened).
+void CloseServices() {
+    AudioOutput::Shutdown();
+    RemoteSettings::Reset();
+    WebRequests::Reset();
+    AnalyticsService::Close();
+    SettingsStore::Close();
+    EventLog::Close();
+    Log::CloseFile();
+}
+
 std::string SceneList() {
     std::string list;
     for (const auto& name : SceneManager::RegisteredNames()) list += (list.empty() ? "" : ", ") + name;
@@ -273,13 +284,7 @@ int App::Run(const CommandLine& cl) {
 
     // --- window and drawing (Window.h says which backend is used when) ---
     if (!OpenWindow(cl, headless)) {
-        AudioOutput::Shutdown();
-        RemoteSettings::Reset();
-        WebRequests::Reset();
-        AnalyticsService::Close();
-        SettingsStore::Close();
-        EventLog::Close();
-        Log::CloseFile();
+        CloseServices();
         return 1;
     }
     // --- end window and drawing ---
@@ -303,13 +308,7 @@ int App::Run(const CommandLine& cl) {
         std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());
         SceneManager::Reset();
         CloseWindow();
-        AudioOutput::Shutdown();
-        RemoteSettings::Reset();
-        WebRequests::Reset();
-        AnalyticsService::Close();
-        SettingsStore::Close();
-        EventLog::Close();
-        Log::CloseFile();
+        CloseServices();
         return 2;
     }
     // --- gameplay: the autopilot and the direct way into play ---
