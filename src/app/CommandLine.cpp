@@ -58,6 +58,7 @@ const char* CommandLine::Usage() {
            "  --start S              first beat of --song, seconds into the file\n"
            "  --record-input F       write every input with its frame and time to F\n"
            "  --replay F             play a recording of --record-input back, headless\n"
+           "  --stall S@AT           stop the main thread for S seconds at AT seconds (testing)\n"
            "  --help                 this text\n";
 }
 
@@ -191,6 +192,14 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             double s;
             if (!need(v) || !ParseDouble(v, s) || s < 0) return "--start takes the seconds to the first beat";
             out.startTime = static_cast<float>(s);
+        } else if (a == "--stall") {
+            if (!need(v)) return "--stall takes SECONDS@AT";
+            auto at = v.rfind('@');
+            double len, when;
+            if (at == std::string_view::npos || !ParseDouble(v.substr(0, at), len) || !ParseDouble(v.substr(at + 1), when) ||
+                len < 0 || len > 60)
+                return "--stall takes SECONDS@AT (up to 60 seconds), got '" + std::string(v) + "'";
+            out.stalls.emplace_back(len, when);
         } else if (a == "--record-input") {
             if (!need(v) || v.empty()) return "--record-input takes a file name";
             out.recordInput = v;

@@ -57,9 +57,11 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const Option
     return r;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url) {
+std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url) { return Head(url, Options{}); }
+
+std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url, const Options& options) {
     std::shared_ptr<WebRequest> r(new WebRequest(url, true));
-    r->Start(Options{});
+    r->Start(options);
     return r;
 }
 

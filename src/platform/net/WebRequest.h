@@ -33,6 +33,7 @@ public:
     static std::shared_ptr<WebRequest> Get(const std::string& url);
     static std::shared_ptr<WebRequest> Get(const std::string& url, const Options& options);
     static std::shared_ptr<WebRequest> Head(const std::string& url);
+    static std::shared_ptr<WebRequest> Head(const std::string& url, const Options& options);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
