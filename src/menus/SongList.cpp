@@ -102,15 +102,15 @@ Vector2 SongList::RowPosition() const {
     return {p.x, p.y - positionY};
 }
 
-void SongList::Place(SongItem* row, Vector2 position) {
+void SongList::Place(SongItem* row, Vector2 position, bool fresh) {
     if (!row) return;
     if (!Visible()) {
         row->gameObject()->SetActive(true);
         PlaceAt(row->gameObject(), position);
         return;
     }
-    // On screen the row comes a frame later, already in its place.
-    row->gameObject()->SetActive(false);
+    // On screen a new row comes a frame later, already in its place; a kept one stays in view.
+    if (fresh) row->gameObject()->SetActive(false);
     StartCoroutine(PlaceLater(row, row->serial(), position));
 }
 
@@ -182,7 +182,7 @@ void SongList::BuidListNew() {
             if (!row) continue;
             row->SetSong(data ? data->GetSongType(song->path, song->type) : SONGTYPE::OPEN, song);
             localItems[song->path] = row;
-            Place(row, RowPosition());
+            Place(row, RowPosition(), true);
             positionY += kRowPitch;
         }
     }
@@ -220,6 +220,7 @@ void SongList::BuidListNew() {
                 AnalyticHelper::FireString("PushNewSong");
             }
             SongItem* row = nullptr;
+            bool fresh = false;
             if (auto it = items.find(song->path); it != items.end()) {
                 if (it->second->type == type) {
                     row = it->second;
@@ -237,11 +238,12 @@ void SongList::BuidListNew() {
                 if (!make) continue;
                 row = make(container ? container->gameObject() : gameObject());
                 if (!row) continue;
+                fresh = true;
             }
             row->SetSong(type, song);
             items[song->path] = row;
             built.insert(song->path);
-            Place(row, RowPosition());
+            Place(row, RowPosition(), fresh);
             positionY += kRowPitch;
         }
     }

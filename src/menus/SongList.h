@@ -91,7 +91,7 @@ public:
 
 private:
     void LayOutAddButtons();
-    void Place(SongItem* row, Vector2 position);
+    void Place(SongItem* row, Vector2 position, bool fresh);
     Vector2 RowPosition() const;
     bool PushDue();
     TimedTask PlaceLater(SongItem* row, std::uint64_t serial, Vector2 position);
