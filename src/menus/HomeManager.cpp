@@ -5,6 +5,7 @@
 #include "audio/GroundMusic.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
+#include "menus/DailyGift.h"
 #include "menus/RateUs.h"
 #include "menus/SongList.h"
 #include "menus/Tips.h"
@@ -30,7 +31,8 @@ void HomeManager::OnDestroy() {
 void HomeManager::Start() {
     ShowHome();
     if (groundMusic) groundMusic->PlayMusic();
-    // The daily gift offer (intro over and a gift day due) joins here with the gifts.
+    if (Configuration::instance && !Configuration::instance->IntroIsOn() && DailyGift::GetActiveDay() >= 0)
+        Util::ShowPopUp("DailyGift");
     RateUs::CheckAndOpenRate();
     Util::ShowPendingMessages();
 }
