@@ -11,6 +11,7 @@
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
+#include "platform/core/DeploySettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
@@ -31,7 +32,8 @@ void HomeManager::OnDestroy() {
 void HomeManager::Start() {
     ShowHome();
     if (groundMusic) groundMusic->PlayMusic();
-    if (Configuration::instance && !Configuration::instance->IntroIsOn() && DailyGift::GetActiveDay() >= 0)
+    if (Configuration::instance && !Configuration::instance->IntroIsOn() &&
+        DeploySettings::GetBool("DailyGiftOnStart", true) && DailyGift::GetActiveDay() >= 0)
         Util::ShowPopUp("DailyGift");
     RateUs::CheckAndOpenRate();
     Util::ShowPendingMessages();
