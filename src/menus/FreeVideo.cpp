@@ -135,9 +135,9 @@ void FreeVideo::CompletedVideoAds() {
     switch (item->type) {
         case FREEVIDEO_TYPE::SONG:
             if (play) play->SetActive(true);
-            if (SongList::instance)
-                SongList::instance->OpenSongByID(item->idString);
-            else
+            if (SongList::instance) SongList::instance->OpenSongByID(item->idString);
+            // The list opens only the rows it has built: a list never shown leaves it to the store.
+            if (CoreData::instance->GetSongType(item->idString, "VIDEO") != SONGTYPE::OPEN)
                 CoreData::instance->SetOpenSong(item->idString, true);
             break;
         case FREEVIDEO_TYPE::BALL:
