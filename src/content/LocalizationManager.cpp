@@ -57,9 +57,10 @@ bool LocalizationManager::GetDictionary(const std::string& csvText,
     return hasCells;
 }
 
-TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
-    std::unordered_map<std::string, std::string> map;
-    std::vector<std::string> supported;
+LocalizationManager::Table LocalizationManager::ReadTable(const CsvGrid& grid, const std::string& languageId,
+                                                          const std::string& defaultKey,
+                                                          const std::string& defaultLanguage) {
+    Table table;
     std::optional<std::size_t> keyColumn, languageColumn, defaultColumn;
 
     for (std::size_t x = 0; x < CSVReader::Width(grid); ++x) {
@@ -72,7 +73,7 @@ TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
         // well-formed table).
         if (name == languageId && !languageColumn) languageColumn = x;
         if (name == defaultLanguage && !defaultColumn) defaultColumn = x;
-        supported.push_back(std::move(name));
+        table.supported.push_back(std::move(name));
     }
     if (!languageColumn) languageColumn = defaultColumn;
 
@@ -85,14 +86,19 @@ TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
             const std::string* text = grid.Cell(*languageColumn, y);
             if ((!text || text->empty()) && defaultColumn) text = grid.Cell(*defaultColumn, y);
             if (!text) continue;
-            if (!map.emplace(*key, ReplaceLineBreaks(*text)).second)
+            if (!table.texts.emplace(*key, ReplaceLineBreaks(*text)).second)
                 Log::Line("LocalizationManager.GetDictionary repeated key:" + *key);
         }
     } else {
         Log::Line("LocalizationManager.GetDictionary no column for key or language:" + languageId);
     }
-    localizedText = std::move(map);
-    supportedList = std::move(supported);
+    return table;
+}
+
+TimedTask LocalizationManager::Load(CsvGrid grid, std::string languageId) {
+    Table table = ReadTable(grid, languageId, defaultKey, defaultLanguage);
+    localizedText = std::move(table.texts);
+    supportedList = std::move(table.supported);
 
     co_await WaitRealSeconds{0.25};
     OnLanguageChange.Emit();

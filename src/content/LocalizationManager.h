@@ -37,6 +37,15 @@ class LocalizationManager : public SingleInstance<LocalizationManager> {
     // default language. A fetched page that is not one must not replace a working table.
     static bool IsLanguageTable(const std::string& csvText);
 
+    // The texts of one language of a table grid and the table's language names (what a load
+    // puts in localizedText and supportedList).
+    struct Table {
+        std::unordered_map<std::string, std::string> texts;
+        std::vector<std::string> supported;
+    };
+    static Table ReadTable(const CsvGrid& grid, const std::string& languageId, const std::string& defaultKey,
+                           const std::string& defaultLanguage);
+
     // The language a load uses when none is given.
     static std::string ResolveLanguageID(const std::optional<std::string>& langID);
 

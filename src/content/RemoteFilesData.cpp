@@ -189,8 +189,8 @@ std::string RemoteFilesData::LocalSongText(const ItemList& list) {
     return out;
 }
 
-void RemoteFilesData::LoadSongLocal() {
-    ItemList table = CSVReader::GetConfig(LoadFile(localSongFileName));
+ItemList RemoteFilesData::ParseSongLocal(std::string_view text, bool* badField) {
+    ItemList table = CSVReader::GetConfig(text);
     ItemList loaded;
     for (const auto& rec : table) {
         // A plain-text line is not a line of this format.
@@ -200,17 +200,24 @@ void RemoteFilesData::LoadSongLocal() {
         auto name = path ? Base64::Decode(rec->name) : std::nullopt;
         if (path) song->path = *path;
         if (name) song->name = *name;
-        if (!path || !name) {
-            std::string what =
-                "RemoteFilesData.LoadSongLocal ex:the imported-song list holds a field that is not Base64";
-            Log::Line(what);
-            PlayerMessage::Show(what, 0);
-        }
+        if ((!path || !name) && badField) *badField = true;
         song->type = "OPEN";
-        if (song->bmp < 50) song->bmp = 100;
+        // A tempo or first beat no song has (an edited file) gives a run that never lands.
+        if (song->bmp < 50 || song->bmp > Item::kMaxBmp) song->bmp = 100;
+        if (!(song->startTime >= 0 && song->startTime <= Item::kMaxStartTime)) song->startTime = 0;
         loaded.Set(std::move(song));
     }
-    localSongList = std::move(loaded);
+    return loaded;
+}
+
+void RemoteFilesData::LoadSongLocal() {
+    bool badField = false;
+    localSongList = ParseSongLocal(LoadFile(localSongFileName), &badField);
+    if (badField) {
+        std::string what = "RemoteFilesData.LoadSongLocal ex:the imported-song list holds a field that is not Base64";
+        Log::Line(what);
+        PlayerMessage::Show(what, 0);
+    }
 }
 
 bool RemoteFilesData::AddSongLocal(std::shared_ptr<Item> song) {

@@ -67,6 +67,9 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // its place). Records whose path is no plain file name are skipped with a log line. Throws on
     // text that is not a JSON array of objects.
     static ItemList ParseCatalogue(std::string_view json);
+    // The records of a "songlocal.csv" text with paths and names decoded; badField is set when a
+    // field is not Base64 (the record keeps what decoded).
+    static ItemList ParseSongLocal(std::string_view text, bool* badField = nullptr);
     // The text of "songlocal.csv" for a list.
     static std::string LocalSongText(const ItemList& list);
 

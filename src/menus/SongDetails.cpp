@@ -1,5 +1,7 @@
 #include "menus/SongDetails.h"
 
+#include <cstdio>
+
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
 #include "menus/SongItem.h"
@@ -20,6 +22,11 @@ void SongDetails::OnDestroy() {
 void SongDetails::SetSong(std::shared_ptr<Item> s) {
     song = std::move(s);
     if (title && song) title->SetText(song->name);
+    if (tempo && song) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f BPM", song->bmp);
+        tempo->SetText(text);
+    }
 }
 
 void SongDetails::Play() {

@@ -12,6 +12,7 @@ public:
     static inline SongDetails* instance = nullptr;
 
     UiText* title = nullptr;
+    UiText* tempo = nullptr;  // optional: the tempo the song plays at
     std::shared_ptr<Item> song;
 
     void Awake() override;

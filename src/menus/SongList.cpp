@@ -1,12 +1,14 @@
 #include "menus/SongList.h"
 
 #include <chrono>
+#include <set>
 
 #include "common/DateTimeText.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "menus/FileSelector.h"
+#include "menus/FolderListing.h"
 #include "menus/HomeManager.h"
 #include "menus/SongItem.h"
 #include "menus/UnlockPushSong.h"
@@ -44,6 +46,7 @@ void SongList::Awake() {
 void SongList::OnDestroy() {
     for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
     rewardHandlers_.clear();
+    if (catalogueLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(catalogueLoaded_);
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -63,7 +66,10 @@ void SongList::Start() {
         PrepareShowFileSelector(0.3f);
         return true;
     }));
+    if (RemoteFilesData::instance)
+        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuidListNew(); });
     BuidListNew();
+    built_ = true;
 }
 
 bool SongList::Visible() const {
@@ -74,6 +80,9 @@ void SongList::Show() {
     Util::PlayButtonSound();
     if (homeContainer) homeContainer->SetActive(false);
     gameObject()->SetActive(true);
+    // Built at its first showing; later ones bring states and offers up to date (diamonds from
+    // the shop, a song opened elsewhere).
+    if (built_) BuidListNew();
 }
 
 void SongList::Hide() {
@@ -93,15 +102,15 @@ Vector2 SongList::RowPosition() const {
     return {p.x, p.y - positionY};
 }
 
-void SongList::Place(SongItem* row, Vector2 position) {
+void SongList::Place(SongItem* row, Vector2 position, bool fresh) {
     if (!row) return;
     if (!Visible()) {
         row->gameObject()->SetActive(true);
         PlaceAt(row->gameObject(), position);
         return;
     }
-    // On screen the row comes a frame later, already in its place.
-    row->gameObject()->SetActive(false);
+    // On screen a new row comes a frame later, already in its place; a kept one stays in view.
+    if (fresh) row->gameObject()->SetActive(false);
     StartCoroutine(PlaceLater(row, row->serial(), position));
 }
 
@@ -173,7 +182,7 @@ void SongList::BuidListNew() {
             if (!row) continue;
             row->SetSong(data ? data->GetSongType(song->path, song->type) : SONGTYPE::OPEN, song);
             localItems[song->path] = row;
-            Place(row, RowPosition());
+            Place(row, RowPosition(), true);
             positionY += kRowPitch;
         }
     }
@@ -188,6 +197,7 @@ void SongList::BuidListNew() {
 
     const bool pushDue = PushDue();
     bool pushed = false;
+    std::set<std::string> built;
     if (files) {
         for (const auto& song : files->songList) {
             SONGTYPE type = data ? data->GetSongType(song->path, song->type) : SONGTYPE::LOCK;
@@ -210,6 +220,7 @@ void SongList::BuidListNew() {
                 AnalyticHelper::FireString("PushNewSong");
             }
             SongItem* row = nullptr;
+            bool fresh = false;
             if (auto it = items.find(song->path); it != items.end()) {
                 if (it->second->type == type) {
                     row = it->second;
@@ -227,14 +238,31 @@ void SongList::BuidListNew() {
                 if (!make) continue;
                 row = make(container ? container->gameObject() : gameObject());
                 if (!row) continue;
+                fresh = true;
             }
             row->SetSong(type, song);
             items[song->path] = row;
-            Place(row, RowPosition());
+            built.insert(song->path);
+            Place(row, RowPosition(), fresh);
             positionY += kRowPitch;
         }
     }
+    // Rows of songs no longer in the catalogue (a refreshed one) go.
+    for (auto it = items.begin(); it != items.end();) {
+        if (!files || !files->songList.Contains(it->first) || built.count(it->first) == 0) {
+            SceneObject::Destroy(it->second->gameObject());
+            it = items.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (container) container->sizeDelta.y = positionY + kTail;
+    std::string rows;
+    for (const auto& [path, row] : localItems) rows += " " + path + ":" + ToName(row->type);
+    if (files)
+        for (const auto& song : files->songList)
+            if (auto it = items.find(song->path); it != items.end()) rows += " " + song->path + ":" + ToName(it->second->type);
+    Log::Line("SongList.BuidListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
 }
 
 void SongList::OpenSong(SongItem* row) {

@@ -19,6 +19,7 @@
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 #include "progress/CoreData.h"
+#include "scenes/CloudScreens.h"
 #include "scenes/CollectionTabs.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/SongListScene.h"
@@ -132,6 +133,7 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     tri->raycastTarget = false;
     F::Rt(tri)->SetPoint({0, 0.5f}, {100, 6}, {78, 78});
     play->onClick.Connect([home] { home->Play(); });
+    BuildLeaderBoardPanel(box);
 
     // The song list opens over the home tab.
     SongList* list = BuildSongList(tab, box);
@@ -332,6 +334,7 @@ void BuildHomeScene() {
         tab->SetActive(false);
     }
     BuildListTab(tabs->gameObject(), home, HomeManager::ACHIEVEMENTS, "AchievementsTab", "ACHIEVEMENTS");
+    BuildAchievementsList(home->contentTabs[HomeManager::ACHIEVEMENTS]);
     BuildSettingsTab(tabs->gameObject(), home);
     BuildTopBar(root, home);
     BuildBottomBar(root, home);

@@ -22,6 +22,10 @@ void BuildProgressBar(SceneObject* root, UIController* ui) {
     bar->SetPoint({0, 0.5f}, {56, -200}, {28, UIController::kBarLength}, {0.5f, 0});
     bar->SetLocalScale({1.4f, 1.4f});
     ui->roadPercent = bar->gameObject();
+    // A white rim sets the bar off from the tiles passing behind it.
+    UiImage* rim = F::Image(bar->gameObject(), "Rim", {1, 1, 1, 0.9f}, UiArt::Pill());
+    F::Rt(rim)->Stretch(-4, -4, -4, -4);
+    rim->raycastTarget = false;
     UiImage* track = F::Image(bar->gameObject(), "Track", {1, 1, 1, 1}, UiArt::BarTrack());
     F::Rt(track)->Stretch();
     UiImage* fill = F::Image(bar->gameObject(), "Fill", UiArt::kYellow, UiArt::BarFill());

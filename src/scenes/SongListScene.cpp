@@ -379,8 +379,8 @@ SceneObject* BuildSongDetails(SceneObject* parent) {
     F::Rt(note)->SetPoint({0.5f, 0.5f}, {0, 0}, {96, 96});
     p->title = S::Label(w, "Title", "", "", 42, S::kInk, true, {0.5f, 1}, {0, -150}, {520, 70});
     p->title->bestFit = true;
-    S::Label(w, "Caption", "MY_SONGS", "", 28, S::kMuted, false, {0.5f, 1}, {0, -200}, {520, 40});
-    UiButton* play = S::Button(w, "Play", UiArt::kGreen, "PLAY", {0.5f, 0}, {0, 250}, {400, 104});
+    p->tempo = S::Label(w, "Tempo", "", "", 28, S::kMuted, false, {0.5f, 1}, {0, -196}, {520, 40});
+    UiButton* play = S::Button(w, "Play", UiArt::kGreen, "PLAY", {0.5f, 0}, {0, 222}, {400, 104});
     play->onClick.Connect([p] { p->Play(); });
     UiButton* remove = S::Button(w, "Remove", UiArt::kRed, "REMOVE", {0.5f, 0}, {-110, 90}, {210, 96}, 36);
     remove->onClick.Connect([p] { p->Remove(); });

@@ -508,6 +508,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     auto* ribbon = ball->AddComponent<TrailRenderer>();
     ribbon->time = 0.2f;
     ribbon->startWidth = 0.35f;
+    ribbon->headClearance = 1.6f;  // the stretch of ribbon that can lie over the ball on screen
     ribbon->color = Gradient(g.colorKeys(), {{0.45f, 0}, {0, 1}});
 
     SceneObject* lightObj = SceneObject::Create("RoundLight", ball);

@@ -65,18 +65,23 @@ std::vector<nlohmann::json> ReadEvents(const std::string& path) {
     return out;
 }
 
+// The binary starts with the shipped deployment settings; the expected defaults come from them.
 void ExpectDefaults(const std::map<std::string, Stored>& prefs, const std::set<std::string>& except) {
-    for (const auto& row : TuningDefaults()) {
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Load(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json", error)) << error;
+    for (const auto& row : RemoteVariables::Table()) {
         if (except.count(row.key)) continue;
         SCOPED_TRACE(row.key);
+        const TuningDefault want = ExpectedDefault(row);
         auto it = prefs.find(row.key);
         ASSERT_NE(it, prefs.end());
-        EXPECT_EQ(it->second.kind, row.kind);
-        if (row.kind == 2)
-            EXPECT_EQ(it->second.value, row.text);
+        EXPECT_EQ(it->second.kind, want.kind);
+        if (want.kind == 2)
+            EXPECT_EQ(it->second.value, want.text);
         else
-            EXPECT_NEAR(std::stod(it->second.value), row.number, 1e-6);
+            EXPECT_NEAR(std::stod(it->second.value), want.number, 1e-6);
     }
+    DeploySettings::Clear();
 }
 
 TEST(StartupTuningTest, DeadRemoteServiceLeavesEveryDefaultStoredAndASessionStart) {

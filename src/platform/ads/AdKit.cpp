@@ -52,7 +52,8 @@ void AdKitRegistry::Add(const std::shared_ptr<BannerView>& banner) {
 AdKit::Settings AdKit::ReadSettings() {
     Settings s;
     s.fill = Clamped("AdKitFill", DeploySettings::GetFloat("AdKitFill", 1), 0, 1);
-    s.loadSeconds = Clamped("AdKitLoadSeconds", DeploySettings::GetFloat("AdKitLoadSeconds", 1), 0, 600);
+    // A floor: with no fill, a reload every frame would flood the log.
+    s.loadSeconds = Clamped("AdKitLoadSeconds", DeploySettings::GetFloat("AdKitLoadSeconds", 1), 0.1, 600);
     s.videoSeconds = Clamped("AdKitVideoSeconds", DeploySettings::GetFloat("AdKitVideoSeconds", 5), 0.1, 600);
     std::string outcome = DeploySettings::GetString("AdKitOutcome", "watch");
     if (outcome == "close")

@@ -39,9 +39,13 @@ bool DeploySettings::Load(const std::string& path, std::string& error) {
         error = path + ": cannot be read";
         return false;
     }
+    return LoadText(*text, path, error);
+}
+
+bool DeploySettings::LoadText(std::string_view text, const std::string& path, std::string& error) {
     json doc;
     try {
-        doc = json::parse(*text);
+        doc = json::parse(text);
     } catch (const json::exception& e) {
         error = path + ": not valid JSON: " + e.what();
         return false;

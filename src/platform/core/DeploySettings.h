@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The values set per deployment: assets/deploy.json, a flat JSON object of texts, numbers and
 // booleans, each overridable from the command line (--set KEY=VALUE). Typed reads convert where
@@ -12,6 +13,8 @@ public:
     // a value that is an array, object or null) returns false with a message naming the problem and
     // the key, and keeps the previous values.
     static bool Load(const std::string& path, std::string& error);
+    // The same for the text of such a file; path names it in messages.
+    static bool LoadText(std::string_view text, const std::string& path, std::string& error);
     // An override: a key that holds a number or a boolean takes only a number or a boolean
     // (so a typo is caught at start); any other key takes the text as is.
     static bool Set(const std::string& key, const std::string& value, std::string& error);

@@ -25,12 +25,24 @@ void Receive(WebRequest& req) {
         Log::Line("RemoteSettings.Fetch ex:" + req.error());
         return;
     }
-    auto doc = nlohmann::json::parse(req.text(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Line(std::string("RemoteSettings.Fetch ex:") +
-                  (doc.is_discarded() ? "the document is not valid JSON" : "the document is not a JSON object") +
-                  ", values kept");
+    std::string error;
+    auto values = RemoteSettings::ReadDocument(req.text(), error);
+    if (!values) {
+        Log::Line("RemoteSettings.Fetch ex:" + error + ", values kept");
         return;
+    }
+    g_values = std::move(*values);
+    Log::Line("RemoteSettings.Fetch values:" + std::to_string(g_values.size()));
+    g_updated.Emit();
+}
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> RemoteSettings::ReadDocument(std::string_view text,
+                                                                              std::string& error) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = doc.is_discarded() ? "the document is not valid JSON" : "the document is not a JSON object";
+        return std::nullopt;
     }
     std::map<std::string, std::string> values;
     for (auto& [key, v] : doc.items()) {
@@ -43,11 +55,8 @@ void Receive(WebRequest& req) {
         else
             Log::Line("RemoteSettings.Fetch ex:key " + key + " holds no text, number or boolean, skipped");
     }
-    g_values = std::move(values);
-    Log::Line("RemoteSettings.Fetch values:" + std::to_string(g_values.size()));
-    g_updated.Emit();
+    return values;
 }
-}  // namespace
 
 void RemoteSettings::Init(const std::string& url) {
     g_url = url;

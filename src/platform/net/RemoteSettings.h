@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Signal.h"
 
@@ -29,6 +32,9 @@ public:
     // would let the server make the game read local files); else the fallback, with a log line.
     static std::string GetAddress(const std::string& key, const std::string& fallback);
     static bool IsRemoteAddress(const std::string& address);
+
+    // The values of a settings document, or none (with the reason) when it is no JSON object.
+    static std::optional<std::map<std::string, std::string>> ReadDocument(std::string_view text, std::string& error);
 
     // Raised for each document received, after the values have been replaced by it.
     static Signal<>& Updated();

@@ -10,7 +10,9 @@
 #include "platform/scene/Transform.h"
 
 namespace {
-constexpr int kStacks = 10, kSlices = 18;
+// Fine enough that the outline stays round on a 1080-pixel-wide screen (within a third of a
+// pixel of a circle for a ball 300 pixels across).
+constexpr int kStacks = 24, kSlices = 48;
 
 // Unit sphere normals, pole to pole, (kStacks + 1) × (kSlices + 1).
 const std::array<Vector3, (kStacks + 1) * (kSlices + 1)>& SphereNormals() {

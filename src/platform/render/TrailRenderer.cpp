@@ -43,6 +43,8 @@ void TrailRenderer::Collect(RenderQueue& q, const RenderContext& ctx) {
     for (int i = 0; i < n; ++i) {
         Vector3 dir = pos[std::min(i + 1, n - 1)] - pos[std::max(i - 1, 0)];
         float w = (startWidth + (endWidth - startWidth) * age[i]) * 0.5f;
+        // The head comes to a point inside the object instead of a square end drawn over it.
+        if (i == 0 && emitting) w = 0;
         side[i] = Vector3::Cross(dir, v.position - pos[i]).Normalized() * w;
     }
     for (int i = 0; i + 1 < n; ++i) {
@@ -53,7 +55,10 @@ void TrailRenderer::Collect(RenderQueue& q, const RenderContext& ctx) {
                                        {v.ToView(pos[i + 1] + side[i + 1]), c1, 1, 0},
                                        {v.ToView(pos[i + 1] - side[i + 1]), c1, 1, 1},
                                        {v.ToView(pos[i] - side[i]), c0, 0, 1}};
-        q.BeginItem(v.Depth((pos[i] + pos[i + 1]) * 0.5f) - depthBias, nullptr);
+        float depth = v.Depth((pos[i] + pos[i + 1]) * 0.5f);
+        if (emitting && headClearance > 0 && Vector3::Distance(pos[i], pos[0]) < headClearance)
+            depth = std::max(depth, v.Depth(pos[0]) + 1e-3f);
+        q.BeginItem(depth - depthBias, nullptr);
         q.AddPolygon(poly, 4);
         q.EndItem();
     }

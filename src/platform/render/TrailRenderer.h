@@ -14,6 +14,9 @@ public:
     float minVertexDistance = 0.1f;
     Gradient color = Gradient::TwoColors({1, 1, 1, 1}, {1, 1, 1, 0});
     bool emitting = true;
+    // The part of the ribbon within this distance of the head is drawn behind the object itself
+    // (a ball), so it never lies across the object's face; 0: sorted by its own depth.
+    float headClearance = 0;
 
     void Clear() { count_ = 0; }
     int pointCount() const { return count_; }

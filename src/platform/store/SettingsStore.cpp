@@ -288,3 +288,20 @@ void SettingsStore::Save() {
     int rc = sqlite3_wal_checkpoint_v2(g_store->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) LogFailure("Save", "");
 }
+
+bool SettingsStore::CheckIntegrity(std::string* problem) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(S().db.get(), "PRAGMA integrity_check", -1, &raw, nullptr) != SQLITE_OK) {
+        if (problem) *problem = sqlite3_errmsg(S().db.get());
+        return false;
+    }
+    Stmt s(raw);
+    std::string first;
+    if (sqlite3_step(s.get()) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s.get(), 0);
+        first = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    if (first == "ok") return true;
+    if (problem) *problem = first.empty() ? "no answer" : first;
+    return false;
+}

@@ -32,4 +32,6 @@ public:
     // Writes are already committed; this folds the write-ahead log into the database file and syncs
     // it, so the values also survive a power loss from here on (the game calls it on pause and quit).
     static void Save();
+    // SQLite's full integrity check of the open store; false with the first problem in problem.
+    static bool CheckIntegrity(std::string* problem = nullptr);
 };

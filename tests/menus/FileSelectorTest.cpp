@@ -1,0 +1,302 @@
+#include "menus/FileSelector.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "content/LocalizationManager.h"
+#include "menus/FolderListing.h"
+#include "menus/MenuTestBase.h"
+#include "menus/MessagePopup.h"
+#include "menus/PopupTemplates.h"
+#include "menus/SongList.h"
+#include "menus/Util.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UiText.h"
+#include "progress/CONFIG_STRING.h"
+#include "scenes/HomeScene.h"
+#include "scenes/ShellPopups.h"
+#include "scenes/SongListScene.h"
+#include "support/ClickTrack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+}
+
+std::vector<std::string> Names(const std::vector<FolderListing::Entry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+TEST(FileNameToTitle, MarksBecomeSpacesAndLongNamesAreCutAtTwentyTwoUnits) {
+    struct Case {
+        const char* name;
+        const char* title;
+    };
+    for (Case c : {Case{"my_song-01,final.mp3", "my song 01 final.mp3"},
+                   Case{"abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstuv"},       // 22: whole
+                   Case{"abcdefghijklmnopqrstuvw", "abcdefghijklmnopqrstuv..."},   // 23: cut
+                   Case{"ÄÖÜäöüßéèêëàâîïôûùçñõãá", "ÄÖÜäöüßéèêëàâîïôûùçñõã..."},  // one unit each
+                   // A character beyond U+FFFF is two units; one that would straddle the cut goes.
+                   Case{"abcdefghijklmnopqrstu\xF0\x9F\x8E\xB5x", "abcdefghijklmnopqrstu..."},
+                   Case{"abcdefghijklmnopqrst\xF0\x9F\x8E\xB5", "abcdefghijklmnopqrst\xF0\x9F\x8E\xB5"}})
+        EXPECT_EQ(Util::FileNameToTitle(c.name), c.title) << c.name;
+}
+
+TEST(FolderListing, NaturalOrderAsAFileManagerSortsIt) {
+    const char* ordered[] = {"01 intro.mp3", "2 b.mp3", "10 a.mp3", "Abba.mp3", "abba.mp3", "beta.mp3", "Track 2.mp3",
+                             "track 10.mp3", "track10b.mp3"};
+    for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
+        EXPECT_TRUE(FolderListing::NaturalLess(ordered[i], ordered[i + 1])) << ordered[i] << " < " << ordered[i + 1];
+        EXPECT_FALSE(FolderListing::NaturalLess(ordered[i + 1], ordered[i])) << ordered[i + 1];
+    }
+}
+
+TEST(FolderListing, ListsReadableFoldersThenMp3FilesAndSkipsWhatCannotBePlayed) {
+    TempDir dir;
+    const fs::path d = dir.path();
+    fs::create_directories(d / "b folder");
+    fs::create_directories(d / "A folder");
+    fs::create_directories(d / ".hidden");
+    Touch(d / "track 10.mp3");
+    Touch(d / "track 2.mp3");
+    Touch(d / "SONG.MP3");   // the extension test is exact
+    Touch(d / "notes.txt");
+    Touch(d / ".secret.mp3");
+    fs::create_symlink(d / "nowhere.mp3", d / "broken.mp3");
+    fs::create_symlink(d / "A folder", d / "linked");
+    fs::create_symlink(d / "loop", d / "loop");  // a link to itself
+    const std::string latin1 = std::string("caf\xE9.mp3");  // not UTF-8
+    Touch(d / latin1);
+    auto entries = FolderListing::List(d.string());
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"A folder", "b folder", "linked", "caf\xEF\xBF\xBD.mp3",
+                                                        "track 2.mp3", "track 10.mp3"}));
+    EXPECT_TRUE(entries[0].folder);
+    EXPECT_FALSE(entries[3].folder);
+    EXPECT_EQ(entries[3].path, (d / latin1).string()) << "the path keeps the name's bytes";
+    EXPECT_THROW(FolderListing::List((d / "missing").string()), fs::filesystem_error);
+}
+
+TEST(FolderListing, UnreadableSubfoldersAreLeftOut) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    TempDir dir;
+    fs::create_directories(fs::path(dir.path()) / "locked");
+    fs::create_directories(fs::path(dir.path()) / "open");
+    chmod((fs::path(dir.path()) / "locked").c_str(), 0);
+    EXPECT_EQ(Names(FolderListing::List(dir.path())), (std::vector<std::string>{"open"}));
+    chmod((fs::path(dir.path()) / "locked").c_str(), 0755);
+}
+
+// Environment variables set for one test and put back after it.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvVar() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(FolderListing, DesktopRootsAreTheMusicFolderHomeAndMountedMediaThatExist) {
+    TempDir dir;
+    const fs::path home = fs::path(dir.path()) / "home";
+    fs::create_directories(home / "Musik");
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "# made by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n";
+    EnvVar h("HOME", home.string()), u("USER", "nobody-here"), x("XDG_CONFIG_HOME", (home / ".config").string());
+    unsetenv("XDG_MUSIC_DIR");
+    EXPECT_EQ(FolderListing::StorageRoots(), (std::vector<std::string>{(home / "Musik").string(), home.string()}));
+    // The environment's music folder wins; a deployment's folder comes first; each root once.
+    EnvVar m("XDG_MUSIC_DIR", home.string() + "/");
+    EXPECT_EQ(FolderListing::StorageRoots((home / "Musik").string()),
+              (std::vector<std::string>{(home / "Musik").string(), home.string()}));
+}
+
+// The file selector over the home scene's song list.
+class FileSelectorTest : public MenuTestBase {
+protected:
+    TempDir music;
+    FileSelector* selector = nullptr;
+
+    void SetUp() override {
+        MenuTestBase::SetUp();
+        RegisterShellPopups();
+        RegisterSongListPopups();
+        SceneManager::Register("Home", BuildHomeScene);
+        SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+        SetCatalogue({{"a.mp3", "OPEN"}});
+        Engine::RunFrames(30);
+        std::string error;
+        DeploySettings::Set("MusicFolder", music.path(), error);
+        SceneManager::LoadSceneNow("Home");
+        Engine::RunFrames(2);
+        SongList::instance->Show();
+        Engine::RunFrames(3);
+    }
+    void TearDown() override {
+        PopupTemplates::Clear();
+        MenuTestBase::TearDown();
+    }
+    void Open(int buttonType = 1) {
+        SongList::instance->UploadButton_Click(buttonType);
+        Engine::RunFrames(30);
+        selector = FileSelector::instance;
+        ASSERT_NE(selector, nullptr);
+    }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> out;
+        for (auto* r : selector->buttonList) out.push_back(r->gameObject()->name());
+        return out;
+    }
+    FileSelectorItem* RowNamed(const std::string& name) const {
+        for (auto* r : selector->buttonList)
+            if (r->gameObject()->name() == name) return r;
+        return nullptr;
+    }
+    std::string ConfirmText() const {
+        return selector->confirmObj->Find("Text")->GetComponent<UiText>()->text;
+    }
+    void Import(const std::string& name) {
+        FileSelectorItem* row = RowNamed(name);
+        ASSERT_NE(row, nullptr) << name;
+        row->Item_Click();
+        selector->Confirm_Yes();
+        ASSERT_TRUE(RunUntilReal([] { return FileSelector::instance == nullptr; }));
+    }
+};
+
+TEST_F(FileSelectorTest, RootsThenFoldersAndTheFolderShownLastIsReopened) {
+    fs::create_directories(fs::path(music.path()) / "Album");
+    Touch(fs::path(music.path()) / "Album" / "x.mp3");
+    Open();
+    // The music folder and the home folder (when it exists): the roots list.
+    ASSERT_GE(selector->mainFolder.size(), 1u);
+    if (selector->mainFolder.size() == 1) GTEST_SKIP() << "no home folder here";
+    EXPECT_EQ(Rows().front(), "Storage 0");
+    EXPECT_FALSE(selector->upButton->activeSelf());
+    RowNamed("Storage 0")->Item_Click();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Album"}));
+    EXPECT_TRUE(selector->upButton->activeSelf());
+    RowNamed("Album")->Item_Click();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"x.mp3"}));
+    EXPECT_EQ(SettingsStore::GetString(FileSelector::kCurrentFolder, ""), (fs::path(music.path()) / "Album").string());
+    selector->Close();
+    Engine::RunFrames(30);
+    Open();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"x.mp3"})) << "reopened where the player left";
+    // Up: the parent is a root, so the roots come back.
+    selector->Up_Click();
+    EXPECT_EQ(Rows().front(), "Storage 0");
+    EXPECT_EQ(SettingsStore::GetString(FileSelector::kCurrentFolder, "none"), "none");
+}
+
+TEST_F(FileSelectorTest, AStoredFolderThatIsGoneIsForgottenAndOneThatVanishesIsReported) {
+    SettingsStore::SetString(FileSelector::kCurrentFolder, music.File("gone"));
+    Open();
+    EXPECT_FALSE(SettingsStore::HasKey(FileSelector::kCurrentFolder));
+    fs::create_directories(music.File("brief"));
+    selector->OpenFolder(music.File("brief"));
+    fs::remove(music.File("brief"));
+    selector->BuildView();
+    Engine::RunFrames(2);
+    ASSERT_NE(MessagePopup::instance, nullptr);
+    EXPECT_EQ(MessagePopup::instance->message->text,
+              LocalizationManager::Get("FAILED_LOAD_FOLDER") + music.File("brief"));
+    EXPECT_TRUE(selector->buttonList.empty());
+}
+
+TEST_F(FileSelectorTest, FreeImportListensForTheBeatAndHandsTheRecordOver) {
+    ClickTrack c;
+    c.bpm = 128;
+    c.first = 0.62;
+    c.seconds = 25;
+    ASSERT_TRUE(c.WriteMp3(music.File("my_song-01,final.mp3")));
+    Open(1);
+    selector->OpenFolder(music.path());
+    FileSelectorItem* row = RowNamed("my_song-01,final.mp3");
+    ASSERT_NE(row, nullptr);
+    row->Item_Click();
+    EXPECT_EQ(ConfirmText(), LocalizationManager::Get("ASK_IMPORT") + "\n<color='#00E031'>my song 01 final.mp3</color>");
+    selector->Confirm_No();
+    EXPECT_FALSE(selector->confirmObj->activeSelf());
+    EXPECT_TRUE(files->localSongList.empty());
+    Import("my_song-01,final.mp3");
+    ASSERT_EQ(files->localSongList.size(), 1u);
+    const auto& song = files->localSongList.at(0);
+    EXPECT_EQ(song->path, music.File("my_song-01,final.mp3"));
+    EXPECT_EQ(song->name, "my song 01 final.mp3");
+    EXPECT_NEAR(song->bmp, 128, 128 * 0.01);
+    EXPECT_NEAR(song->startTime, 0.62, 0.02);
+    EXPECT_EQ(song->type, "OPEN");
+    EXPECT_FALSE(config->FreeAddSongIsOn());
+    EXPECT_NE(SongList::instance->RowOf(song->path), nullptr);
+    // Saved: a fresh read of the file gives the same record.
+    files->LoadSongLocal();
+    EXPECT_NEAR(files->localSongList.at(0)->bmp, 128, 1.28);
+    // Already imported: not offered again.
+    Open(1);
+    selector->OpenFolder(music.path());
+    EXPECT_EQ(RowNamed("my_song-01,final.mp3"), nullptr);
+}
+
+TEST_F(FileSelectorTest, DiamondImportPaysAtTheEndAndNotAtAllWhenTheBalanceFellShort) {
+    for (const char* n : {"one.mp3", "two.mp3"}) {
+        ClickTrack c;
+        c.seconds = 12;
+        ASSERT_TRUE(c.WriteMp3(music.File(n)));
+    }
+    FileSelector::SetDetectTempo(false);
+    core->SetDiamonds(60);
+    Open(3);
+    selector->OpenFolder(music.path());
+    Import("one.mp3");
+    EXPECT_EQ(core->GetDiamonds(), 10);
+    ASSERT_EQ(files->localSongList.size(), 1u);
+    EXPECT_FLOAT_EQ(files->localSongList.at(0)->bmp, 100) << "detection off: the fixed tempo";
+    EXPECT_FLOAT_EQ(files->localSongList.at(0)->startTime, 0);
+    // The selector was opened while the player could pay; now they cannot.
+    core->SetDiamonds(60);
+    Open(3);
+    core->SetDiamonds(20);
+    selector->OpenFolder(music.path());
+    RowNamed("two.mp3")->Item_Click();
+    Log::StartCapture();
+    selector->Confirm_Yes();
+    EXPECT_NE(Log::Captured().find("Util.ShowNeedMore x:30"), std::string::npos);
+    Engine::RunFrames(30);
+    EXPECT_EQ(core->GetDiamonds(), 20);
+    EXPECT_EQ(files->localSongList.size(), 1u);
+}
+
+TEST_F(FileSelectorTest, AFileThatIsNoSongStillJoinsAtTheFixedTempo) {
+    std::ofstream(music.File("noise.mp3")) << "this is not an mp3";
+    Open(1);
+    selector->OpenFolder(music.path());
+    Log::StartCapture();
+    Import("noise.mp3");
+    ASSERT_EQ(files->localSongList.size(), 1u);
+    EXPECT_FLOAT_EQ(files->localSongList.at(0)->bmp, 100);
+    EXPECT_FLOAT_EQ(files->localSongList.at(0)->startTime, 0);
+    EXPECT_NE(Log::Captured().find("FileSelector.Import bpm:100 start:0 no steady beat found"), std::string::npos);
+}
+
+}  // namespace
