@@ -45,6 +45,8 @@ const char* CommandLine::Usage() {
            "                         Escape, Backspace, Pause\n"
            "  --click NAME@S         click the button named NAME at S seconds, or as soon after as\n"
            "                         one accepts input (repeatable)\n"
+           "  --type TEXT@S          type TEXT into the text field open at S seconds, or as soon\n"
+           "                         after as one is open (repeatable)\n"
            "  --record-audio F.wav   write the mixed audio output to a WAV file\n"
            "  --events F.jsonl       write one JSON line per game event\n"
            "  --size WxH             window size (default 540x960)\n"
@@ -135,6 +137,13 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (at == std::string_view::npos || at == 0 || !ParseDouble(v.substr(at + 1), t) || t < 0)
                 return "--click takes NAME@SECONDS, got '" + std::string(v) + "'";
             out.clicks.emplace_back(std::string(v.substr(0, at)), t);
+        } else if (a == "--type") {
+            if (!need(v)) return "--type takes TEXT@SECONDS";
+            auto at = v.rfind('@');
+            double t;
+            if (at == std::string_view::npos || !ParseDouble(v.substr(at + 1), t) || t < 0)
+                return "--type takes TEXT@SECONDS, got '" + std::string(v) + "'";
+            out.typed.emplace_back(std::string(v.substr(0, at)), t);
         } else if (a == "--key") {
             const std::string usage = "--key takes NAME@SECONDS[:HOLD] with NAME one of " + Input::KeyNames();
             if (!need(v)) return usage;

@@ -20,6 +20,7 @@ struct CommandLine {
     };
     std::vector<Tap> taps;            // --tap X,Y@SECONDS: a press and release there
     std::vector<double> backPresses;  // --back SECONDS: the back key
+    std::vector<std::pair<std::string, double>> typed;   // --type TEXT@SECONDS: into the open text field
     std::vector<std::pair<std::string, double>> clicks;  // --click NAME@SECONDS: a button by name
     struct KeyPress {
         std::string name;  // as Input::KeyFromName takes it

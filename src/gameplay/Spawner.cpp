@@ -54,8 +54,7 @@ void Spawner::Awake() {
         bmp = song->bmp;
         delayTime = song->startTime;
     }
-    // The achievements that open the new challenge come later; without them it stays closed.
-    isNewChallenge = false;
+    isNewChallenge = CoreData::instance && CoreData::instance->CheckNewChallenge();
     if (!isNewChallenge) cloneTotal = 0;
 
     if (!Music() || !Music()->isReady || !song || bmp <= 0) return;

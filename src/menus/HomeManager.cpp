@@ -5,11 +5,15 @@
 #include "audio/GroundMusic.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
+#include "menus/AchievementItem.h"
+#include "menus/BoardManager.h"
+#include "menus/DailyGift.h"
 #include "menus/RateUs.h"
 #include "menus/SongList.h"
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
+#include "platform/core/DeploySettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
@@ -27,10 +31,19 @@ void HomeManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void HomeManager::Update() {
+    if (!achievementBadge) return;
+    const bool due = AchievementItem::IsFacebookShareAvailable() || AchievementItem::IsTwitterAvailable() ||
+                     !CoreUser::SignedIn();
+    if (achievementBadge->activeSelf() != due) achievementBadge->SetActive(due);
+}
+
 void HomeManager::Start() {
     ShowHome();
     if (groundMusic) groundMusic->PlayMusic();
-    // The daily gift offer (intro over and a gift day due) joins here with the gifts.
+    if (Configuration::instance && !Configuration::instance->IntroIsOn() &&
+        DeploySettings::GetBool("DailyGiftOnStart", true) && DailyGift::GetActiveDay() >= 0)
+        Util::ShowPopUp("DailyGift");
     RateUs::CheckAndOpenRate();
     Util::ShowPendingMessages();
 }
@@ -154,9 +167,9 @@ void HomeManager::ShowLeaderBoard() {
     Util::PlayButtonSound();
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
-    CoreData::instance->SetBestScore(CoreUser::TotalBestScore(), CoreUser::kTotalBoard);
-    // The board itself (Total, with that score) comes with the leaderboards.
-    Util::ShowPopUp("LeaderBoard");
+    const int sum = CoreUser::TotalBestScore();
+    CoreData::instance->SetBestScore(sum, CoreUser::kTotalBoard);
+    LeaderBoardUI::ShowBoard(CoreUser::kTotalBoard, sum);
 }
 
 void HomeManager::Play() {

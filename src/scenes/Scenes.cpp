@@ -3,6 +3,8 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "scenes/AdsScreens.h"
+#include "scenes/CloudScreens.h"
+#include "scenes/GiftPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -15,6 +17,8 @@ void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
+    RegisterCloudPopups();
+    RegisterGiftPopups();
     RegisterSongListPopups();
     RegisterAdsScreens();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
