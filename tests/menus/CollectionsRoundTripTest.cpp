@@ -6,26 +6,14 @@
 #include "platform/core/Files.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/CONFIG_STRING.h"
-#include "support/Programs.h"
-#include "support/TempDir.h"
+#include "support/GameRunTest.h"
 
 namespace {
 
 // The real binary, headless on the packaged content: buying and choosing balls and themes by
 // clicks, and the gifts over a device clock moved by ClockOffsetHours.
-class CollectionsRoundTripTest : public ::testing::Test {
+class CollectionsRoundTripTest : public GameRunTest {
   protected:
-    TempDir data;
-
-    int Run(std::vector<std::string> extra) {
-        std::vector<std::string> args{GameBinary(), "--headless", "--data-dir", data.path()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgramCode(args);
-    }
-    std::string Log() const {
-        std::string log = Files::ReadAll(data.File("log.txt")).value_or("");
-        return log.substr(log.rfind("SceneManager.sceneLoaded Loading"));  // the last start only
-    }
     template <typename F>
     auto Store(F f) {
         SettingsStore::Open(data.File("prefs.db"));
@@ -39,7 +27,6 @@ class CollectionsRoundTripTest : public ::testing::Test {
     void SetDiamonds(int n) {
         Store([&] { SettingsStore::SetInt(CONFIG_STRING::Diamonds, n); return 0; });
     }
-    void SetUp() override { ASSERT_EQ(Run({"--seconds", "4"}), 0); }  // the tutorial start
 };
 
 TEST_F(CollectionsRoundTripTest, ABoughtBallIsTheBallOfTheNextRun) {
