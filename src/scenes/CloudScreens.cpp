@@ -273,12 +273,12 @@ AchievementItem* BuildAchievementItem(SceneObject* content, int index) {
     item->title = F::Text(row, "Title", "", 30, S::kInk, true);
     item->title->alignment = TextAnchor::MiddleLeft;
     item->title->bestFit = true;
-    F::Rt(item->title)->SetPoint({0, 1}, {270, -28}, {320, 44});
+    F::Rt(item->title)->SetPoint({0, 1}, {240, -28}, {260, 44});
     item->subLabel = F::Text(row, "SubLabel", "", 24, S::kMuted, false);
     item->subLabel->alignment = TextAnchor::MiddleLeft;
-    F::Rt(item->subLabel)->SetPoint({0, 0}, {270, 26}, {320, 36});
+    F::Rt(item->subLabel)->SetPoint({0, 0}, {240, 26}, {260, 36});
     RectTransform* prog = F::Element(row, "Progress");
-    prog->SetPoint({0, 0}, {250, 26}, {280, 30});
+    prog->SetPoint({0, 0}, {235, 26}, {250, 30});
     item->progress = prog->gameObject();
     UiImage* track = F::Image(item->progress, "Track", {1, 1, 1, 1}, UiArt::BarTrack());
     F::Rt(track)->Stretch();
