@@ -123,6 +123,9 @@ void BoardManager::ShowLeaderBoard(bool isGlobal) {
     if (offline) offline->SetActive(false);
     if (!CoreUser::SignedIn()) {
         if (facebookLogin) facebookLogin->SetActive(true);
+        // A sign-in that could not reach the cloud (the database is down): say so, and offer it again.
+        const bool unreachable = CoreUser::instance && CoreUser::instance->firebaseStatus == "SIGN_IN_FAILED";
+        if (loginText) loginText->SetText(LocalizationManager::Get(unreachable ? "OFFLINE" : "LOGIN_DESC"));
         if (tabs) tabs->SetActive(false);
         if (loading) loading->SetActive(false);
         ClearRows();

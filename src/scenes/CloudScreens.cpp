@@ -191,9 +191,10 @@ SceneObject* BuildLeaderBoard(SceneObject* parent) {
     p->facebookLogin = login->gameObject();
     UiImage* trophy = F::Image(p->facebookLogin, "Trophy", UiArt::kYellow, UiArt::IconSprite(UiArt::Icon::Trophy));
     F::Rt(trophy)->SetPoint({0.5f, 0.5f}, {0, 200}, {180, 180});
-    UiText* desc = S::Label(p->facebookLogin, "Description", "LOGIN_DESC", "", 38, S::kInk, false, {0.5f, 0.5f},
+    UiText* desc = S::Label(p->facebookLogin, "Description", "", "", 38, S::kInk, false, {0.5f, 0.5f},
                             {0, 10}, {540, 150});
     desc->bestFit = true;
+    p->loginText = desc;
     UiButton* signIn = S::Button(p->facebookLogin, "SignIn", UiArt::kGreen, "LOGIN", {0.5f, 0.5f}, {0, -160}, {380, 120});
     signIn->onClick.Connect([p] { p->FacebookLogin_Click(); });
     p->facebookLogin->SetActive(false);
