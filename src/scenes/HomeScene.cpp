@@ -1,8 +1,11 @@
 #include "scenes/HomeScene.h"
 
+#include "platform/ads/BannerRoom.h"
+
 #include <string>
 
 #include "audio/GroundMusic.h"
+#include "gameplay/ItweenShakeEffect.h"
 #include "content/LocalizedText.h"
 #include "menus/HomeManager.h"
 #include "menus/SettingList.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/CoreData.h"
 #include "scenes/CloudScreens.h"
+#include "scenes/CollectionTabs.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/SongListScene.h"
 #include "menus/SongList.h"
@@ -67,6 +71,12 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     UiButton* gift = S::IconButton(bar->gameObject(), "FreeGift", UiArt::kOrange,
                                    UiArt::IconSprite(UiArt::Icon::Gift), {1, 0.5f}, {-170, -6}, 92);
     gift->onClick.Connect([top] { top->ShowFreeVideo(); });
+    // The hourly gift's badge; the button shakes while the gift is due.
+    UiImage* giftBadge = F::Image(bar->gameObject(), "Badge", UiArt::kRed, UiArt::Circle());
+    F::Rt(giftBadge)->SetPoint({1, 0.5f}, {-134, 30}, {30, 30});
+    giftBadge->raycastTarget = false;
+    giftBadge->gameObject()->SetActive(false);
+    gift->gameObject()->AddComponent<ItweenShakeEffect>();
     UiButton* board = S::IconButton(bar->gameObject(), "LeaderBoard", UiArt::kPurple,
                                     UiArt::IconSprite(UiArt::Icon::Trophy), {1, 0.5f}, {-62, -6}, 92);
     board->onClick.Connect([top] { top->ShowLeaderBoard(); });
@@ -234,6 +244,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
     bar->pivot = {0.5f, 0};
     bar->sizeDelta = {0, kBottomBar};
     bar->anchoredPosition = {0, 0};
+    bar->gameObject()->AddComponent<BannerRoom>()->mode = BannerRoom::Mode::Lift;
     UiImage* panel = F::Image(bar->gameObject(), "Panel", {0.07f, 0.06f, 0.2f, 0.88f});
     F::Rt(panel)->Stretch();
     UiImage* edge = F::Image(bar->gameObject(), "Edge", {1, 1, 1, 0.12f});
@@ -318,9 +329,15 @@ void BuildHomeScene() {
 
     RectTransform* tabs = F::Element(root, "Tabs");
     tabs->Stretch();
+    // A banner at the bottom never covers the tabs' content or their buttons.
+    tabs->gameObject()->AddComponent<BannerRoom>()->mode = BannerRoom::Mode::Fit;
     BuildHomeTab(tabs->gameObject(), home);
-    BuildListTab(tabs->gameObject(), home, HomeManager::THEMES, "ThemesTab", "THEMES");
-    BuildListTab(tabs->gameObject(), home, HomeManager::BALLS, "BallsTab", "BALLS");
+    for (auto [index, name] : {std::pair{HomeManager::THEMES, "ThemesTab"}, std::pair{HomeManager::BALLS, "BallsTab"}}) {
+        SceneObject* tab = TabArea(tabs->gameObject(), name);
+        home->contentTabs[index] = tab;
+        if (index == HomeManager::THEMES) BuildThemesTab(tab); else BuildBallsTab(tab);
+        tab->SetActive(false);
+    }
     BuildListTab(tabs->gameObject(), home, HomeManager::ACHIEVEMENTS, "AchievementsTab", "ACHIEVEMENTS");
     BuildAchievementsList(home->contentTabs[HomeManager::ACHIEVEMENTS]);
     BuildSettingsTab(tabs->gameObject(), home);
