@@ -12,11 +12,13 @@
 #include <string>
 
 #include "progress/BallSkins.h"
+#include "gameplay/ThemeTraits.h"
 #include "gameplay/Follow.h"
 #include "gameplay/HitShadowAnim.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -380,7 +382,7 @@ PicturePtr ThemeLook::Disk(int theme) {
 void ThemeLook::DressTile(int theme, SceneObject* sq) {
     const Color c = Colors(theme)[0];
     auto glowRect = Shared("tileRim", [] { return TextureGenerator::RoundedRect(64, 84, 10, {1, 1, 1, 0}, 4, {1, 1, 1, 1}); });
-    if (theme == 7) {
+    if (ThemeTraits::Of(theme).outlinedTile) {
         // The square itself is not drawn: a filled body and a neon outline on top.
         SceneObject* body = sq->Find("Obj/Color");
         SceneObject* stroke = sq->Find("Obj/Stroke");
@@ -463,7 +465,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     sp->burnedEffect = MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36);
     sp->burnedEffect->gameObject()->SetActive(false);
 
-    if (theme == 4 || theme == 5) {
+    if (ThemeTraits::Of(theme).tintedScenery) {
         // A glow over the horizon in the scenery's tint, and two rows of trees beside the track
         // kept at a fixed distance ahead of the camera.
         SceneObject* haze = SceneObject::Create("Haze");
@@ -502,6 +504,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     int id = CoreData::instance ? CoreData::instance->GetSelectedBall() : 0;
     MaterialPtr mat = Util::GetBallMaterial();
     if (!mat) mat = std::make_shared<Material>(Color{1, 1, 1});
+    Log::Line("ThemeLook.DressScene theme:" + std::to_string(theme) + " ball:" + std::to_string(id));
     auto* mr = ball->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, mat);
     const auto& skins = BallSkins::All();
     const Gradient& g = skins[id >= 0 && id < BallSkins::Count() ? id : 0].trail;
