@@ -19,6 +19,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -505,6 +506,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     int id = CoreData::instance ? CoreData::instance->GetSelectedBall() : 0;
     MaterialPtr mat = Util::GetBallMaterial();
     if (!mat) mat = std::make_shared<Material>(Color{1, 1, 1});
+    Log::Line("ThemeLook.DressScene theme:" + std::to_string(theme) + " ball:" + std::to_string(id));
     auto* mr = ball->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, mat);
     const auto& skins = BallSkins::All();
     const Gradient& g = skins[id >= 0 && id < BallSkins::Count() ? id : 0].trail;
