@@ -72,7 +72,12 @@ void ExpectDefaults(const std::map<std::string, Stored>& prefs, const std::set<s
         auto it = prefs.find(row.key);
         ASSERT_NE(it, prefs.end());
         EXPECT_EQ(it->second.kind, row.kind);
-        if (row.kind == 2)
+        // The run's deployment addresses are the dead ones every whole-game test gets.
+        const std::map<std::string, std::string> deployed = {{"ConfigPathNew2", DeadAddress("DefaultConfigPath")},
+                                                             {"DataPath", DeadAddress("DefaultDataPath")}};
+        if (deployed.count(row.key))
+            EXPECT_EQ(it->second.value, deployed.at(row.key));
+        else if (row.kind == 2)
             EXPECT_EQ(it->second.value, row.text);
         else
             EXPECT_NEAR(std::stod(it->second.value), row.number, 1e-6);

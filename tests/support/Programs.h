@@ -4,16 +4,47 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
+// The game binary built with these tests.
+inline std::string GameBinary() { return std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce"; }
+
+// Every address the shipped deployment points at, turned to a dead loopback port: a whole-game
+// test reaches only the servers it starts itself (its own --set options come later and win), never
+// a content server someone runs on the default port, nor the internet.
+inline std::string DeadAddress(const std::string& key) { return "http://127.0.0.1:1/" + key; }
+inline std::vector<std::string> DeadAddressSettings() {
+    static const std::vector<std::string> settings = [] {
+        std::vector<std::string> out;
+        std::ifstream in(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json");
+        nlohmann::json deploy = nlohmann::json::parse(in, nullptr, false);
+        if (deploy.is_object())
+            for (auto& [key, value] : deploy.items())
+                if (value.is_string() && value.get<std::string>().find("://") != std::string::npos)
+                    out.insert(out.end(), {"--set", key + "=" + DeadAddress(key)});
+        // Built-in addresses that the deployment may leave out.
+        out.insert(out.end(), {"--set", "AppStoreLookupUrl=" + DeadAddress("lookup?id={0}")});
+        return out;
+    }();
+    return settings;
+}
+
 // Runs a program with an argument vector (no shell), its output discarded (or standard output
 // written to stdoutFile, standard error to stderrFile); returns its exit code, -1 when it could
-// not run.
-inline int RunProgramCode(const std::vector<std::string>& args, const std::string& stdoutFile = "",
+// not run. The game binary gets the dead addresses above first.
+inline int RunProgramCode(std::vector<std::string> args, const std::string& stdoutFile = "",
                           const std::string& stderrFile = "") {
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == GameBinary()) {
+            auto dead = DeadAddressSettings();
+            args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, dead.begin(), dead.end());
+            break;
+        }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -33,9 +64,6 @@ inline int RunProgramCode(const std::vector<std::string>& args, const std::strin
 }
 
 inline bool RunProgram(const std::vector<std::string>& args) { return RunProgramCode(args) == 0; }
-
-// The game binary built with these tests.
-inline std::string GameBinary() { return std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce"; }
 
 // Runs the game with these arguments (no shell); its standard error goes to errFile, or nowhere.
 inline int RunGame(std::vector<std::string> args, const std::string& errFile = "") {
