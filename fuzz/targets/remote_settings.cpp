@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 #include "content/RemoteVariables.h"
 #include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"

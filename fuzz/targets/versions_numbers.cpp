@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/DottedVersion.h"
-#include "common/TextNumber.h"
+#include "platform/core/TextNumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);

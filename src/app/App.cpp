@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -116,6 +118,17 @@ std::string ClosingReport(double seconds, const std::string& scene) {
 }
 // --- end closing report ---
 
+// What an early stop closes (after the services and the window were opened).
+void CloseServices() {
+    AudioOutput::Shutdown();
+    RemoteSettings::Reset();
+    WebRequests::Reset();
+    AnalyticsService::Close();
+    SettingsStore::Close();
+    EventLog::Close();
+    Log::CloseFile();
+}
+
 std::string SceneList() {
     std::string list;
     for (const auto& name : SceneManager::RegisteredNames()) list += (list.empty() ? "" : ", ") + name;
@@ -193,7 +206,8 @@ int App::Run(const CommandLine& cl) {
     // --- end platform services ---
 
     if (headless)
-        Clock::UseVirtual(cl.fps, cl.seconds <= 0);  // without a time limit: at real time
+        // Without a time limit: at real time (a replay ends with its recording, as fast as it can).
+        Clock::UseVirtual(cl.fps, cl.seconds <= 0 && cl.replay.empty());
     else
         Clock::UseReal();
     if (cl.seed) Random::Seed(*cl.seed);
@@ -236,6 +250,15 @@ int App::Run(const CommandLine& cl) {
     }
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
     if (!cl.clicks.empty()) NamedClicks::Install();
+    if (!cl.typed.empty()) {
+        auto typed = std::make_shared<std::vector<std::pair<std::string, double>>>(cl.typed);
+        Engine::AddPump(Engine::Phase::Input, [typed] {
+            if (typed->empty() || !Input::TextEntryActive()) return;
+            if (Time::unscaledTime < typed->front().second - 1e-4) return;
+            Input::InjectText(typed->front().first);
+            typed->erase(typed->begin());
+        });
+    }
     std::function<bool()> keysPending;
     if (!cl.keys.empty()) {
         // Each key goes down at its time and up HOLD seconds later.
@@ -270,13 +293,7 @@ int App::Run(const CommandLine& cl) {
 
     // --- window and drawing (Window.h says which backend is used when) ---
     if (!OpenWindow(cl, headless)) {
-        AudioOutput::Shutdown();
-        RemoteSettings::Reset();
-        WebRequests::Reset();
-        AnalyticsService::Close();
-        SettingsStore::Close();
-        EventLog::Close();
-        Log::CloseFile();
+        CloseServices();
         return 1;
     }
     // --- end window and drawing ---
@@ -300,13 +317,7 @@ int App::Run(const CommandLine& cl) {
         std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());
         SceneManager::Reset();
         CloseWindow();
-        AudioOutput::Shutdown();
-        RemoteSettings::Reset();
-        WebRequests::Reset();
-        AnalyticsService::Close();
-        SettingsStore::Close();
-        EventLog::Close();
-        Log::CloseFile();
+        CloseServices();
         return 2;
     }
     // --- gameplay: the autopilot and the direct way into play ---
@@ -321,6 +332,16 @@ int App::Run(const CommandLine& cl) {
     if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
     // --- end gameplay ---
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
+    // --- a main-thread stall for testing how play absorbs one (--stall S@AT) ---
+    for (const auto& [length, at] : cl.stalls) {
+        auto done = std::make_shared<bool>(false);
+        Engine::AddPump(Engine::Phase::Input, [length, at, done] {
+            if (*done || Time::unscaledTime < at) return;
+            *done = true;
+            Log::Line("App.Stall " + std::to_string(length) + " s");
+            std::this_thread::sleep_for(std::chrono::duration<double>(length));
+        });
+    }
     // --- input recording (--record-input) and replay (--replay) ---
     if (!cl.recordInput.empty()) {
         nlohmann::json header{{"args", cl.setupArgs}, {"width", Input::ScreenWidth()},

@@ -46,6 +46,8 @@ const char* CommandLine::Usage() {
            "                         Escape, Backspace, Pause\n"
            "  --click NAME@S         click the button named NAME at S seconds, or as soon after as\n"
            "                         one accepts input (repeatable)\n"
+           "  --type TEXT@S          type TEXT into the text field open at S seconds, or as soon\n"
+           "                         after as one is open (repeatable)\n"
            "  --record-audio F.wav   write the mixed audio output to a WAV file\n"
            "  --events F.jsonl       write one JSON line per game event\n"
            "  --size WxH             window size (default 540x960)\n"
@@ -57,6 +59,7 @@ const char* CommandLine::Usage() {
            "  --start S              first beat of --song, seconds into the file\n"
            "  --record-input F       write every input with its frame and time to F\n"
            "  --replay F             play a recording of --record-input back, headless\n"
+           "  --stall S@AT           stop the main thread for S seconds at AT seconds (testing)\n"
            "  --help                 this text\n";
 }
 
@@ -135,6 +138,13 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (at == std::string_view::npos || at == 0 || !ParseDouble(v.substr(at + 1), t) || t < 0)
                 return "--click takes NAME@SECONDS, got '" + std::string(v) + "'";
             out.clicks.emplace_back(std::string(v.substr(0, at)), t);
+        } else if (a == "--type") {
+            if (!need(v)) return "--type takes TEXT@SECONDS";
+            auto at = v.rfind('@');
+            double t;
+            if (at == std::string_view::npos || !ParseDouble(v.substr(at + 1), t) || t < 0)
+                return "--type takes TEXT@SECONDS, got '" + std::string(v) + "'";
+            out.typed.emplace_back(std::string(v.substr(0, at)), t);
         } else if (a == "--key") {
             const std::string usage = "--key takes NAME@SECONDS[:HOLD] with NAME one of " + Input::KeyNames();
             if (!need(v)) return usage;
@@ -183,6 +193,14 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             double s;
             if (!need(v) || !ParseDouble(v, s) || s < 0) return "--start takes the seconds to the first beat";
             out.startTime = static_cast<float>(s);
+        } else if (a == "--stall") {
+            if (!need(v)) return "--stall takes SECONDS@AT";
+            auto at = v.rfind('@');
+            double len, when;
+            if (at == std::string_view::npos || !ParseDouble(v.substr(0, at), len) || !ParseDouble(v.substr(at + 1), when) ||
+                len < 0 || len > 60)
+                return "--stall takes SECONDS@AT (up to 60 seconds), got '" + std::string(v) + "'";
+            out.stalls.emplace_back(len, when);
         } else if (a == "--record-input") {
             if (!need(v) || v.empty()) return "--record-input takes a file name";
             out.recordInput = v;

@@ -20,6 +20,7 @@ struct CommandLine {
     };
     std::vector<Tap> taps;            // --tap X,Y@SECONDS: a press and release there
     std::vector<double> backPresses;  // --back SECONDS: the back key
+    std::vector<std::pair<std::string, double>> typed;   // --type TEXT@SECONDS: into the open text field
     std::vector<std::pair<std::string, double>> clicks;  // --click NAME@SECONDS: a button by name
     struct KeyPress {
         std::string name;  // as Input::KeyFromName takes it
@@ -36,6 +37,7 @@ struct CommandLine {
     std::string song;        // --song FILE.mp3 or a catalogue song id: straight into play
     float bpm = 0;           // --bpm B
     float startTime = -1;    // --start S (first beat, seconds)
+    std::vector<std::pair<double, double>> stalls;  // --stall S@AT: the main thread stops S seconds at AT (testing)
     std::string recordInput;  // --record-input FILE: every input with its frame, for --replay
     std::string replay;       // --replay FILE: play a recording back headless
     std::vector<std::string> setupArgs;  // the options that shape the run, as given (kept in a recording)

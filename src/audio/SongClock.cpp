@@ -1,5 +1,6 @@
 #include "audio/SongClock.h"
 
+#include "audio/HeardSync.h"
 #include "audio/SuperpoweredSDK.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Time.h"
@@ -12,6 +13,8 @@ SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
 float SongClock::PositionAt(double gameTime) {
     SuperpoweredSDK* music = Music();
     if (!music) return 0;
+    // On a sound card play is held in step with the ear: the position due then is what is heard.
+    if (auto due = HeardSync::Due(gameTime)) return static_cast<float>(*due);
     float p = music->GetPosition();
     if (music->IsPlaying()) p -= static_cast<float>(AudioOutput::LeadOver(gameTime));
     return p;

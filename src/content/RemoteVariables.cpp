@@ -27,19 +27,124 @@ bool ParseWhole(std::string_view s, std::int32_t& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+
+template <typename T>
+std::string NumberText(T v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+template <typename T>
+bool InRange(T v, T min, T max) {
+    return v >= min && v <= max;  // false for NaN
+}
+
+template <typename T>
+void Refuse(const std::string& key, const std::string& from, const std::string& value, T min, T max,
+            const std::string& kept) {
+    Log::Line("RemoteVariables.Refused " + key + "=" + value + " (" + from + ") outside " + NumberText(min) + ".." +
+              NumberText(max) + ", kept " + kept);
+}
+
+// A well-formed pair with an end outside the range; a text that is not a pair is the reader's
+// (1, 4), never refused.
+bool PairOutside(const std::string& text, float min, float max) {
+    RemoteVariables::Float2 p = RemoteVariables::ParseFloat2(text);
+    return !InRange(p[0], min, max) || !InRange(p[1], min, max);
+}
+
 }  // namespace
+
+const std::vector<RemoteVariables::Row>& RemoteVariables::Table() {
+    using K = Kind;
+    constexpr double kWhole = 1e6;  // counts, prices and scores
+    // key, field, kind, &field, default number, default text, per-deployment key, min, max, shift
+    static const std::vector<Row> rows = {
+        {"FingerSensitivity", "FingerSensitivity", K::Float, &FingerSensitivity, 3, "", nullptr, 0.01, 1000, 0},
+        {"FingerSpeed", "FingerSpeed", K::Float, &FingerSpeed, 30, "", nullptr, 0.1, 1000, 0},
+        {"CameraFollowSpeed", "CammeraFollowSpeed", K::Float, &CammeraFollowSpeed, 30, "", nullptr, 0.1, 1000, 0},
+        {"JumpHeight", "JumpHeight", K::Float, &JumpHeight, 5, "", nullptr, 0.1, 100, 0},
+        {"Block_MaxDistance", "Block_MaxDistance", K::Float, &Block_MaxDistance, 4.5, "", nullptr, 0, 100, 0},
+        {"Block_Span", "Block_Span", K::Float, &Block_Span, 9, "", nullptr, 0.1, 1000, 0},
+        {"FixLatency_Superpowered", "FixLatency", K::Float, &FixLatency, 0, "", "DefaultFixLatency", -2, 2, 0},
+        {"UpSpeedMax", "UpSpeedMax", K::Float, &UpSpeedMax, 1.2, "", nullptr, 1, 4, 0},
+        {"Block_DeltaSize", "Block_DeltaSize", K::Float, &Block_DeltaSize, 0.25, "", nullptr, 0, 10, 0},
+        {"Block_PerfectSize", "Block_PerfectSize", K::Float, &Block_PerfectSize, 0.02, "", nullptr, 0, 10, 0},
+        {"Block_MaxSize", "Block_MaxSize", K::Float, &Block_MaxSize, 6, "", nullptr, 0.1, 100, 0},
+        {"Block_MinSize", "Block_MinSize", K::Float, &Block_MinSize, 1, "", nullptr, 0.1, 100, 0},
+        {"Block_Sag", "Block_Sag", K::Float, &Block_Sag, 0.65, "", nullptr, 0, 10, 0},
+        {"Block_MovingTime", "Block_MovingTime", K::Float, &Block_MovingTime, 0.6, "", nullptr, 0.05, 100, 0},
+        {"PushNewSongDate", "PushNewSongDate", K::Float, &PushNewSongDate, 2, "", nullptr, 0, 3650, 0},
+        {"Block_Total", "Block_Total", K::Int, &Block_Total, 5, "", nullptr, 1, 100, 0},
+        {"UpSpeedFromScore", "UpSpeedScore", K::Int, &UpSpeedScore, 30, "", nullptr, 0, kWhole, 0},
+        {"ContinueMax", "MaxContinue", K::Int, &MaxContinue, 1, "", nullptr, 0, 100, 0},
+        {"Block_EndlessMovingOnly", "Block_EndlessMovingOnly", K::Int, &Block_EndlessMovingOnly, 1, "", nullptr, 0, 1, 0},
+        {"Video_LocalSong", "Video_LocalSong", K::Int, &Video_LocalSong, 2, "", nullptr, 0, 1000, 0},
+        {"PriceBall", "BallPrice", K::Int, &BallPrice, 20, "", nullptr, 0, kWhole, 0},
+        {"PriceTheme", "ThemePrice", K::Int, &ThemePrice, 20, "", nullptr, 0, kWhole, 0},
+        {"Tutorial_AdsStar", "Tutorial_AdsStar", K::Int, &Tutorial_AdsStar, 2, "", nullptr, 0, 3, 0},
+        {"Block_PerfectTrigger", "Block_PerfectTrigger", K::Int, &Block_PerfectTrigger, 5, "", nullptr, 1, 1000, 0},
+        {"Block_BadTrigger", "Block_BadTrigger", K::Int, &Block_BadTrigger, 5, "", nullptr, 1, 1000, 0},
+        {"UnlockAllSongs", "UnlockAllSongs", K::Int, &UnlockAllSongs, 0, "", "DefaultUnlockAllSongs", 0, 2, 0},
+        {"DiamondsRate", "DiamondsRate", K::Int, &DiamondsRate, 10, "", nullptr, 1, kWhole, 0},
+        {"StarBonus", "StarBonus", K::Int, &StarBonus, 10, "", nullptr, 0, kWhole, 0},
+        // Stored 1-based (one of the eight themes), held as an index.
+        {"DefaultThemeNew", "DefaultTheme", K::Int, &DefaultTheme, 5, "", nullptr, 1, 8, -1},
+        {"DiamondsVideoBonus", "DiamondsVideoBonus", K::Int, &DiamondsVideoBonus, 20, "", nullptr, 0, kWhole, 0},
+        {"RateAtScore", "ScoreToRate", K::Int, &ScoreToRate, 200, "", nullptr, 0, kWhole, 0},
+        {"RateAtPlayCount", "PlayCountToRate", K::Int, &PlayCountToRate, 5, "", nullptr, 0, kWhole, 0},
+        {"Unlock_NewChallenge", "Unlock_NewChallenge", K::Int, &Unlock_NewChallenge, 5, "", nullptr, 0, kWhole, 0},
+        {"ConfigPathNew2", "ConfigPath", K::Address, &ConfigPath, 0, "", "DefaultConfigPath", 0, 0, 0},
+        {"DataPath", "DataPath", K::Address, &DataPath, 0, "", "DefaultDataPath", 0, 0, 0},
+        {"DataVersion", "DataVersion", K::Text, &DataVersion, 0, DefaultDataVersion, nullptr, 0, 0, 0},
+        {"LanguageVersion", "LanguageVersion", K::Text, &LanguageVersion, 0, DefaultLanguageVersion, nullptr, 0, 0, 0},
+        {"Distance_Interval", "Distance_Interval", K::Int, &Distance_Interval, 20, "", nullptr, 0, kWhole, 0},
+        {"Distance_MinMax1", "Distance_MinMax1", K::Pair, &Distance_MinMax1, 0, "1:3", "DefaultDistance_MinMax1", -100, 100, 0},
+        {"Distance_MinMax2", "Distance_MinMax2", K::Pair, &Distance_MinMax2, 0, "2:4", "DefaultDistance_MinMax2", -100, 100, 0},
+        {"Distance_MinMax3", "Distance_MinMax3", K::Pair, &Distance_MinMax3, 0, "2:5", "DefaultDistance_MinMax3", -100, 100, 0},
+        {"Distance_MinMax4", "Distance_MinMax4", K::Pair, &Distance_MinMax4, 0, "3:6", "DefaultDistance_MinMax4", -100, 100, 0},
+        // The ad placements read allowBanner (ActiveBanner == 1) when they come up.
+        {"ActiveBanner", "ActiveBanner", K::Int, &ActiveBanner, 1, "", "DefaultActiveBanner", 0, 9, 0},
+    };
+    return rows;
+}
+
+std::string RemoteVariables::DefaultText(const Row& row) {
+    switch (row.kind) {
+        case Kind::Int: return std::to_string(static_cast<std::int32_t>(row.number));
+        case Kind::Float: return NumberText(static_cast<float>(row.number));
+        default: return row.text;
+    }
+}
+
+std::vector<RemoteVariables::Default> RemoteVariables::BuiltInDefaults() {
+    std::vector<Default> out;
+    for (const Row& row : Table()) out.push_back({row.number, row.text});
+    return out;
+}
 
 void RemoteVariables::Awake() {
     if (!ClaimInstance()) return;
-    DefaultFixLatency = DeploySettings::GetFloat("DefaultFixLatency", DefaultFixLatency);
-    DefaultUnlockAllSongs = DeploySettings::GetInt("DefaultUnlockAllSongs", DefaultUnlockAllSongs);
-    DefaultDistance_MinMax1 = DeploySettings::GetString("DefaultDistance_MinMax1", DefaultDistance_MinMax1);
-    DefaultDistance_MinMax2 = DeploySettings::GetString("DefaultDistance_MinMax2", DefaultDistance_MinMax2);
-    DefaultDistance_MinMax3 = DeploySettings::GetString("DefaultDistance_MinMax3", DefaultDistance_MinMax3);
-    DefaultDistance_MinMax4 = DeploySettings::GetString("DefaultDistance_MinMax4", DefaultDistance_MinMax4);
-    DefaultConfigPath = DeploySettings::GetString("DefaultConfigPath", DefaultConfigPath);
-    DefaultDataPath = DeploySettings::GetString("DefaultDataPath", DefaultDataPath);
-    DefaultActiveBanner = DeploySettings::GetInt("DefaultActiveBanner", DefaultActiveBanner);
+    const auto& table = Table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row& row = table[i];
+        if (!row.deployKey || !DeploySettings::Has(row.deployKey)) continue;
+        Default& d = defaults_[i];
+        switch (row.kind) {
+            case Kind::Int: d.number = DeploySettings::GetInt(row.deployKey, static_cast<int>(d.number)); break;
+            case Kind::Float: d.number = DeploySettings::GetFloat(row.deployKey, static_cast<float>(d.number)); break;
+            default: d.text = DeploySettings::GetString(row.deployKey, d.text); break;
+        }
+        bool outside = row.kind == Kind::Pair ? PairOutside(d.text, static_cast<float>(row.min), static_cast<float>(row.max))
+                       : row.kind == Kind::Int || row.kind == Kind::Float ? !InRange(d.number, row.min, row.max)
+                                                                          : false;
+        if (outside) {
+            std::string value = row.kind == Kind::Pair ? d.text : NumberText(d.number);
+            Refuse(row.deployKey, "deployment", value, row.min, row.max, DefaultText(row));
+            d = {row.number, row.text};
+        }
+    }
 }
 
 void RemoteVariables::Start() {
@@ -64,75 +169,80 @@ TimedTask RemoteVariables::DelayForceUpdate() {
 }
 
 void RemoteVariables::HandleRemoteUpdate() {
-    FingerSensitivity = UpdateFloat("FingerSensitivity", DefaultFingerSensitivity);
-    FingerSpeed = UpdateFloat("FingerSpeed", DefaultFingerSpeed);
-    CammeraFollowSpeed = UpdateFloat("CameraFollowSpeed", DefaultCammeraFollowSpeed);
-    JumpHeight = UpdateFloat("JumpHeight", DefaultJumpHeight);
-    Block_MaxDistance = UpdateFloat("Block_MaxDistance", DefaultBlock_MaxDistance);
-    Block_Span = UpdateFloat("Block_Span", DefaultBlock_Span);
-    FixLatency = UpdateFloat("FixLatency_Superpowered", DefaultFixLatency);
-    UpSpeedMax = UpdateFloat("UpSpeedMax", DefaultUpSpeedMax);
-    Block_DeltaSize = UpdateFloat("Block_DeltaSize", DefaultBlock_DeltaSize);
-    Block_PerfectSize = UpdateFloat("Block_PerfectSize", DefaultBlock_PerfectSize);
-    AdsTime = DefaultAdsTime * 60;
-    Block_MaxSize = UpdateFloat("Block_MaxSize", DefaultBlock_MaxSize);
-    Block_MinSize = UpdateFloat("Block_MinSize", DefaultBlock_MinSize);
-    Block_Sag = UpdateFloat("Block_Sag", DefaultBlock_Sag);
-    Block_MovingTime = UpdateFloat("Block_MovingTime", DefaultBlock_MovingTime);
-    PushNewSongDate = UpdateFloat("PushNewSongDate", DefaultPushNewSongDate);
-    Block_Total = UpdateInt("Block_Total", DefaultBlock_Total);
-    UpSpeedScore = UpdateInt("UpSpeedFromScore", DefaultUpSpeedScore);
-    MaxContinue = UpdateInt("ContinueMax", DefaultMaxContinue);
-    Block_EndlessMovingOnly = UpdateInt("Block_EndlessMovingOnly", DefaultBlock_EndlessMovingOnly);
-    Video_LocalSong = UpdateInt("Video_LocalSong", DefaultVideo_LocalSong);
-    BallPrice = UpdateInt("PriceBall", DefaultBallPrice);
-    ThemePrice = UpdateInt("PriceTheme", DefaultThemePrice);
-    Tutorial_AdsStar = UpdateInt("Tutorial_AdsStar", DefaultTutorial_AdsStar);
-    Block_PerfectTrigger = UpdateInt("Block_PerfectTrigger", DefaultBlock_PerfectTrigger);
-    Block_BadTrigger = UpdateInt("Block_BadTrigger", DefaultBlock_BadTrigger);
-    UnlockAllSongs = UpdateInt("UnlockAllSongs", DefaultUnlockAllSongs);
-    DiamondsRate = UpdateInt("DiamondsRate", DefaultDiamondsRate);
-    StarBonus = UpdateInt("StarBonus", DefaultStarBonus);
-    // Stored 1-based; the lowest whole number stays the lowest instead of wrapping round.
-    const std::int32_t themeNumber = UpdateInt("DefaultThemeNew", DefaultDefaultTheme);
-    DefaultTheme = themeNumber == INT32_MIN ? INT32_MIN : themeNumber - 1;
-    DiamondsVideoBonus = UpdateInt("DiamondsVideoBonus", DefaultDiamondsVideoBonus);
-    ScoreToRate = UpdateInt("RateAtScore", DefaultScoreToRate);
-    PlayCountToRate = UpdateInt("RateAtPlayCount", DefaultPlayCountToRate);
-    Unlock_NewChallenge = UpdateInt("Unlock_NewChallenge", DefaultUnlock_NewChallenge);
-    ConfigPath = UpdateAddress("ConfigPathNew2", DefaultConfigPath);
-    DataPath = UpdateAddress("DataPath", DefaultDataPath);
-    DataVersion = UpdateString("DataVersion", DefaultDataVersion);
-    LanguageVersion = UpdateString("LanguageVersion", DefaultLanguageVersion);
-    Distance_Interval = UpdateInt("Distance_Interval", DefaultDistance_Interval);
-    Distance_MinMax1 = UpdateStringFloat2("Distance_MinMax1", DefaultDistance_MinMax1);
-    Distance_MinMax2 = UpdateStringFloat2("Distance_MinMax2", DefaultDistance_MinMax2);
-    Distance_MinMax3 = UpdateStringFloat2("Distance_MinMax3", DefaultDistance_MinMax3);
-    Distance_MinMax4 = UpdateStringFloat2("Distance_MinMax4", DefaultDistance_MinMax4);
-    // The ad placements read allowBanner when they come up.
-    ActiveBanner = UpdateInt("ActiveBanner", DefaultActiveBanner);
+    const auto& table = Table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row& row = table[i];
+        const Default& d = defaults_[i];
+        const auto lo = row.min, hi = row.max;
+        switch (row.kind) {
+            case Kind::Int:
+                *std::get<std::int32_t*>(row.field) =
+                    UpdateInt(row.key, static_cast<std::int32_t>(d.number), static_cast<std::int32_t>(lo),
+                              static_cast<std::int32_t>(hi)) +
+                    row.shift;
+                break;
+            case Kind::Float:
+                *std::get<float*>(row.field) =
+                    UpdateFloat(row.key, static_cast<float>(d.number), static_cast<float>(lo), static_cast<float>(hi));
+                break;
+            case Kind::Text: *std::get<std::string*>(row.field) = UpdateString(row.key, d.text); break;
+            case Kind::Address: *std::get<std::string*>(row.field) = UpdateAddress(row.key, d.text); break;
+            case Kind::Pair:
+                *std::get<Float2*>(row.field) =
+                    UpdateStringFloat2(row.key, d.text, static_cast<float>(lo), static_cast<float>(hi));
+                break;
+        }
+    }
+    AdsTime = kAdsMinutes * 60;
     allowBanner = ActiveBanner == 1;
     loaded = true;
 }
 
 // --set KEY=VALUE with a tuning key overrides it for this run, as a remote value would, but it is
 // not stored: the store keeps what the run would have used without it.
-float RemoteVariables::UpdateFloat(const std::string& key, float defaultValue) {
-    float v = RemoteSettings::GetFloat(key, SettingsStore::GetFloat(key, defaultValue));
+float RemoteVariables::UpdateFloat(const std::string& key, float defaultValue, float min, float max) {
+    float stored = SettingsStore::GetFloat(key, defaultValue);
+    if (!InRange(stored, min, max)) {
+        Refuse(key, "stored", NumberText(stored), min, max, NumberText(defaultValue));
+        stored = defaultValue;
+    }
+    float v = RemoteSettings::GetFloat(key, stored);
+    if (!InRange(v, min, max)) {
+        Refuse(key, "remote", NumberText(v), min, max, NumberText(stored));
+        v = stored;
+    }
     SettingsStore::SetFloat(key, v);
     if (auto text = DeploySettings::CommandLineValue(key)) {
-        if (auto o = TextNumber::ToFloat(*text)) return *o;
-        Log::Line("RemoteVariables.UpdateFloat --set " + key + "=" + *text + " is not a number, ignored");
+        auto o = TextNumber::ToFloat(*text);
+        if (o && InRange(*o, min, max)) return *o;
+        if (o)
+            Refuse(key, "--set", *text, min, max, NumberText(v));
+        else
+            Log::Line("RemoteVariables.UpdateFloat --set " + key + "=" + *text + " is not a number, ignored");
     }
     return v;
 }
 
-std::int32_t RemoteVariables::UpdateInt(const std::string& key, std::int32_t defaultValue) {
-    std::int32_t v = RemoteSettings::GetInt(key, SettingsStore::GetInt(key, defaultValue));
+std::int32_t RemoteVariables::UpdateInt(const std::string& key, std::int32_t defaultValue, std::int32_t min,
+                                        std::int32_t max) {
+    std::int32_t stored = SettingsStore::GetInt(key, defaultValue);
+    if (!InRange(stored, min, max)) {
+        Refuse(key, "stored", std::to_string(stored), min, max, std::to_string(defaultValue));
+        stored = defaultValue;
+    }
+    std::int32_t v = RemoteSettings::GetInt(key, stored);
+    if (!InRange(v, min, max)) {
+        Refuse(key, "remote", std::to_string(v), min, max, std::to_string(stored));
+        v = stored;
+    }
     SettingsStore::SetInt(key, v);
     if (auto text = DeploySettings::CommandLineValue(key)) {
-        if (auto o = TextNumber::ToInt(*text)) return *o;
-        Log::Line("RemoteVariables.UpdateInt --set " + key + "=" + *text + " is not a whole number, ignored");
+        auto o = TextNumber::ToInt(*text);
+        if (o && InRange(*o, min, max)) return *o;
+        if (o)
+            Refuse(key, "--set", *text, min, max, std::to_string(v));
+        else
+            Log::Line("RemoteVariables.UpdateInt --set " + key + "=" + *text + " is not a whole number, ignored");
     }
     return v;
 }
@@ -152,8 +262,24 @@ std::string RemoteVariables::UpdateAddress(const std::string& key, const std::st
     return v;
 }
 
-RemoteVariables::Float2 RemoteVariables::UpdateStringFloat2(const std::string& key, const std::string& defaultValue) {
-    return ParseFloat2(UpdateString(key, defaultValue));
+RemoteVariables::Float2 RemoteVariables::UpdateStringFloat2(const std::string& key, const std::string& defaultValue,
+                                                            float min, float max) {
+    std::string stored = SettingsStore::GetString(key, defaultValue);
+    if (PairOutside(stored, min, max)) {
+        Refuse(key, "stored", stored, min, max, defaultValue);
+        stored = defaultValue;
+    }
+    std::string v = RemoteSettings::GetString(key, stored);
+    if (PairOutside(v, min, max)) {
+        Refuse(key, "remote", v, min, max, stored);
+        v = stored;
+    }
+    SettingsStore::SetString(key, v);
+    if (auto text = DeploySettings::CommandLineValue(key)) {
+        if (!PairOutside(*text, min, max)) return ParseFloat2(*text);
+        Refuse(key, "--set", *text, min, max, v);
+    }
+    return ParseFloat2(v);
 }
 
 RemoteVariables::Float2 RemoteVariables::ParseFloat2(const std::string& text) {
@@ -172,18 +298,8 @@ RemoteVariables::Float2 RemoteVariables::ParseFloat2(const std::string& text) {
 
 void RemoteVariables::ResetValues() {
     loaded = false;
-    FingerSensitivity = FingerSpeed = CammeraFollowSpeed = JumpHeight = Block_MaxDistance = Block_Span = 0;
-    FixLatency = UpSpeedMax = Block_DeltaSize = Block_PerfectSize = AdsTime = Block_MaxSize = 0;
-    Block_MinSize = Block_Sag = Block_MovingTime = PushNewSongDate = 0;
-    Block_Total = UpSpeedScore = MaxContinue = Block_EndlessMovingOnly = Video_LocalSong = 0;
-    BallPrice = ThemePrice = Tutorial_AdsStar = Block_PerfectTrigger = Block_BadTrigger = 0;
-    UnlockAllSongs = DiamondsRate = StarBonus = DefaultTheme = DiamondsVideoBonus = 0;
-    ScoreToRate = PlayCountToRate = Unlock_NewChallenge = Distance_Interval = 0;
-    ConfigPath.clear();
-    DataPath.clear();
-    DataVersion.clear();
-    LanguageVersion.clear();
-    Distance_MinMax1 = Distance_MinMax2 = Distance_MinMax3 = Distance_MinMax4 = {0, 0};
-    ActiveBanner = 0;
+    for (const Row& row : Table())
+        std::visit([](auto* field) { *field = {}; }, row.field);
+    AdsTime = 0;
     allowBanner = false;
 }

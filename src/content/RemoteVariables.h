@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "common/SingleInstance.h"
 #include "platform/core/Signal.h"
@@ -68,49 +70,26 @@ public:
     static constexpr const char* DefaultDataVersion = "4.0";
     static constexpr const char* DefaultLanguageVersion = "2.0";
 
-    // Built-in defaults. Those marked per deployment are read from the deployment settings in Awake.
-    float DefaultFingerSensitivity = 3;
-    float DefaultFingerSpeed = 30;
-    float DefaultCammeraFollowSpeed = 30;
-    float DefaultJumpHeight = 5;
-    float DefaultBlock_MaxDistance = 4.5f;
-    float DefaultBlock_Span = 9;
-    float DefaultFixLatency = 0;  // per deployment
-    float DefaultUpSpeedMax = 1.2f;
-    float DefaultBlock_DeltaSize = 0.25f;
-    float DefaultBlock_PerfectSize = 0.02f;
-    float DefaultAdsTime = 2;  // minutes
-    float DefaultBlock_MaxSize = 6;
-    float DefaultBlock_MinSize = 1;
-    float DefaultBlock_Sag = 0.65f;
-    float DefaultBlock_MovingTime = 0.6f;
-    float DefaultPushNewSongDate = 2;
-    std::int32_t DefaultBlock_Total = 5;
-    std::int32_t DefaultUpSpeedScore = 30;
-    std::int32_t DefaultMaxContinue = 1;
-    std::int32_t DefaultBlock_EndlessMovingOnly = 1;
-    std::int32_t DefaultVideo_LocalSong = 2;
-    std::int32_t DefaultBallPrice = 20;
-    std::int32_t DefaultThemePrice = 20;
-    std::int32_t DefaultTutorial_AdsStar = 2;
-    std::int32_t DefaultBlock_PerfectTrigger = 5;
-    std::int32_t DefaultBlock_BadTrigger = 5;
-    std::int32_t DefaultUnlockAllSongs = 0;  // per deployment
-    std::int32_t DefaultDiamondsRate = 10;
-    std::int32_t DefaultStarBonus = 10;
-    std::int32_t DefaultDefaultTheme = 5;  // 1-based
-    std::int32_t DefaultDiamondsVideoBonus = 20;
-    std::int32_t DefaultScoreToRate = 200;
-    std::int32_t DefaultPlayCountToRate = 5;
-    std::int32_t DefaultUnlock_NewChallenge = 5;
-    std::string DefaultConfigPath;  // per deployment
-    std::string DefaultDataPath;    // per deployment
-    std::int32_t DefaultDistance_Interval = 20;
-    std::string DefaultDistance_MinMax1 = "1:3";  // per deployment, the four pairs
-    std::string DefaultDistance_MinMax2 = "2:4";
-    std::string DefaultDistance_MinMax3 = "2:5";
-    std::string DefaultDistance_MinMax4 = "3:6";
-    std::int32_t DefaultActiveBanner = 1;  // per deployment
+    // One row per tuning value: apply, reset, the store mirror and the tests all walk the table.
+    // A number outside its sane range (remote, stored or --set) is refused with one log line;
+    // the previous value, else the built-in one, is kept, and only a good value is stored.
+    enum class Kind : std::uint8_t { Int, Float, Text, Address, Pair };
+    using Field = std::variant<std::int32_t*, float*, std::string*, Float2*>;
+    struct Row {
+        const char* key;        // in the remote document and the settings store
+        const char* name;       // the field it sets
+        Kind kind;
+        Field field;
+        double number;          // built-in default of a number
+        const char* text;       // built-in default of a text, an address or a pair
+        const char* deployKey;  // the per-deployment default, when there is one
+        double min, max;        // sane range of a number, or of each end of a pair
+        std::int32_t shift;     // added to the resolved whole number before it is held
+    };
+    static const std::vector<Row>& Table();
+    // The built-in default of a row as text (the stored form: "5", "0.25", "1:3").
+    static std::string DefaultText(const Row& row);
+    static constexpr float kAdsMinutes = 2;  // AdsTime: not a remote value
 
     void Awake() override;
     void Start() override;
@@ -119,21 +98,30 @@ public:
     // One apply: resolves every value, stores it, then sets `loaded`.
     void HandleRemoteUpdate();
 
-    // Remote value, else stored value, else defaultValue; the result is stored under key.
-    static float UpdateFloat(const std::string& key, float defaultValue);
-    static std::int32_t UpdateInt(const std::string& key, std::int32_t defaultValue);
+    // Remote value, else stored value, else defaultValue, each only within [min, max]; the result
+    // is stored under key.
+    static float UpdateFloat(const std::string& key, float defaultValue, float min, float max);
+    static std::int32_t UpdateInt(const std::string& key, std::int32_t defaultValue, std::int32_t min,
+                                  std::int32_t max);
     static std::string UpdateString(const std::string& key, const std::string& defaultValue);
     // The same for an address: the document's and the stored value count only as http or https
     // (the built-in default may have its own form, such as a packaged file:// folder).
     static std::string UpdateAddress(const std::string& key, const std::string& defaultValue);
-    // The resolved text "min:max" as a pair of whole numbers; (1, 4) when it is not one.
-    static Float2 UpdateStringFloat2(const std::string& key, const std::string& defaultValue);
+    // The resolved text "min:max" as a pair of whole numbers; (1, 4) when it is not one. A pair
+    // with an end outside [min, max] is refused like a number.
+    static Float2 UpdateStringFloat2(const std::string& key, const std::string& defaultValue, float min, float max);
     static Float2 ParseFloat2(const std::string& text);
 
     // Back to the start-of-process state: every value zero or empty, not loaded (tests).
     static void ResetValues();
 
 private:
+    struct Default {
+        double number;
+        std::string text;
+    };
+    static std::vector<Default> BuiltInDefaults();
+    std::vector<Default> defaults_ = BuiltInDefaults();  // per row; per-deployment ones read in Awake
     TimedTask DelayForceUpdate();
     Signal<>::Id subscription_ = 0;
     bool subscribed_ = false;

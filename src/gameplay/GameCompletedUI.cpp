@@ -13,6 +13,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
+#include "menus/BoardManager.h"
 #include "menus/TopBar.h"
 #include "gameplay/UIController.h"
 #include "menus/Util.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "progress/AchievementObj.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "progress/CoreUser.h"
@@ -125,7 +127,9 @@ void GameCompletedUI::OnEnable() {
         CoreUser::ReportScore(score, songPath_);
         data->SetBestStars(stars, songPath_);
         highestScore = score;
-        // The score and star achievements are checked here once they exist.
+        AchievementObj::CheckTypes({AchievementType::SCORE_100, AchievementType::SCORE_250, AchievementType::SCORE_500,
+                                    AchievementType::SCORE_1000, AchievementType::STARS_1, AchievementType::STARS_10,
+                                    AchievementType::STARS_ALL});
     }
     Physics2* ph = Ball::b ? Ball::b->ph : nullptr;
     const bool endless = ph && ph->endlessMode > 0;
@@ -147,23 +151,28 @@ void GameCompletedUI::OnEnable() {
     Show(x2Diamond, AdsManager::instance != nullptr);
     if (!RoomForNextSong(Input::ScreenWidth(), Input::ScreenHeight())) Show(unlockSong, false);
     ShowDiamondText();
-    // Ranks need a signed-in player with the friends' scores; until then "--".
-    if (rankText) rankText->SetText("--");
-    Show(rankButton, false);
+    // The rank among the friends on the song's board, once they are loaded.
+    const bool imported = !RemoteFilesData::instance || RemoteFilesData::instance->IsLocalSong(songPath_);
+    long long rank = 0;
+    if (!imported && CoreUser::SignedIn() && CoreUser::instance->loadedFriend)
+        rank = CoreUser::instance->user->GetMyRank(CoreUser::SongToBoardId(songPath_));
+    if (rankText) rankText->SetText(rank >= 1 ? std::to_string(rank) : "--");
+    Show(rankButton, !imported);
+    if (!imported) EventLog::Write("results_rank", {{"board", CoreUser::SongToBoardId(songPath_)}, {"rank", rank}});
     Show(shareButton, SocialManager::Instance() != nullptr);
 
     const int revives = gc ? gc->replayCount : 0;
     if (revives > 0) {
         SettingsStore::SetInt("revive", SettingsStore::GetInt("revive", 0) + revives);
-        // REVIVE_20 and REVIVE_50 are checked here once the achievements exist.
+        AchievementObj::CheckTypes({AchievementType::REVIVE_20, AchievementType::REVIVE_50});
     } else if (retry > 0) {
         SettingsStore::SetInt("retry", SettingsStore::GetInt("retry", 0) + 1);
-        // RETRY_50 and RETRY_100 likewise.
+        AchievementObj::CheckTypes({AchievementType::RETRY_50, AchievementType::RETRY_100});
     }
     if (gc) gc->replayCount = 0;
     if (gc && SettingsStore::GetInt("perfect_count", 0) < gc->perfectCountMax) {
         SettingsStore::SetInt("perfect_count", gc->perfectCountMax);
-        // PERFECT_10 likewise.
+        AchievementObj::CheckTypes({AchievementType::PERFECT_10});
     }
     if (bestScoreText) bestScoreText->SetText(std::to_string(highestScore));
 
@@ -365,7 +374,7 @@ void GameCompletedUI::Back() {
 void GameCompletedUI::Rank_Click() {
     if (RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(songPath_)) return;
     Util::PlayButtonSound();
-    // The song's board opens here once the leaderboards exist; the button is hidden till then.
+    LeaderBoardUI::ShowBoard(CoreUser::SongToBoardId(songPath_), highestScore);
 }
 
 void GameCompletedUI::Share() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "audio/HeardSync.h"
 #include "audio/SoundManager.h"
 #include "audio/SongClock.h"
 #include "audio/SuperpoweredSDK.h"
@@ -53,8 +54,7 @@ void Spawner::Awake() {
         bmp = song->bmp;
         delayTime = song->startTime;
     }
-    // The achievements that open the new challenge come later; without them it stays closed.
-    isNewChallenge = false;
+    isNewChallenge = CoreData::instance && CoreData::instance->CheckNewChallenge();
     if (!isNewChallenge) cloneTotal = 0;
 
     if (!Music() || !Music()->isReady || !song || bmp <= 0) return;
@@ -89,6 +89,7 @@ void Spawner::Start() {
 }
 
 void Spawner::OnDestroy() {
+    HeardSync::Stopped();
     if (Intance == this) Intance = nullptr;
 }
 
@@ -385,6 +386,7 @@ void Spawner::gameOver() {
     }
     if (Physics2* ph = BallPhysics()) ph->SetEnabled(false);
     if (Music()) Music()->SmoothStop(0.1f);
+    HeardSync::Stopped();
 }
 
 void Spawner::onGame() {
@@ -412,12 +414,13 @@ void Spawner::PlayMusic(bool isContinue) {
     if (!music) return;
     bool musicOn = !Configuration::instance || Configuration::instance->musicIsOn;
     if (music->_musicSource) music->_musicSource->SetVolume(musicOn ? 1.0f : 0.0f);
-    float start = isContinue ? savedMusicTime : delayTime + SongClock::Latency();
+    const float heard = isContinue ? savedMusicTime : delayTime + SongClock::Latency();
     // Heard from now on: started from a landing, the song stays on the hop clock.
-    start = SongClock::SeekTarget(start);
+    float start = SongClock::SeekTarget(heard);
     if (start >= 0) {
         music->SetPosition(start, false);
         music->SmoothPlay(1);
+        HeardSync::Started(heard, Time::time);  // a sound card: held in step with the ear
     } else {
         music->SetPosition(0, false);
         StartCoroutine(PlayMusicDelay(-start));
@@ -432,6 +435,7 @@ TimedTask Spawner::PlayMusicDelay(float seconds) {
     // The wait ends on a frame boundary; start as far into the song as the overshoot.
     music->SetPosition(static_cast<float>(std::max(0.0, Time::time - due)), false);
     music->SmoothPlay(1);
+    HeardSync::Started(std::max(0.0, Time::time - due), Time::time);
 }
 
 void Spawner::Hit(Block& tile, int perfectCount) {

@@ -5,6 +5,8 @@
 #include "audio/GroundMusic.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
+#include "menus/AchievementItem.h"
+#include "menus/BoardManager.h"
 #include "menus/RateUs.h"
 #include "menus/SongList.h"
 #include "menus/Tips.h"
@@ -25,6 +27,13 @@ void HomeManager::Awake() {
 
 void HomeManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void HomeManager::Update() {
+    if (!achievementBadge) return;
+    const bool due = AchievementItem::IsFacebookShareAvailable() || AchievementItem::IsTwitterAvailable() ||
+                     !CoreUser::SignedIn();
+    if (achievementBadge->activeSelf() != due) achievementBadge->SetActive(due);
 }
 
 void HomeManager::Start() {
@@ -154,9 +163,9 @@ void HomeManager::ShowLeaderBoard() {
     Util::PlayButtonSound();
     if (Util::FindPopUp("LeaderBoard")) return;
     if (!CoreData::instance || !RemoteFilesData::instance) return;
-    CoreData::instance->SetBestScore(CoreUser::TotalBestScore(), CoreUser::kTotalBoard);
-    // The board itself (Total, with that score) comes with the leaderboards.
-    Util::ShowPopUp("LeaderBoard");
+    const int sum = CoreUser::TotalBestScore();
+    CoreData::instance->SetBestScore(sum, CoreUser::kTotalBoard);
+    LeaderBoardUI::ShowBoard(CoreUser::kTotalBoard, sum);
 }
 
 void HomeManager::Play() {

@@ -36,6 +36,8 @@ class HomeManager : public Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The achievements badge follows the share quests and the sign-in.
+    void Update() override;
 
     void ShowHome();
     void ShowHome_Click();

@@ -46,6 +46,7 @@ void SongList::Awake() {
 void SongList::OnDestroy() {
     for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
     rewardHandlers_.clear();
+    if (catalogueLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(catalogueLoaded_);
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -65,7 +66,10 @@ void SongList::Start() {
         PrepareShowFileSelector(0.3f);
         return true;
     }));
+    if (RemoteFilesData::instance)
+        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuidListNew(); });
     BuidListNew();
+    built_ = true;
 }
 
 bool SongList::Visible() const {
@@ -76,6 +80,9 @@ void SongList::Show() {
     Util::PlayButtonSound();
     if (homeContainer) homeContainer->SetActive(false);
     gameObject()->SetActive(true);
+    // Built at its first showing; later ones bring states and offers up to date (diamonds from
+    // the shop, a song opened elsewhere).
+    if (built_) BuidListNew();
 }
 
 void SongList::Hide() {
@@ -95,15 +102,15 @@ Vector2 SongList::RowPosition() const {
     return {p.x, p.y - positionY};
 }
 
-void SongList::Place(SongItem* row, Vector2 position) {
+void SongList::Place(SongItem* row, Vector2 position, bool fresh) {
     if (!row) return;
     if (!Visible()) {
         row->gameObject()->SetActive(true);
         PlaceAt(row->gameObject(), position);
         return;
     }
-    // On screen the row comes a frame later, already in its place.
-    row->gameObject()->SetActive(false);
+    // On screen a new row comes a frame later, already in its place; a kept one stays in view.
+    if (fresh) row->gameObject()->SetActive(false);
     StartCoroutine(PlaceLater(row, row->serial(), position));
 }
 
@@ -175,7 +182,7 @@ void SongList::BuidListNew() {
             if (!row) continue;
             row->SetSong(data ? data->GetSongType(song->path, song->type) : SONGTYPE::OPEN, song);
             localItems[song->path] = row;
-            Place(row, RowPosition());
+            Place(row, RowPosition(), true);
             positionY += kRowPitch;
         }
     }
@@ -213,6 +220,7 @@ void SongList::BuidListNew() {
                 AnalyticHelper::FireString("PushNewSong");
             }
             SongItem* row = nullptr;
+            bool fresh = false;
             if (auto it = items.find(song->path); it != items.end()) {
                 if (it->second->type == type) {
                     row = it->second;
@@ -230,11 +238,12 @@ void SongList::BuidListNew() {
                 if (!make) continue;
                 row = make(container ? container->gameObject() : gameObject());
                 if (!row) continue;
+                fresh = true;
             }
             row->SetSong(type, song);
             items[song->path] = row;
             built.insert(song->path);
-            Place(row, RowPosition());
+            Place(row, RowPosition(), fresh);
             positionY += kRowPitch;
         }
     }

@@ -91,7 +91,7 @@ public:
 
 private:
     void LayOutAddButtons();
-    void Place(SongItem* row, Vector2 position);
+    void Place(SongItem* row, Vector2 position, bool fresh);
     Vector2 RowPosition() const;
     bool PushDue();
     TimedTask PlaceLater(SongItem* row, std::uint64_t serial, Vector2 position);
@@ -99,4 +99,6 @@ private:
     TimedTask OpenFileSelector(float waitTime);
     TaskId scrollTask_ = 0;
     std::vector<std::uint64_t> rewardHandlers_;
+    std::uint64_t catalogueLoaded_ = 0;
+    bool built_ = false;
 };

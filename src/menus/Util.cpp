@@ -6,8 +6,10 @@
 
 #include "audio/SoundManager.h"
 #include "common/Base64.h"
+#include "menus/AchievementPopUp.h"
 #include "menus/SceneFader.h"
 #include "menus/HomeManager.h"
+#include "menus/TopBar.h"
 #include "menus/MessagePopup.h"
 #include "platform/scene/Resources.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/UiFactory.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
@@ -259,4 +262,20 @@ void Util::InstallPopupHooks() {
         if (Configuration::instance)
             Configuration::instance->SetCurrentLocation(LOCATION_NAME::POPUP_CLOSE, true);
     });
+    // A goal reached: the reward popup, or the new challenge's.
+    AchievementObj::reached().Connect([](AchievementObj* a, bool challenge) {
+        if (challenge) {
+            ShowPopUp("Challenge");
+            return;
+        }
+        if (SceneObject* p = ShowPopUp("AchievementPopUp"))
+            if (auto* popup = p->GetComponent<AchievementPopUp>()) popup->SetObj(a);
+    });
+    CoreUser::signInAsked().Connect([] {
+        if (!FindPopUp("SignInDialog")) ShowPopUp("SignInDialog");
+    });
+    CoreUser::bonusEarned().Connect([](int diamonds) { TopBar::UpdateDiamond(diamonds, Income_Type::ACHIEVEMENT); });
 }
+
+std::string Util::SongToBoardId(const std::string& path) { return CoreUser::SongToBoardId(path); }
+std::string Util::BoardToSongId(const std::string& boardId) { return CoreUser::BoardToSongId(boardId); }

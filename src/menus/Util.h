@@ -54,5 +54,8 @@ class Util {
 
     // Plays the button sound and clears the popup location at every popup close (once).
     static void InstallPopupHooks();
+    // Board ids: a song's path without ".mp3", or "Total".
+    static std::string SongToBoardId(const std::string& path);
+    static std::string BoardToSongId(const std::string& boardId);
     static void PlayButtonSound();
 };

@@ -28,8 +28,27 @@ void CoreData::Awake() {
 
 void CoreData::Start() {
     if (!IsInstance()) return;
+    if (RemoteFilesData::instance)
+        songListLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { UpdateAchievement(); });
     diamonds = SettingsStore::GetInt(CONFIG_STRING::Diamonds, 15);
     if (Configuration::instance && Configuration::instance->isDebug) SetDiamonds(2000);
+}
+
+void CoreData::OnDestroy() {
+    if (songListLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(songListLoaded_);
+}
+
+bool CoreData::CheckNewChallenge() const {
+    for (const auto& a : achievementList)
+        if (a.isNewChallenge()) {
+            auto s = static_cast<AchievementStatus>(SettingsStore::GetInt(a.Key(), 0));
+            return s == AchievementStatus::UNLOCK || s == AchievementStatus::RECEIVED;
+        }
+    return false;
+}
+
+void CoreData::UpdateAchievement() {
+    for (auto& a : achievementList) a.UpdateStatus(true);
 }
 
 void CoreData::SetDiamonds(int amount) {
@@ -83,7 +102,7 @@ SONGTYPE CoreData::GetSongType(const std::string& id, const std::string& def) co
     return SONGTYPE::LOCK;
 }
 
-void CoreData::SetOpenSong(const std::string& id, bool /*achievement: unlock-song achievements check here*/) {
+void CoreData::SetOpenSong(const std::string& id, bool achievement) {
     if (SettingsStore::GetString(id, "") == "OPEN") return;
     auto song = RemoteFilesData::instance ? RemoteFilesData::instance->songList.Find(id) : nullptr;
     if (!song) {
@@ -96,6 +115,9 @@ void CoreData::SetOpenSong(const std::string& id, bool /*achievement: unlock-son
                              id);
     SettingsStore::SetString(id, "OPEN");
     SettingsStore::SetInt(CONFIG_STRING::SongUnlockCount, before + 1);
+    if (achievement)
+        AchievementObj::CheckTypes({AchievementType::UNLOCK_SONG_5, AchievementType::UNLOCK_SONG_10,
+                                    AchievementType::UNLOCK_SONG_ALL});
     AppsFlyerInit::TrackLvl();
     SetSelectedThemeBySong(id, false);
 }
@@ -123,11 +145,14 @@ bool CoreData::IsOpenBall(int id) const {
     return RemoteVariables::UnlockAllSongs == 1 || id == 0 || InSet(CONFIG_STRING::Balls, id);
 }
 
-void CoreData::SetOpenBall(int id, bool /*achievement: unlock-ball achievements check here*/) {
+void CoreData::SetOpenBall(int id, bool achievement) {
     if (IsOpenBall(id)) return;
     std::string n = std::to_string(id);
     AnalyticHelper::Item_Buy(Buy_Type::BALL, n, static_cast<float>(RemoteVariables::BallPrice), n);
     AddToSet(CONFIG_STRING::Balls, id);
+    if (achievement)
+        AchievementObj::CheckTypes({AchievementType::UNLOCK_BALL_5, AchievementType::UNLOCK_BALL_10,
+                                    AchievementType::UNLOCK_BALL_ALL});
 }
 
 int CoreData::GetSelectedBall() const { return SettingsStore::GetInt(CONFIG_STRING::SelectedBall, 0); }
@@ -143,9 +168,10 @@ bool CoreData::IsOpenTheme(int id) const {
            InSet(CONFIG_STRING::Themes, id);
 }
 
-void CoreData::SetOpenTheme(int id, bool /*achievement: unlock-theme achievements check here*/) {
+void CoreData::SetOpenTheme(int id, bool achievement) {
     if (IsOpenTheme(id)) return;
     AddToSet(CONFIG_STRING::Themes, id);
+    if (achievement) AchievementObj::CheckTypes({AchievementType::UNLOCK_THEME_2, AchievementType::UNLOCK_THEME_ALL});
 }
 
 int CoreData::GetSelectedTheme(const std::string& songID) {

@@ -9,6 +9,7 @@
 #include "content/SongRecords.h"
 #include "progress/BallSkins.h"
 #include "platform/render/Gradient.h"
+#include "progress/AchievementObj.h"
 #include "services/EconomyEnums.h"
 
 // The player data store: diamonds, unlocked songs, balls and themes, best scores and stars, the
@@ -20,10 +21,12 @@ public:
     std::vector<int> themeArray;
     // One trail gradient per ball; its length is the number of balls.
     std::vector<Gradient> ballGradient = BallSkins::Gradients();
+    std::vector<AchievementObj> achievementList = AchievementObj::DefaultList();
 
     ~CoreData() override;
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     int GetDiamonds() const { return diamonds; }
     void SetDiamonds(int amount);
@@ -63,7 +66,13 @@ public:
     void SetSelectedThemeBySong(const std::string& songID, bool isLocal) override;
     const std::vector<int>& GetThemeArray();
 
+    // Whether the new challenge (the harder track layouts) is open.
+    bool CheckNewChallenge() const;
+    // Re-evaluates every achievement record (no popups).
+    void UpdateAchievement();
+
 private:
+    Signal<>::Id songListLoaded_ = 0;
     static bool InSet(const char* key, int id);
     static void AddToSet(const char* key, int id);
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 #include "progress/CoreData.h"
+#include "scenes/CloudScreens.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/SongListScene.h"
 #include "menus/SongList.h"
@@ -124,6 +125,7 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     tri->raycastTarget = false;
     F::Rt(tri)->SetPoint({0, 0.5f}, {100, 6}, {78, 78});
     play->onClick.Connect([home] { home->Play(); });
+    BuildLeaderBoardPanel(box);
 
     // The song list opens over the home tab.
     SongList* list = BuildSongList(tab, box);
@@ -320,6 +322,7 @@ void BuildHomeScene() {
     BuildListTab(tabs->gameObject(), home, HomeManager::THEMES, "ThemesTab", "THEMES");
     BuildListTab(tabs->gameObject(), home, HomeManager::BALLS, "BallsTab", "BALLS");
     BuildListTab(tabs->gameObject(), home, HomeManager::ACHIEVEMENTS, "AchievementsTab", "ACHIEVEMENTS");
+    BuildAchievementsList(home->contentTabs[HomeManager::ACHIEVEMENTS]);
     BuildSettingsTab(tabs->gameObject(), home);
     BuildTopBar(root, home);
     BuildBottomBar(root, home);

@@ -17,6 +17,8 @@
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
+#include "services/CloudService.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/UiArt.h"
 #include "scenes/ShellStyle.h"
@@ -60,6 +62,8 @@ void BuildLoadingScene() {
     SceneObject::Create("RemoteVariables")->AddComponent<RemoteVariables>();
     SceneObject::Create("RemoteFilesData")->AddComponent<RemoteFilesData>();
     SceneObject::Create("CoreData")->AddComponent<CoreData>();
+    CloudService::ConfigureFromDeploy();
+    SceneObject::Create("CoreUser")->AddComponent<CoreUser>();
     SceneObject::Create("AppsFlyerInit")->AddComponent<AppsFlyerInit>();
     // --- content: languages (after the song lists, whose language file it reads), the music
     // player, the scene fader, and the loading screen that waits for all of them ---

@@ -1,8 +1,9 @@
 #pragma once
 #include "platform/scene/Component.h"
 
-// The "PERFECT" label of a tile shows only near the ball: a tile recycled to the front of the
-// track while its label was still fading would carry the label up the screen, over the score.
+// The "PERFECT" label of a tile shows only for the tile the ball just landed on: a Perfect
+// flashes every tile's label, and a tile recycled to the front while its label still fades
+// would carry it up the screen, over the score.
 class PerfectLabel : public Component {
 public:
     void LateUpdate() override;

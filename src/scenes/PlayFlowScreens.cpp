@@ -217,6 +217,7 @@ void BuildResults(SceneObject* root, UIController* ui) {
     UiText* bestLabel = S::Label(best->gameObject(), "BestLabel", "BEST", "", 30, {1, 1, 1, 0.75f}, true,
                                  {0, 0.5f}, {150, 0}, {110, 50});
     bestLabel->alignment = TextAnchor::MiddleLeft;
+    bestLabel->bestFit = true;  // "Bestwert" shrinks a little rather than breaking in two
     res->bestScoreText = S::Label(best->gameObject(), "BestScore", "", "0", 36, UiArt::kYellow, true, {1, 0.5f},
                                   {-70, 0}, {130, 56});
 

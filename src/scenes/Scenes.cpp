@@ -3,6 +3,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "scenes/AdsScreens.h"
+#include "scenes/CloudScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -15,6 +16,7 @@ void RegisterScenes() {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
+    RegisterCloudPopups();
     RegisterSongListPopups();
     RegisterAdsScreens();
     SceneManager::Register("RenderGallery", BuildRenderGallery);

@@ -49,6 +49,27 @@ TEST_F(InputReplayTest, ReplayOfARunWithADeathGivesTheSameEventsFile) {
     EXPECT_EQ(recorded, replayed);
 }
 
+// The first start's run (the tutorial song): a death, a revive by video clicked by name on the
+// revive offer, a second death and the results, recorded and replayed: the same events file.
+TEST_F(InputReplayTest, ReplayOfARunWithARevive) {
+    // No content server: the catalogue and song addresses lead nowhere, the packaged song plays.
+    ASSERT_EQ(RunGame({"--headless", "--seconds", "30", "--data-dir", dir.File("d1"), "--set",
+                       "DefaultConfigPath=file:///nonexistent/songconfig.json", "--set",
+                       "DefaultDataPath=file:///nonexistent/", "--set", "Z7KConfigUrl=", "--set", "AdKitOutcome=watch",
+                       "--autoplay=miss:15", "--click", "continueButton@0", "--events", dir.File("rec.jsonl"),
+                       "--record-input", dir.File("in.jsonl")}),
+              0);
+    ASSERT_EQ(RunGame({"--replay", dir.File("in.jsonl"), "--data-dir", dir.File("d2"), "--events", dir.File("rep.jsonl")}),
+              0);
+    std::string recorded = Read(dir.File("rec.jsonl")), replayed = Read(dir.File("rep.jsonl"));
+    EXPECT_EQ(Count(recorded, "death"), 2);
+    EXPECT_EQ(Count(recorded, "revive_video"), 1);
+    EXPECT_EQ(Count(recorded, "continue"), 1);
+    EXPECT_EQ(Count(recorded, "results"), 1);
+    EXPECT_GE(Count(recorded, "landing"), 30);
+    EXPECT_EQ(recorded, replayed);
+}
+
 // The frame durations come from the file, not from the replaying clock: a run recorded at 30
 // frames a second replays the same on the default 60 once its --fps is taken out of the set-up.
 TEST_F(InputReplayTest, FrameDurationsComeFromTheRecording) {

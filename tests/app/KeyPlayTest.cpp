@@ -122,9 +122,9 @@ TEST(KeyPlayTest, MenuWalkByKeysFromHomeToARunAndBack) {
     first.insert(first.end(), offline.begin(), offline.end());
     ASSERT_EQ(RunGame(first), 0);  // the first start plays the tutorial; the next one opens home
     // The first key shows the ring on the first button; Up walks back from the end of the reading
-    // order: the five tabs of the bottom bar, the song list's button, then Play above them.
+    // order: the five tabs of the bottom bar, the sign-in and the song list beside it, then Play.
     std::vector<std::string> walk{"--headless", "--seconds", "24", "--data-dir", dir.path(), "--key", "Tab@4"};
-    for (int i = 0; i < 7; ++i) walk.insert(walk.end(), {"--key", "Up@" + std::to_string(5 + i * 0.5)});
+    for (int i = 0; i < 8; ++i) walk.insert(walk.end(), {"--key", "Up@" + std::to_string(5 + i * 0.5)});
     walk.insert(walk.end(), {"--key", "Enter@9", "--key", "Space@13:2", "--key", "Escape@20", "--events",
                              dir.File("walk.jsonl")});
     walk.insert(walk.end(), offline.begin(), offline.end());
@@ -134,7 +134,7 @@ TEST(KeyPlayTest, MenuWalkByKeysFromHomeToARunAndBack) {
     auto focused = log.rfind("UiFocus.Focus ", log.find("UiFocus.Click"));
     ASSERT_NE(focused, std::string::npos) << log;
     EXPECT_EQ(log.substr(focused, log.find('\n', focused) - focused), "UiFocus.Focus Play")
-        << "the home screen's reading order changed: the walk expects Play just above the song list's button";
+        << "the home screen's reading order changed: the walk expects Play just above the song list's row";
     std::string events = Read(dir.File("walk.jsonl"));
     auto play = events.find("\"scene\":\"Theme");
     ASSERT_NE(play, std::string::npos) << events;

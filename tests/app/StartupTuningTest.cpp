@@ -65,23 +65,30 @@ std::vector<nlohmann::json> ReadEvents(const std::string& path) {
     return out;
 }
 
+// The binary starts with the shipped deployment settings and the dead addresses; the expected
+// defaults come from them.
 void ExpectDefaults(const std::map<std::string, Stored>& prefs, const std::set<std::string>& except) {
-    for (const auto& row : TuningDefaults()) {
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Load(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json", error)) << error;
+    // With the dead addresses every whole-game run is given.
+    const auto dead = DeadAddressSettings();
+    for (std::size_t i = 0; i + 1 < dead.size(); i += 2) {
+        auto eq = dead[i + 1].find('=');
+        ASSERT_TRUE(DeploySettings::Set(dead[i + 1].substr(0, eq), dead[i + 1].substr(eq + 1), error)) << error;
+    }
+    for (const auto& row : RemoteVariables::Table()) {
         if (except.count(row.key)) continue;
         SCOPED_TRACE(row.key);
+        const TuningDefault want = ExpectedDefault(row);
         auto it = prefs.find(row.key);
         ASSERT_NE(it, prefs.end());
-        EXPECT_EQ(it->second.kind, row.kind);
-        // The run's deployment addresses are the dead ones every whole-game test gets.
-        const std::map<std::string, std::string> deployed = {{"ConfigPathNew2", DeadAddress("DefaultConfigPath")},
-                                                             {"DataPath", DeadAddress("DefaultDataPath")}};
-        if (deployed.count(row.key))
-            EXPECT_EQ(it->second.value, deployed.at(row.key));
-        else if (row.kind == 2)
-            EXPECT_EQ(it->second.value, row.text);
+        EXPECT_EQ(it->second.kind, want.kind);
+        if (want.kind == 2)
+            EXPECT_EQ(it->second.value, want.text);
         else
-            EXPECT_NEAR(std::stod(it->second.value), row.number, 1e-6);
+            EXPECT_NEAR(std::stod(it->second.value), want.number, 1e-6);
     }
+    DeploySettings::Clear();
 }
 
 TEST(StartupTuningTest, DeadRemoteServiceLeavesEveryDefaultStoredAndASessionStart) {

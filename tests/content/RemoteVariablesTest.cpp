@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <type_traits>
+#include <variant>
 
+#include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/net/WebRequests.h"
@@ -34,12 +39,13 @@ TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAfterThreeSecond
 
     RunSeconds(0.2);
     ASSERT_TRUE(RemoteVariables::loaded);
-    for (const auto& row : TuningDefaults()) {
+    for (const auto& row : RemoteVariables::Table()) {
         SCOPED_TRACE(row.key);
-        switch (row.kind) {
-            case 0: EXPECT_EQ(SettingsStore::GetInt(row.key, -999), static_cast<int>(row.number)); break;
-            case 1: EXPECT_FLOAT_EQ(SettingsStore::GetFloat(row.key, -999), static_cast<float>(row.number)); break;
-            default: EXPECT_EQ(SettingsStore::GetString(row.key, "<absent>"), row.text); break;
+        const TuningDefault want = ExpectedDefault(row);
+        switch (want.kind) {
+            case 0: EXPECT_EQ(SettingsStore::GetInt(row.key, -999), static_cast<int>(want.number)); break;
+            case 1: EXPECT_FLOAT_EQ(SettingsStore::GetFloat(row.key, -999), static_cast<float>(want.number)); break;
+            default: EXPECT_EQ(SettingsStore::GetString(row.key, "<absent>"), want.text); break;
         }
     }
     EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);
@@ -155,11 +161,121 @@ TEST_F(RemoteVariablesTest, MalformedStoredPairGivesOneToFourAndIsKeptAsText) {
     EXPECT_EQ(SettingsStore::GetString("Distance_MinMax3", ""), "3.5:7");
 }
 
-TEST_F(RemoteVariablesTest, LowestThemeNumberDoesNotWrapToAHugeTheme) {
-    SettingsStore::SetInt("DefaultThemeNew", INT32_MIN);  // as a broken service might send it
+// Hostile or damaged tuning (a huge tile count hangs the track builder; a zero span never lands):
+// a number outside its range is refused with one log line, whether it comes from the document,
+// the store or --set, and the last good value stays in force and in the store.
+namespace {
+bool Numeric(const RemoteVariables::Row& row) {
+    using K = RemoteVariables::Kind;
+    return row.kind == K::Int || row.kind == K::Float || row.kind == K::Pair;
+}
+std::string Number(const RemoteVariables::Row& row, double v) {
+    if (row.kind == RemoteVariables::Kind::Int) return std::to_string(static_cast<long long>(v));
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+std::string Above(const RemoteVariables::Row& row) {
+    double v = row.kind == RemoteVariables::Kind::Int ? row.max + 1 : row.max * 2 + 1;
+    return row.kind == RemoteVariables::Kind::Pair ? "1:" + Number(row, v) : Number(row, v);
+}
+std::string Below(const RemoteVariables::Row& row) {
+    double v = row.min - 1;
+    return row.kind == RemoteVariables::Kind::Pair ? Number(row, v) + ":1" : Number(row, v);
+}
+void Store(const RemoteVariables::Row& row, const std::string& text) {
+    switch (row.kind) {
+        case RemoteVariables::Kind::Int: SettingsStore::SetInt(row.key, std::stoi(text)); break;
+        case RemoteVariables::Kind::Float: SettingsStore::SetFloat(row.key, std::stof(text)); break;
+        default: SettingsStore::SetString(row.key, text); break;
+    }
+}
+// The held value as the stored text, and the stored one.
+std::string Held(const RemoteVariables::Row& row) {
+    return std::visit(
+        [&](auto* f) -> std::string {
+            using T = std::decay_t<decltype(*f)>;
+            if constexpr (std::is_same_v<T, std::int32_t>) return std::to_string(*f - row.shift);
+            else if constexpr (std::is_same_v<T, float>) return Number(row, *f);
+            else if constexpr (std::is_same_v<T, RemoteVariables::Float2>)
+                return std::to_string(static_cast<int>((*f)[0])) + ":" + std::to_string(static_cast<int>((*f)[1]));
+            else return *f;
+        },
+        row.field);
+}
+std::string Stored(const RemoteVariables::Row& row) {
+    switch (row.kind) {
+        case RemoteVariables::Kind::Int: return std::to_string(SettingsStore::GetInt(row.key, -999));
+        case RemoteVariables::Kind::Float: return Number(row, SettingsStore::GetFloat(row.key, -999));
+        default: return SettingsStore::GetString(row.key, "<absent>");
+    }
+}
+int Refusals() {
+    std::string log = Log::Captured();
+    int n = 0;
+    for (auto p = log.find("RemoteVariables.Refused"); p != std::string::npos; p = log.find("RemoteVariables.Refused", p + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST_F(RemoteVariablesTest, RemoteValuesOutsideTheirRangeAreRefusedAndThePreviousOneKept) {
+    nlohmann::json doc = nlohmann::json::object();
+    int numbers = 0;
+    for (const auto& row : RemoteVariables::Table()) {
+        if (!Numeric(row)) continue;
+        ++numbers;
+        // An earlier run stored the lowest good value; the document sends one above the range.
+        Store(row, row.kind == RemoteVariables::Kind::Pair ? Number(row, row.min) + ":" + Number(row, row.min)
+                                                            : Number(row, row.min));
+        doc[row.key] = Above(row);
+    }
+    FixtureServer server;
+    server.Text("/remote.json", doc.dump(), 200, "application/json");
+    auto* rv = StartRegistry();
+    RemoteSettings::Init(server.Url("/remote.json"));
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!RemoteSettings::HasKey("Block_Total") && std::chrono::steady_clock::now() < limit) {
+        Engine::RunFrame();
+        WebRequests::WaitForActivity(20);
+    }
+    ASSERT_TRUE(RemoteSettings::HasKey("Block_Total"));
+    Log::StartCapture();
+    rv->HandleRemoteUpdate();
+    EXPECT_EQ(Refusals(), numbers) << Log::Captured();
+    for (const auto& row : RemoteVariables::Table()) {
+        if (!Numeric(row)) continue;
+        SCOPED_TRACE(row.key);
+        const std::string previous = row.kind == RemoteVariables::Kind::Pair
+                                         ? Number(row, row.min) + ":" + Number(row, row.min)
+                                         : Number(row, row.min);
+        EXPECT_EQ(Held(row), previous);
+        EXPECT_EQ(Stored(row), previous);
+    }
+}
+
+TEST_F(RemoteVariablesTest, StoredOrCommandLineValuesOutsideTheirRangeFallBackToTheBuiltInOne) {
+    int numbers = 0;
+    for (const auto& row : RemoteVariables::Table()) {
+        if (!Numeric(row)) continue;
+        ++numbers;
+        Store(row, Below(row));  // left by an earlier version that took anything
+    }
+    std::string error;
+    ASSERT_TRUE(DeploySettings::Set("Block_Total", "5000000", error));
+    ASSERT_TRUE(DeploySettings::Set("JumpHeight", "0", error));
+    Log::StartCapture();
     StartRegistry()->HandleRemoteUpdate();
-    EXPECT_LT(RemoteVariables::DefaultTheme, 0);
-    EXPECT_EQ(SettingsStore::GetInt("DefaultThemeNew", 0), INT32_MIN);
+    EXPECT_EQ(Refusals(), numbers + 2) << Log::Captured();
+    for (const auto& row : RemoteVariables::Table()) {
+        if (!Numeric(row)) continue;
+        SCOPED_TRACE(row.key);
+        const std::string builtIn = RemoteVariables::DefaultText(row);
+        EXPECT_EQ(Held(row), builtIn);
+        EXPECT_EQ(Stored(row), builtIn);
+    }
+    EXPECT_NE(Log::Captured().find("RemoteVariables.Refused Block_Total=5000000 (--set) outside 1..100, kept 5"),
+              std::string::npos)
+        << Log::Captured();
 }
 
 TEST_F(RemoteVariablesTest, OnlyActiveBannerOneSwitchesBannersOn) {

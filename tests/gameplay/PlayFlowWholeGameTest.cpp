@@ -53,7 +53,8 @@ TEST(PlayFlowWholeGameTest, TutorialReviveResultsReplayAndHome) {
     ASSERT_EQ(RunGame({"--headless", "--seconds", "60", "--data-dir", device.path(), "--events", events, "--set",
                        "RemoteSettingsUrl=" + base + "/remote-settings.json", "--set", "AdKitOutcome=watch",
                        "--autoplay=miss:15,lift:3", "--click", "continueButton@0", "--click", "cancelButton@20",
-                       "--click", "Replay@27", "--click", "Home@40"}),
+                       // the longest perfect streak's reward popup comes over the first results
+                       "--click", "ClaimPERFECT_10@22", "--click", "Replay@27", "--click", "Home@40"}),
               0);
     auto ev = ReadLines(events);
 
@@ -109,12 +110,12 @@ TEST(PlayFlowWholeGameTest, TutorialReviveResultsReplayAndHome) {
     EXPECT_GE(Find(analytics, "song_result"), 0);
     EXPECT_GE(Find(analytics, "song_fail"), 0);
 
-    // What the store keeps: every result's diamonds (bonuses included) on the starting 15, the
-    // best score and its stars, the revive and the retry.
+    // What the store keeps: every result's diamonds (bonuses included) and the perfect streak's
+    // reward (20) on the starting 15, the best score and its stars, the revive and the retry.
     ASSERT_TRUE(SettingsStore::Open(device.File("prefs.db")));
     const std::string song = ev[run2]["song"].get<std::string>();
     EXPECT_EQ(SettingsStore::GetInt("diamonds", 0),
-              15 + ev[results]["diamond"].get<int>() + ev[results2]["diamond"].get<int>());
+              15 + 20 + ev[results]["diamond"].get<int>() + ev[results2]["diamond"].get<int>());
     EXPECT_EQ(SettingsStore::GetInt("bestscore" + song, 0), best);
     EXPECT_EQ(SettingsStore::GetInt("beststars" + song, -1), ev[results]["stars"].get<int>());
     EXPECT_EQ(SettingsStore::GetInt("revive", 0), 1);

@@ -27,13 +27,15 @@ class HomeScreenshotTest : public MenuTestBase {
   protected:
     void SetUp() override {
         MenuTestBase::SetUp();
-        ASSERT_TRUE(OpenSoftwareScreen());
+        ASSERT_TRUE(OpenSoftwareScreen(screenWidth(), screenHeight()));
         SetCatalogue({{"a.mp3", "OPEN"}});
         RegisterShellPopups();
         SceneManager::Register("Home", BuildHomeScene);
         SceneManager::LoadSceneNow("Home");
         Engine::RunFrames(3);
     }
+    virtual int screenWidth() const { return 540; }
+    virtual int screenHeight() const { return 960; }
     void TearDown() override {
         SceneManager::Reset();
         UiSystem::Shutdown();
@@ -138,15 +140,8 @@ namespace {
 // A landscape window: the five tab buttons share the whole bottom bar.
 class HomeLandscapeTest : public HomeScreenshotTest {
   protected:
-    void SetUp() override {
-        MenuTestBase::SetUp();
-        ASSERT_TRUE(OpenSoftwareScreen(1280, 720));
-        SetCatalogue({{"a.mp3", "OPEN"}});
-        RegisterShellPopups();
-        SceneManager::Register("Home", BuildHomeScene);
-        SceneManager::LoadSceneNow("Home");
-        Engine::RunFrames(3);
-    }
+    int screenWidth() const override { return 1280; }
+    int screenHeight() const override { return 720; }
 };
 
 TEST_F(HomeLandscapeTest, BottomBarButtonsSpreadOverTheWholeWidth) {

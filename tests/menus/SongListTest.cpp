@@ -198,7 +198,11 @@ TEST_F(SongListTest, KeptRowIsRefilledAndARowWhoseStateChangedIsMadeAnew) {
     core->SetBestStars(3, "a.mp3");
     SettingsStore::SetString("b.mp3", "OPEN");
     list->BuidListNew();
+    // On screen: the kept row stays in view, the new one comes a frame later in its place.
+    EXPECT_TRUE(a->gameObject()->activeSelf());
+    EXPECT_FALSE(Row("b.mp3")->gameObject()->activeSelf());
     Engine::RunFrames(2);
+    EXPECT_TRUE(Row("b.mp3")->gameObject()->activeSelf());
     EXPECT_EQ(Row("a.mp3"), a);
     EXPECT_EQ(a->serial(), aSerial);
     EXPECT_TRUE(Shown(a->star3));

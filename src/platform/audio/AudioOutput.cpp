@@ -58,6 +58,9 @@ std::vector<std::int16_t> g_pumpBuffer;
 
 std::atomic<std::int64_t> g_mixed{0};
 std::atomic<int> g_bufferFrames{0};
+// SDL's disk and dummy drivers hand each buffer over and then wait out its length: one buffer
+// queued, not two.
+bool g_singleBuffer = false;
 std::atomic<std::uint64_t> g_lastCallback{0};
 
 struct FileCloser {
@@ -213,6 +216,8 @@ bool AudioOutput::Init(const Options& options) {
                 g_virtual = false;
                 g_rate = have.freq;
                 g_bufferFrames = have.samples;
+                const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+                g_singleBuffer = driver == "disk" || driver == "dummy";
                 quiet.Restore();
                 Log::Line("AudioOutput.Init device " + std::string(SDL_GetCurrentAudioDriver()) + " " +
                           std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) + " frames");
@@ -274,6 +279,7 @@ double AudioOutput::LatencyFrames() {
     const double buffer = g_bufferFrames;
     const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - g_lastCallback.load()) /
                            static_cast<double>(SDL_GetPerformanceFrequency()) * g_rate;
+    if (g_singleBuffer) return std::max(0.0, buffer - elapsed);
     return buffer + std::max(0.0, buffer - elapsed);
 }
 

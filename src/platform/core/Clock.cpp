@@ -31,6 +31,8 @@ void Clock::UseVirtual(int fps, bool paced) {
 
 bool Clock::IsPaced() { return g_virtual && g_paced; }
 
+double Clock::SteadyStart() { return std::chrono::duration<double>(g_start.time_since_epoch()).count(); }
+
 bool Clock::IsVirtual() { return g_virtual; }
 int Clock::VirtualFps() { return g_fps; }
 

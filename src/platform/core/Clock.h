@@ -12,6 +12,9 @@ public:
     static int VirtualFps();
     // Seconds since the clock was chosen.
     static double Now();
+    // When the clock was chosen, in seconds of the system's monotonic clock (CLOCK_MONOTONIC), so
+    // outside tools can line their own readings up with the game's.
+    static double SteadyStart();
     // Ends the frame: the virtual clock steps one frame, the real clock sleeps to the target rate.
     // Returns the new Now().
     static double AdvanceFrame(int targetFrameRate);

@@ -47,15 +47,22 @@ void BeginFrameTime() {
     g_lastFrameStart = now;
     Time::frameStartClock = now;
     Time::frameCount += 1;
+    // On the real clock a stall (a frame longer than the cap) counts as one ordinary frame: a
+    // capped frame would cover 80 physics steps with one steer, and the ball could fall meanwhile.
+    // Play holds its music in step again afterwards.
+    if (!Clock::IsVirtual() && dt > Time::kMaxDelta)
+        dt = Time::targetFrameRate > 0 ? 1.0 / Time::targetFrameRate : 1.0 / 60.0;
+    if (!Clock::IsVirtual() && Time::clockRate > 0) dt *= Time::clockRate;
     float unscaled = static_cast<float>(std::min<double>(dt, Time::kMaxDelta));
     unscaled = InputRecorder::FrameDelta(unscaled);  // a replay takes the recorded durations
     Time::unscaledDeltaTime = unscaled;
     Time::deltaTime = unscaled * Time::timeScale;
     Time::unscaledTime += unscaled;
+    Time::frameTime = Time::time + Time::deltaTime;
 }
 
 void StepPhysics() {
-    double frameEnd = Time::time + Time::deltaTime;
+    double frameEnd = Time::frameTime;
     double step = Time::fixedDeltaTime;
     // Steps whose time falls within this frame; game time reads each step's time inside.
     while (g_physicsTime + step <= frameEnd + 1e-9) {

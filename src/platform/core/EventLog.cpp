@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -28,6 +29,13 @@ void EventLog::Write(const std::string& event, nlohmann::json fields) {
     if (!fields.is_object()) fields = nlohmann::json::object();
     fields["event"] = event;
     fields["t"] = Time::time;
+    if (!Clock::IsVirtual()) {
+        // On the real clock: the monotonic wall moment of this game time, for outside measurement
+        // (the frame began at frameStartClock and steps to frameTime; a physics event lies before).
+        double ahead = Time::frameTime - Time::time;
+        double rate = Time::clockRate > 0 ? Time::clockRate : 1;
+        fields["wall"] = Clock::SteadyStart() + Time::frameStartClock - ahead / rate;
+    }
     // Names from files and servers need not be UTF-8; a bad byte must not lose the event.
     std::string line = fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line.push_back('\n');

@@ -28,6 +28,9 @@ int g_width = 540, g_height = 960;
 std::vector<InputEvent> g_queue;
 SDL_FingerID g_finger = 0;
 bool g_fingerActive = false;
+bool g_textEntry = false;
+std::string g_typed, g_injectedText;
+int g_erased = 0;
 
 constexpr std::size_t kKeys = static_cast<std::size_t>(Input::Key::Count);
 std::array<bool, kKeys> g_keyHeld{}, g_keyDown{}, g_keyUp{};
@@ -203,9 +206,19 @@ void ReadSdl() {
                     Apply(Kind::Release);
                 }
                 break;
+            case SDL_TEXTINPUT:
+                if (g_textEntry) g_typed += e.text.text;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
+                // In a text field Backspace erases a character instead of going back.
+                if (g_textEntry && e.key.keysym.sym == SDLK_BACKSPACE) {
+                    if (down) ++g_erased;
+                    break;
+                }
+                // Letters and the space bar are text there, not game keys.
+                if (g_textEntry && e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) break;
                 g_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
                 if (down && e.key.repeat) break;
                 float code = KeyCode(e.key.keysym.sym);
@@ -299,8 +312,27 @@ void Input::Install() {
     Engine::AddPump(Engine::Phase::Input, [] { Pump(); });
 }
 
+void Input::BeginTextEntry() {
+    g_textEntry = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StartTextInput();
+}
+
+void Input::EndTextEntry() {
+    g_textEntry = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_StopTextInput();
+}
+
+bool Input::TextEntryActive() { return g_textEntry; }
+const std::string& Input::TypedText() { return g_typed; }
+int Input::TextErased() { return g_erased; }
+void Input::InjectText(const std::string& text) { g_injectedText += text; }
+
 void Input::Pump() {
     g_down = g_up = g_back = g_key = false;
+    g_typed.clear();
+    g_erased = 0;
+    if (g_textEntry) g_typed.swap(g_injectedText);
+    g_injectedText.clear();
     g_keyDown.fill(false);
     g_keyUp.fill(false);
     g_wheelX = g_wheelY = 0;

@@ -25,6 +25,15 @@ public:
     static double PointerDownTime();
     static double KeyDownTime();
 
+    // Text entry (a name field): while on, typed characters arrive in TypedText() and Backspace
+    // erases (TextErased()) instead of going back. Typed text is not part of input recordings.
+    static void BeginTextEntry();
+    static void EndTextEntry();
+    static bool TextEntryActive();
+    static const std::string& TypedText();  // UTF-8 typed this frame
+    static int TextErased();                // Backspace presses this frame
+    // Scripted typing: arrives as typed text in the next frame while text entry is on.
+    static void InjectText(const std::string& text);
     // Keys and gamepad buttons the game reads besides the pointer. A gamepad's A is Enter, B is
     // Escape (the back key), the d-pad is the arrows; Start is Pause.
     enum class Key { Space, Enter, Left, Right, Up, Down, Tab, A, D, Escape, Backspace, Pause, Count };

@@ -1,7 +1,9 @@
 #include "platform/core/OsServices.h"
 
+#include <pwd.h>
 #include <SDL.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -183,6 +185,17 @@ std::string OsServices::DeviceModel() {
         }
     }
     return "Desktop";
+}
+
+std::string OsServices::UserName() {
+    if (const passwd* pw = getpwuid(getuid())) {
+        std::string gecos = pw->pw_gecos ? pw->pw_gecos : "";
+        gecos = gecos.substr(0, gecos.find(','));
+        if (!gecos.empty()) return gecos;
+        if (pw->pw_name && *pw->pw_name) return pw->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user && *user ? user : "Player";
 }
 
 void OsServices::ShowWarning(const std::string& title, const std::string& text) {

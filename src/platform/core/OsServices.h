@@ -32,6 +32,8 @@ class OsServices {
     // The machine's model name as the firmware reports it, else "Desktop".
     static std::string DeviceModel();
 
+    // The name of the user running the game (the full name from the account's record when set).
+    static std::string UserName();
     // A warning box on the desktop that waits for the user (before the window exists).
     static void ShowWarning(const std::string& title, const std::string& text);
 

@@ -13,6 +13,8 @@ int Time::targetFrameRate = -1;
 bool Time::vSync = true;
 
 double Time::frameStartClock = 0;
+double Time::frameTime = 0;
+double Time::clockRate = 1;
 
 double Time::RealtimeSinceStartup() { return Clock::Now(); }
 
@@ -28,6 +30,8 @@ void Time::Reset() {
     fixedDeltaTime = 1.0f / 240.0f;
     frameCount = 0;
     frameStartClock = 0;
+    frameTime = 0;
+    clockRate = 1;
     targetFrameRate = -1;
     vSync = true;
 }

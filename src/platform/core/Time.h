@@ -23,6 +23,10 @@ public:
     // virtual clock, the frame's start itself). Input moments are on this scale.
     static double UnscaledNow();
     static double frameStartClock;  // the engine clock's reading when this frame began
+    static double frameTime;        // the game time this frame steps to (Time::time after physics)
+    // Real clock only: the rate at which game time follows real time, set by whoever keeps play in
+    // step with the sound heard (a drifting sound card); 1 elsewhere. Never applied to the virtual clock.
+    static double clockRate;
 
     static void Reset();  // back to the start-of-process state (tests)
 };

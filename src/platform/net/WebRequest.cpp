@@ -15,6 +15,10 @@
 #include "platform/net/WebRequests.h"
 
 struct WebRequest::Transfer {
+    struct ListCleanup {
+        void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    };
+    std::unique_ptr<curl_slist, ListCleanup> headers;
     struct EasyCleanup {
         void operator()(CURL* c) const { curl_easy_cleanup(c); }
     };
@@ -53,9 +57,11 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, const Option
     return r;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url) {
+std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url) { return Head(url, Options{}); }
+
+std::shared_ptr<WebRequest> WebRequest::Head(const std::string& url, const Options& options) {
     std::shared_ptr<WebRequest> r(new WebRequest(url, true));
-    r->Start(Options{});
+    r->Start(options);
     return r;
 }
 
@@ -199,6 +205,27 @@ void WebRequest::Start(const Options& options) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Cb::Header);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+    if (options.method != "GET" || !options.body.empty() || !options.headers.empty() || !options.username.empty()) {
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (options.method != "GET" && options.method != "HEAD")
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, options.method.c_str());
+        if (!options.body.empty() || options.method == "POST" || options.method == "PUT") {
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.body.size()));
+            curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, options.body.c_str());
+        }
+        curl_slist* list = nullptr;
+        for (const auto& h : options.headers) list = curl_slist_append(list, h.c_str());
+        // A small body must not wait for a "100 Continue" round trip.
+        list = curl_slist_append(list, "Expect:");
+        transfer_->headers.reset(list);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+        if (!options.username.empty()) {
+            curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(c, CURLOPT_USERNAME, options.username.c_str());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, options.password.c_str());
+            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        }
+    }
     if (head_) {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else {

@@ -22,11 +22,18 @@ public:
         std::string saveToFolder;
         // Follow http and https only: for addresses that come from outside input.
         bool remoteOnly = false;
+        // Another method with a body and headers ("Name: value"), and HTTP basic credentials that
+        // never reach a log line nor follow a redirect. Any of these makes the request http/https only.
+        std::string method = "GET";
+        std::string body;
+        std::vector<std::string> headers;
+        std::string username, password;
     };
 
     static std::shared_ptr<WebRequest> Get(const std::string& url);
     static std::shared_ptr<WebRequest> Get(const std::string& url, const Options& options);
     static std::shared_ptr<WebRequest> Head(const std::string& url);
+    static std::shared_ptr<WebRequest> Head(const std::string& url, const Options& options);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;

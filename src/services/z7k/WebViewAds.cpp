@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
 #include "platform/core/Random.h"
+#include "platform/net/RemoteSettings.h"
 #include "platform/net/WebRequest.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/scene/SceneObject.h"
@@ -189,6 +190,10 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
         webViewRowDatas[index].isIconAppError = true;
         Log::Line("WebViewAds.LoadIcon ex:" + webViewRowDatas[index].offname + ": " + why);
     };
+    // A list that came from a server names web icons only (the packaged list keeps its files).
+    WebRequest::Options fromOutside;
+    fromOutside.remoteOnly = RemoteSettings::IsRemoteAddress(base);
+    fromOutside.bodyCap = 4u << 20;
     if (IsAppStoreLink(preview)) {
         const std::string id = AppStoreId(preview);
         if (id.empty()) {
@@ -214,7 +219,7 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
         }
     } else {
         // The icon must exist and have a body before it is fetched.
-        std::shared_ptr<WebRequest> head = WebRequest::Head(image);
+        std::shared_ptr<WebRequest> head = WebRequest::Head(image, fromOutside);
         WaitUntil checked{[head] { return head->isDone(); }};
         co_await checked;
         long length = 0;
@@ -226,7 +231,7 @@ TimedTask WebViewAds::LoadIcon(std::size_t index, std::string base, int generati
             co_return;
         }
     }
-    std::shared_ptr<WebRequest> get = WebRequest::Get(image);
+    std::shared_ptr<WebRequest> get = WebRequest::Get(image, fromOutside);
     WaitUntil loaded{[get] { return get->isDone(); }};
     co_await loaded;
     if (generation != generation_ || index >= webViewRowDatas.size()) co_return;

@@ -1,0 +1,208 @@
+#include "platform/store/SecretStore.h"
+
+#include <libsecret/secret.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace {
+struct State {
+    std::string file, keyFile;
+    bool useKeyring = true;
+    bool keyringChecked = false;
+    bool keyringWorks = false;
+};
+State& S() {
+    static State s{SecretStore::DefaultFile(), SecretStore::DefaultKeyFile()};
+    return s;
+}
+
+const SecretSchema* Schema() {
+    static const SecretSchema schema = {"com.beatbounce.Secret",
+                                        SECRET_SCHEMA_NONE,
+                                        {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+std::string Home(const char* xdg, const char* fallback) {
+    if (const char* v = std::getenv(xdg); v && *v) return v;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/" + fallback;
+}
+
+// The secret service only where a session bus is announced: without one, D-Bus would try to
+// start a bus of its own, which can hang for a long time on a desktop-less machine.
+bool KeyringUsable() {
+    State& s = S();
+    if (!s.useKeyring) return false;
+    if (s.keyringChecked) return s.keyringWorks;
+    s.keyringChecked = true;
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus) return false;
+    GError* err = nullptr;
+    gchar* v = secret_password_lookup_sync(Schema(), nullptr, &err, "name", "beatbounce-probe", nullptr);
+    if (v) secret_password_free(v);
+    if (err) {
+        Log::Line(std::string("SecretStore.Keyring ex:") + err->message + ", using the encrypted file");
+        g_error_free(err);
+        return false;
+    }
+    s.keyringWorks = true;
+    return true;
+}
+
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+std::optional<std::string> ReadKey(bool create) {
+    State& s = S();
+    if (auto k = Files::ReadAll(s.keyFile); k && k->size() == crypto_secretbox_KEYBYTES) return k;
+    if (!create) return std::nullopt;
+    std::string key(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(key.data(), key.size());
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(s.keyFile).parent_path(), ec);
+    std::string error;
+    mode_t old = umask(077);
+    bool ok = Files::WriteWhole(s.keyFile, key, error);
+    umask(old);
+    if (!ok) {
+        Log::Line("SecretStore.Key ex:" + error);
+        return std::nullopt;
+    }
+    return key;
+}
+
+nlohmann::json ReadEntries() {
+    State& s = S();
+    auto box = Files::ReadAll(s.file);
+    if (!box) return nlohmann::json::object();
+    auto key = ReadKey(false);
+    const std::size_t head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (!key || box->size() < head) {
+        Log::Line("SecretStore.Read ex:the secrets file cannot be opened with its key; starting empty");
+        return nlohmann::json::object();
+    }
+    std::string plain(box->size() - head, '\0');
+    auto* in = reinterpret_cast<const unsigned char*>(box->data());
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + crypto_secretbox_NONCEBYTES,
+                                   box->size() - crypto_secretbox_NONCEBYTES, in,
+                                   reinterpret_cast<const unsigned char*>(key->data())) != 0) {
+        Log::Line("SecretStore.Read ex:the secrets file was changed or its key replaced; starting empty");
+        return nlohmann::json::object();
+    }
+    auto j = nlohmann::json::parse(plain, nullptr, false);
+    sodium_memzero(plain.data(), plain.size());
+    return j.is_object() ? j : nlohmann::json::object();
+}
+
+bool WriteEntries(const nlohmann::json& entries) {
+    State& s = S();
+    auto key = ReadKey(true);
+    if (!key) return false;
+    std::string plain = entries.dump();
+    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
+                          plain.size(), out, reinterpret_cast<const unsigned char*>(key->data()));
+    sodium_memzero(plain.data(), plain.size());
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(s.file).parent_path(), ec);
+    std::string error;
+    mode_t old = umask(077);
+    bool ok = Files::WriteWhole(s.file, box, error);
+    umask(old);
+    if (!ok) Log::Line("SecretStore.Write ex:" + error);
+    return ok;
+}
+}  // namespace
+
+std::string SecretStore::DefaultFile() { return Home("XDG_STATE_HOME", ".local/state") + "/beatbounce/cloud-secrets.bin"; }
+std::string SecretStore::DefaultKeyFile() { return Home("XDG_CONFIG_HOME", ".config") + "/beatbounce/cloud.key"; }
+
+void SecretStore::Configure(const std::string& file, const std::string& keyFile, bool useKeyring) {
+    State& s = S();
+    s.file = file.empty() ? DefaultFile() : file;
+    s.keyFile = keyFile.empty() ? DefaultKeyFile() : keyFile;
+    s.useKeyring = useKeyring;
+    s.keyringChecked = false;
+    s.keyringWorks = false;
+}
+
+SecretStore::Backend SecretStore::backend() { return KeyringUsable() ? Backend::Keyring : Backend::EncryptedFile; }
+
+std::optional<std::string> SecretStore::Lookup(const std::string& name) {
+    if (KeyringUsable()) {
+        GError* err = nullptr;
+        gchar* v = secret_password_lookup_sync(Schema(), nullptr, &err, "name", name.c_str(), nullptr);
+        if (err) {
+            Log::Line(std::string("SecretStore.Lookup ex:") + err->message);
+            g_error_free(err);
+            return std::nullopt;
+        }
+        if (!v) return std::nullopt;
+        std::string out(v);
+        secret_password_free(v);
+        return out;
+    }
+    if (!SodiumReady()) return std::nullopt;
+    nlohmann::json e = ReadEntries();
+    if (auto it = e.find(name); it != e.end() && it->is_string()) return it->get<std::string>();
+    return std::nullopt;
+}
+
+bool SecretStore::Store(const std::string& name, const std::string& value) {
+    if (KeyringUsable()) {
+        GError* err = nullptr;
+        bool ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, ("beatbounce " + name).c_str(),
+                                             value.c_str(), nullptr, &err, "name", name.c_str(), nullptr);
+        if (err) {
+            Log::Line(std::string("SecretStore.Store ex:") + err->message);
+            g_error_free(err);
+            return false;
+        }
+        return ok;
+    }
+    if (!SodiumReady()) {
+        Log::Line("SecretStore.Store ex:libsodium did not start");
+        return false;
+    }
+    nlohmann::json e = ReadEntries();
+    e[name] = value;
+    return WriteEntries(e);
+}
+
+bool SecretStore::Remove(const std::string& name) {
+    if (KeyringUsable()) {
+        GError* err = nullptr;
+        secret_password_clear_sync(Schema(), nullptr, &err, "name", name.c_str(), nullptr);
+        if (err) {
+            g_error_free(err);
+            return false;
+        }
+        return true;
+    }
+    if (!SodiumReady()) return false;
+    nlohmann::json e = ReadEntries();
+    if (!e.contains(name)) return true;
+    e.erase(name);
+    return WriteEntries(e);
+}
+
+std::string RandomToken(std::size_t n, const char* alphabet) {
+    SodiumReady();
+    const std::string a(alphabet);
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += a[randombytes_uniform(static_cast<std::uint32_t>(a.size()))];
+    return out;
+}

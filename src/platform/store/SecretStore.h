@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// Where secrets (the cloud account's credentials) are kept, never in the clear: the desktop's
+// secret service (libsecret) when a session bus offers one, else a file encrypted with libsodium
+// (secretbox) whose key is kept in a different folder from the file, both outside the game's
+// data folder. Entries are named; values are opaque texts. Nothing here logs a value.
+class SecretStore {
+public:
+    enum class Backend { Keyring, EncryptedFile };
+
+    // file: the encrypted entries; keyFile: its key (made on first use, owner-only).
+    // useKeyring false skips the secret service (tests).
+    static void Configure(const std::string& file, const std::string& keyFile, bool useKeyring);
+    // Defaults: $XDG_STATE_HOME/beatbounce/cloud-secrets.bin and $XDG_CONFIG_HOME/beatbounce/cloud.key.
+    static std::string DefaultFile();
+    static std::string DefaultKeyFile();
+
+    static std::optional<std::string> Lookup(const std::string& name);
+    // False (with a log line naming the failure, not the value) when it could not be kept.
+    static bool Store(const std::string& name, const std::string& value);
+    static bool Remove(const std::string& name);
+    static Backend backend();
+};
+
+// Unpredictable text of n characters from [a-z0-9] (account names, passwords, codes).
+std::string RandomToken(std::size_t n, const char* alphabet = "abcdefghijklmnopqrstuvwxyz0123456789");

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "menus/AchievementItem.h"
+#include "menus/AchievementPopUp.h"
+#include "menus/Achievements.h"
+#include "menus/BoardItem.h"
+#include "menus/BoardManager.h"
+#include "menus/HomeManager.h"
+#include "menus/MenuTestBase.h"
+#include "menus/PopupTemplates.h"
+#include "menus/Util.h"
+#include "platform/core/OsServices.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
+#include "progress/AchievementObj.h"
+#include "progress/CoreUser.h"
+#include "scenes/CloudScreens.h"
+#include "scenes/HomeScene.h"
+#include "scenes/ShellPopups.h"
+#include "services/CloudService.h"
+#include "support/SoftwareScreen.h"
+
+namespace {
+using A = AchievementType;
+using St = AchievementStatus;
+
+// The home scene with the cloud screens, drawn by the software renderer; no cloud database
+// (boards of a signed-in player come from CoreUser's records here).
+class CloudScreensTest : public MenuTestBase {
+protected:
+    CoreUser* cu = nullptr;
+    void SetUp() override {
+        MenuTestBase::SetUp();
+        ASSERT_TRUE(OpenSoftwareScreen());
+        RemoteVariables::Unlock_NewChallenge = 5;
+        cu = SceneObject::Create("CoreUser")->AddComponent<CoreUser>();
+        SetCatalogue({{"a.mp3", "OPEN"}, {"b.mp3", "OPEN"}, {"c.mp3", "LOCK"}, {"d.mp3", "LOCK"},
+                      {"e.mp3", "OPEN"}, {"f.mp3", "OPEN"}, {"g.mp3", "LOCK"}});
+        RegisterShellPopups();
+        RegisterCloudPopups();
+        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::LoadSceneNow("Home");
+        Engine::RunFrames(3);
+    }
+    void TearDown() override {
+        SceneManager::Reset();
+        UiSystem::Shutdown();
+        RenderSystem::Reset();
+        Window::Close();
+        PopupTemplates::Clear();
+        MenuTestBase::TearDown();
+    }
+    void Shot(const std::string& name) {
+        PicturePtr p = Screenshot::Capture();
+        ASSERT_TRUE(p);
+        Screenshot::WritePng(*p, std::string(BEATBOUNCE_BINARY_DIR) + "/" + name + ".png");
+    }
+    static UserEntry Player(const std::string& id, const std::string& name,
+                            std::map<std::string, int> scores) {
+        UserEntry e;
+        e.auId = id;
+        e.name = name;
+        e.scores = std::move(scores);
+        e.profileKey = "/Users/" + id;
+        return e;
+    }
+    void SignInAs(UserEntry me) { cu->user = std::make_unique<UserEntry>(std::move(me)); }
+    BoardManager* Open(const std::string& board, int score) {
+        LeaderBoardUI::ShowBoard(board, score);
+        Engine::RunFrames(30);
+        return BoardManager::instance;
+    }
+    static std::vector<BoardItem*> Rows(BoardManager* m) {
+        std::vector<BoardItem*> out;
+        for (auto* r : m->boardItems)
+            if (r->gameObject()->activeSelf()) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(CloudScreensTest, SignedOutTheBoardOffersOnlyTheSignIn) {
+    for (const char* board : {"Total", "a"}) {
+        BoardManager* m = Open(board, 10);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->facebookLogin->activeSelf()) << board;
+        EXPECT_FALSE(m->tabs->activeSelf()) << board;
+        EXPECT_TRUE(Rows(m).empty());
+        if (std::string(board) == "Total") Shot("leaderboard_signed_out");
+        // The offer opens the name dialog.
+        m->FacebookLogin_Click();
+        Engine::RunFrames(30);
+        EXPECT_NE(Util::FindPopUp("SignInDialog"), nullptr);
+        Util::FindPopUp("SignInDialog")->Close();
+        m->Close();
+        Engine::RunFrames(30);
+    }
+}
+
+TEST_F(CloudScreensTest, FriendsTabRanksWithMedalsAndTheOwnRowAtTheFoot) {
+    SignInAs(Player("me", "Me", {{"Total", 200}, {"a", 0}}));
+    cu->friendList = {Player("f1", "Ann", {{"Total", 300}, {"a", 50}}), Player("f2", "Bo", {{"Total", 100}}),
+                      Player("f3", "Cy <color='#FF0000'>x</color>", {{"Total", 90}})};
+    BoardManager* m = Open("Total", 200);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isLoadingFriend);
+    cu->CompletedLoadFriend();
+    Engine::RunFrames(2);
+    auto rows = Rows(m);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]->nameText->text, "Ann");
+    EXPECT_EQ(rows[1]->nameText->text, "Me");
+    EXPECT_EQ(rows[0]->rankBg->sprite, m->total_rank1);
+    EXPECT_EQ(rows[1]->rankBg->sprite, m->total_rank2);
+    EXPECT_EQ(rows[2]->rankBg->sprite, m->total_rank3);
+    EXPECT_EQ(rows[3]->rankBg->sprite, m->rankBgDefault);
+    EXPECT_EQ(rows[3]->rankText->text, "4");
+    EXPECT_FALSE(rows[3]->nameText->richText);  // a name is never markup
+    EXPECT_EQ(rows[1]->bg->sprite, m->bgMe);
+    EXPECT_EQ(m->boardItemMe->rankText->text, "2");
+    Shot("leaderboard_friends");
+    m->Close();
+    Engine::RunFrames(30);
+
+    // A song board: song medals; a best score of 0 shows "--" in the own row.
+    m = Open("a", 0);
+    cu->CompletedLoadFriend();
+    Engine::RunFrames(2);
+    rows = Rows(m);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->rankBg->sprite, m->song_rank1);
+    EXPECT_EQ(m->boardItemMe->scoreText->text, "--");
+    EXPECT_EQ(m->boardItemMe->rankText->text, "--");
+}
+
+TEST_F(CloudScreensTest, TheSameBoardKeepsItsListsAndAnotherReloads) {
+    SignInAs(Player("me", "Me", {{"Total", 20}}));
+    BoardManager* m = Open("Total", 20);
+    cu->CompletedLoadFriend();
+    Engine::RunFrames(2);
+    ASSERT_TRUE(m->friendList.has_value());
+    m->SetupBoard("Total", 20);
+    EXPECT_TRUE(m->friendList.has_value());
+    EXPECT_FALSE(m->isLoadingFriend);
+    EXPECT_EQ(m->friendList->size(), 1u);
+    // Another board: the lists are made again (the player has no score there).
+    m->SetupBoard("b", 0);
+    ASSERT_TRUE(m->friendList.has_value());
+    EXPECT_TRUE(m->friendList->empty());
+    EXPECT_EQ(m->titleText->text, "Song b.mp3");
+}
+
+TEST_F(CloudScreensTest, GlobalTabWithoutAReachableCloudShowsItsOfflineState) {
+    SignInAs(Player("me", "Me", {{"Total", 20}}));
+    CloudService::Get().Configure("http://127.0.0.1:9/beatbounce");  // discard port: refused
+    BoardManager* m = Open("Total", 20);
+    m->ShowGlobalBoard();
+    ASSERT_TRUE(RunUntilReal([&] { return !m->isLoadingGlobal; }, 15));
+    EXPECT_TRUE(m->offline->activeSelf());
+    EXPECT_FALSE(m->loading->activeSelf());
+    EXPECT_FALSE(m->globalList.has_value());  // tried again next time
+    CloudService::Get().Configure("");
+}
+
+TEST_F(CloudScreensTest, AchievementsTabClaimsAReachedGoalOnceAndShowsProgress) {
+    core->SetBestScore(260, "a.mp3");
+    core->UpdateAchievement();
+    AchievementObj::GetByType(A::SCORE_100)->SetStatus(St::RECEIVED);
+    HomeManager::instance->ShowAchievement();
+    Engine::RunFrames(30);
+    ASSERT_NE(Achievements::instance, nullptr);
+    AchievementItem* s250 = nullptr;
+    AchievementItem* s500 = nullptr;
+    for (auto* item : Achievements::instance->items) {
+        if (item->obj && item->obj->type == A::SCORE_250) s250 = item;
+        if (item->obj && item->obj->type == A::SCORE_500) s500 = item;
+    }
+    ASSERT_TRUE(s250 && s500);
+    EXPECT_EQ(s250->statusMark->name(), "ClaimSCORE_250");
+    EXPECT_TRUE(s250->statusMark->activeSelf());
+    EXPECT_EQ(s500->progressLabel->text, "260/500");
+    Shot("achievements_tab");
+    const int before = core->GetDiamonds();
+    s250->Claim();
+    EXPECT_EQ(core->GetDiamonds(), before + s250->obj->diamonds);
+    EXPECT_EQ(SettingsStore::GetInt("achie_SCORE_250"), static_cast<int>(St::RECEIVED));
+    EXPECT_FALSE(s250->statusMark->activeSelf());
+    s250->Claim();  // received is final: nothing more
+    EXPECT_EQ(core->GetDiamonds(), before + s250->obj->diamonds);
+    s500->Claim();  // not reached: nothing
+    EXPECT_EQ(core->GetDiamonds(), before + s250->obj->diamonds);
+}
+
+TEST_F(CloudScreensTest, ReachedGoalsPopUpAndTheNewChallengeHasItsOwnPopup) {
+    core->UpdateAchievement();
+    core->SetBestScore(120, "b.mp3");
+    AchievementObj::CheckTypes({A::SCORE_100, A::SCORE_250});
+    Engine::RunFrames(30);
+    PopupUI* reward = Util::FindPopUp("AchievementPopUp");
+    ASSERT_NE(reward, nullptr);
+    auto* popup = reward->gameObject()->GetComponent<AchievementPopUp>();
+    EXPECT_EQ(popup->obj->type, A::SCORE_100);
+    EXPECT_EQ(popup->claimButton->name(), "ClaimSCORE_100");
+    const int before = core->GetDiamonds();
+    popup->Claim();
+    EXPECT_EQ(core->GetDiamonds(), before + 10);
+    Engine::RunFrames(30);
+
+    core->SetOpenSong("c.mp3", true);  // the fifth open song
+    Engine::RunFrames(30);
+    PopupUI* challenge = Util::FindPopUp("Challenge");
+    ASSERT_NE(challenge, nullptr);
+    auto* c = challenge->gameObject()->GetComponent<ChallengePopUp>();
+    EXPECT_FALSE(c->description->text.empty());
+    EXPECT_EQ(core->GetDiamonds(), before + 10);
+    EXPECT_TRUE(core->CheckNewChallenge());
+    Shot("challenge_popup");
+}
+
+TEST_F(CloudScreensTest, TwitterQuestPaysWhenThePlayerComesBackFromTheTweet) {
+    HomeManager::instance->ShowAchievement();
+    Engine::RunFrames(30);
+    AchievementItem* tw = nullptr;
+    for (auto* item : Achievements::instance->items)
+        if (item->obj && item->obj->type == A::TWITTER_SHARE) tw = item;
+    ASSERT_NE(tw, nullptr);
+    Engine::RunFrames(1);
+    EXPECT_TRUE(tw->statusMark->activeSelf());
+    const int before = core->GetDiamonds();
+    tw->Claim();
+    EXPECT_NE(OsServices::LastOpenedUrl().find("intent/tweet"), std::string::npos);
+    Engine::ApplicationPause(true);
+    Engine::ApplicationPause(false);
+    EXPECT_EQ(core->GetDiamonds(), before + tw->obj->diamonds);
+    Engine::RunFrames(60);  // a second later
+    EXPECT_FALSE(tw->statusMark->activeSelf());
+    EXPECT_EQ(tw->subLabel->text, "23 : 59 : 59");
+    // The badge stays: the Facebook quest is never completed here.
+    EXPECT_TRUE(HomeManager::instance->achievementBadge->activeSelf());
+}
+}  // namespace
