@@ -4,15 +4,19 @@
 #include <ctime>
 
 #include "platform/core/Clock.h"
+#include "platform/core/DeploySettings.h"
 
 namespace {
 const DateTimeText::TimePoint g_processStart = std::chrono::system_clock::now();
 }
 
 DateTimeText::TimePoint DateTimeText::Now() {
-    if (!Clock::IsVirtual()) return std::chrono::system_clock::now();
-    return g_processStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                std::chrono::duration<double>(Clock::Now()));
+    // A deployment may move the device clock (trying the daily gifts over several days).
+    const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(DeploySettings::GetFloat("ClockOffsetHours", 0) * 3600.0));
+    if (!Clock::IsVirtual()) return std::chrono::system_clock::now() + offset;
+    return g_processStart + offset +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(Clock::Now()));
 }
 
 std::string DateTimeText::Format(TimePoint t) {

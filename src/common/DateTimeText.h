@@ -11,7 +11,8 @@ public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     // The date-time of now: the wall clock, or under the virtual clock the wall time at start plus
-    // the virtual seconds, so headless runs measure the time they simulate.
+    // the virtual seconds, so headless runs measure the time they simulate; moved by the deploy
+    // key ClockOffsetHours (a device clock set forward or back).
     static TimePoint Now();
 
     static std::string Format(TimePoint t);

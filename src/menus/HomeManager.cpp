@@ -7,11 +7,13 @@
 #include "content/RemoteFilesData.h"
 #include "menus/AchievementItem.h"
 #include "menus/BoardManager.h"
+#include "menus/DailyGift.h"
 #include "menus/RateUs.h"
 #include "menus/SongList.h"
 #include "menus/Tips.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
+#include "platform/core/DeploySettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
@@ -39,7 +41,9 @@ void HomeManager::Update() {
 void HomeManager::Start() {
     ShowHome();
     if (groundMusic) groundMusic->PlayMusic();
-    // The daily gift offer (intro over and a gift day due) joins here with the gifts.
+    if (Configuration::instance && !Configuration::instance->IntroIsOn() &&
+        DeploySettings::GetBool("DailyGiftOnStart", true) && DailyGift::GetActiveDay() >= 0)
+        Util::ShowPopUp("DailyGift");
     RateUs::CheckAndOpenRate();
     Util::ShowPendingMessages();
 }

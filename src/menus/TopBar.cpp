@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
+#include "menus/FreeVideo.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
@@ -112,10 +113,8 @@ void TopBar::ShowShop() {
 }
 
 void TopBar::ShowFreeVideo() {
-    Util::PlayButtonSound();
     AnalyticHelper::ButtonClick(FIRE_EVENT::Button_FreeVideo);
-    // The free gifts open themselves through FreeVideo.ShowPopUp when they exist.
-    Util::ShowPopUp("FreeVideo");
+    FreeVideo::ShowPopUp();  // with the button sound, unless they are open already
 }
 
 void TopBar::ShowLeaderBoard() {

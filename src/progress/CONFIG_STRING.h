@@ -15,6 +15,7 @@ struct CONFIG_STRING {
     static constexpr const char* SelectedBall = "selected_ball";
     static constexpr const char* Themes = "themes";
     static constexpr const char* SelectedTheme = "selected_theme";  // alone, or path + it
+    static constexpr const char* ThemeChosen = "theme_chosen";      // 1 once the player picked a theme
     static constexpr const char* ThemeArray = "ThemeArray";
 
     // settings and session counters

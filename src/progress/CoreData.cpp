@@ -178,13 +178,20 @@ int CoreData::GetSelectedTheme(const std::string& songID) {
     if (Configuration::instance && Configuration::instance->forceTheme >= 0) return Configuration::instance->forceTheme;
     const std::vector<int>& order = GetThemeArray();
     std::string key = songID + CONFIG_STRING::SelectedTheme;
+    // A theme the player picked in the carousel is the theme of every song from then on.
+    if (!songID.empty() && SettingsStore::GetInt(CONFIG_STRING::ThemeChosen, 0) == 1) {
+        int chosen = SettingsStore::GetInt(CONFIG_STRING::SelectedTheme, RemoteVariables::DefaultTheme);
+        if (std::find(order.begin(), order.end(), chosen) != order.end() || order.empty()) return chosen;
+    }
     if (SettingsStore::HasKey(key)) {
         int chosen = SettingsStore::GetInt(CONFIG_STRING::SelectedTheme, RemoteVariables::DefaultTheme);
         int t = SettingsStore::GetInt(key, chosen);
         if (std::find(order.begin(), order.end(), t) != order.end() || order.empty()) return t;
         return order.front();
     }
-    if (order.empty()) return RemoteVariables::DefaultTheme;
+    // The player's own theme before any choice is the default one (always open), never a draw
+    // that could name a locked theme.
+    if (order.empty() || songID.empty()) return RemoteVariables::DefaultTheme;
     int t = order[static_cast<std::size_t>(Random::Range(0, static_cast<int>(order.size())))];
     SettingsStore::SetInt(key, t);
     return t;
@@ -194,6 +201,7 @@ void CoreData::SetSelectedTheme(int id) {
     if (id != SettingsStore::GetInt(CONFIG_STRING::SelectedTheme, RemoteVariables::DefaultTheme))
         AnalyticHelper::ChangeTheme(id + 1);
     SettingsStore::SetInt(CONFIG_STRING::SelectedTheme, id);
+    SettingsStore::SetInt(CONFIG_STRING::ThemeChosen, 1);
 }
 
 void CoreData::SetSelectedThemeBySong(const std::string& songID, bool isLocal) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/GroundMusic.h"
+#include "gameplay/ItweenShakeEffect.h"
 #include "content/LocalizedText.h"
 #include "menus/HomeManager.h"
 #include "menus/SettingList.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UiText.h"
 #include "progress/CoreData.h"
 #include "scenes/CloudScreens.h"
+#include "scenes/CollectionTabs.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/SongListScene.h"
 #include "menus/SongList.h"
@@ -67,6 +69,12 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     UiButton* gift = S::IconButton(bar->gameObject(), "FreeGift", UiArt::kOrange,
                                    UiArt::IconSprite(UiArt::Icon::Gift), {1, 0.5f}, {-170, -6}, 92);
     gift->onClick.Connect([top] { top->ShowFreeVideo(); });
+    // The hourly gift's badge; the button shakes while the gift is due.
+    UiImage* giftBadge = F::Image(bar->gameObject(), "Badge", UiArt::kRed, UiArt::Circle());
+    F::Rt(giftBadge)->SetPoint({1, 0.5f}, {-134, 30}, {30, 30});
+    giftBadge->raycastTarget = false;
+    giftBadge->gameObject()->SetActive(false);
+    gift->gameObject()->AddComponent<ItweenShakeEffect>();
     UiButton* board = S::IconButton(bar->gameObject(), "LeaderBoard", UiArt::kPurple,
                                     UiArt::IconSprite(UiArt::Icon::Trophy), {1, 0.5f}, {-62, -6}, 92);
     board->onClick.Connect([top] { top->ShowLeaderBoard(); });
@@ -319,8 +327,12 @@ void BuildHomeScene() {
     RectTransform* tabs = F::Element(root, "Tabs");
     tabs->Stretch();
     BuildHomeTab(tabs->gameObject(), home);
-    BuildListTab(tabs->gameObject(), home, HomeManager::THEMES, "ThemesTab", "THEMES");
-    BuildListTab(tabs->gameObject(), home, HomeManager::BALLS, "BallsTab", "BALLS");
+    for (auto [index, name] : {std::pair{HomeManager::THEMES, "ThemesTab"}, std::pair{HomeManager::BALLS, "BallsTab"}}) {
+        SceneObject* tab = TabArea(tabs->gameObject(), name);
+        home->contentTabs[index] = tab;
+        if (index == HomeManager::THEMES) BuildThemesTab(tab); else BuildBallsTab(tab);
+        tab->SetActive(false);
+    }
     BuildListTab(tabs->gameObject(), home, HomeManager::ACHIEVEMENTS, "AchievementsTab", "ACHIEVEMENTS");
     BuildAchievementsList(home->contentTabs[HomeManager::ACHIEVEMENTS]);
     BuildSettingsTab(tabs->gameObject(), home);

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneObject.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/CloudScreens.h"
+#include "scenes/GiftPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/RenderGallery.h"
@@ -17,6 +18,7 @@ void RegisterScenes() {
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
     RegisterCloudPopups();
+    RegisterGiftPopups();
     RegisterSongListPopups();
     RegisterAdsScreens();
     SceneManager::Register("RenderGallery", BuildRenderGallery);

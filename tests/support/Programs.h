@@ -37,8 +37,19 @@ inline std::vector<std::string> DeadAddressSettings() {
 // Runs a program with an argument vector (no shell), its output discarded (or standard output
 // written to stdoutFile, standard error to stderrFile); returns its exit code, -1 when it could
 // not run. The game binary gets the dead addresses above first.
-inline int RunProgramCode(std::vector<std::string> args, const std::string& stdoutFile = "",
+// The whole-game tests click through the home screen: the daily gift that opens over it on a
+// returning start stays away unless a test asks for it (DailyGiftOnStart=true).
+inline std::vector<std::string> WithoutDailyGift(std::vector<std::string> args) {
+    if (args.empty() || args[0] != GameBinary()) return args;
+    for (const auto& a : args)
+        if (a == "--replay" || a == "--help" || a.rfind("DailyGiftOnStart=", 0) == 0) return args;
+    args.insert(args.begin() + 1, {"--set", "DailyGiftOnStart=false"});
+    return args;
+}
+
+inline int RunProgramCode(const std::vector<std::string>& givenArgs, const std::string& stdoutFile = "",
                           const std::string& stderrFile = "") {
+    std::vector<std::string> args = WithoutDailyGift(givenArgs);
     for (std::size_t i = 0; i < args.size(); ++i)
         if (args[i] == GameBinary()) {
             auto dead = DeadAddressSettings();

@@ -1,0 +1,88 @@
+#include "menus/ThemeItem.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "content/RemoteVariables.h"
+#include "menus/HomeManager.h"
+#include "menus/ThemeList.h"
+#include "menus/TopBar.h"
+#include "menus/Util.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiText.h"
+#include "progress/CoreData.h"
+#include "services/AdsManager.h"
+
+namespace {
+void ShowAll(const std::vector<SceneObject*>& objects, bool on) {
+    for (SceneObject* o : objects)
+        if (o) o->SetActive(on);
+}
+}  // namespace
+
+void ThemeItem::OnEnable() {
+    if (CoreData::instance && CoreData::instance->IsOpenTheme(id)) {
+        UnlockTheme();
+        // Already the stored theme: only its icons (storing it again would count as a choice).
+        if (IsSelected()) ShowAll(selectedIcons, true);
+    }
+    if (priceText) priceText->SetText(std::to_string(RemoteVariables::ThemePrice));
+}
+
+bool ThemeItem::IsSelected() const {
+    return CoreData::instance && CoreData::instance->GetSelectedTheme("") == id;
+}
+
+void ThemeItem::UnlockTheme() {
+    ShowAll(lockedIcons, false);
+    if (CoreData::instance) CoreData::instance->SetOpenTheme(id, true);
+    status = THEME_STATUS::OPENED;
+}
+
+void ThemeItem::SelectTheme(bool sound) {
+    if (sound && SoundManager::instance) SoundManager::instance->PlaySelect();
+    if (ThemeList::instance) ThemeList::instance->UnSelectTheme();
+    ShowAll(selectedIcons, true);
+    if (CoreData::instance) CoreData::instance->SetSelectedTheme(id);
+}
+
+void ThemeItem::UnSelect() { ShowAll(selectedIcons, false); }
+
+void ThemeItem::Active() {
+    if (status == THEME_STATUS::LOCKED) return;
+    if (!IsSelected()) {
+        SelectTheme(true);
+        return;
+    }
+    if (HomeManager::instance) HomeManager::instance->ShowHome();
+    Util::PlayButtonSound();
+}
+
+void ThemeItem::PayDiamonds() {
+    if (!CoreData::instance) return;
+    Util::PlayButtonSound();
+    const int price = RemoteVariables::ThemePrice;
+    const int have = CoreData::instance->GetDiamonds();
+    if (have < price) {
+        Util::ShowNeedMore(price - have);
+        return;
+    }
+    TopBar::UpdateDiamond(-price, Income_Type::NONE);
+    if (SoundManager::instance) SoundManager::instance->PlayBuy();
+    UnlockTheme();
+    SelectTheme(true);
+    Log::Line("ThemeItem.PayDiamonds id:" + std::to_string(id));
+}
+
+void ThemeItem::PlayVideo() {
+    Util::PlayButtonSound();
+    if (AdsManager::instance) AdsManager::instance->ShowRewardAds(VIDEOREWARD::UNLOCKTHEME, nullptr, true);
+}
+
+void ThemeItem::SetColor(float alpha) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    for (UiGraphic* g : graphics)
+        if (g) g->SetRendererAlpha(alpha);
+}

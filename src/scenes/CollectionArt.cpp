@@ -1,0 +1,124 @@
+#include "scenes/CollectionArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/render/TextureGenerator.h"
+#include "progress/BallSkins.h"
+#include "scenes/ThemeLook.h"
+
+namespace {
+Color Scale(const Color& c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
+Color Alpha(Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+// A lit sphere: diffuse light from the upper left, a rim of the glow colour, a white highlight.
+void DrawBall(Picture& pic, float cx, float cy, float r, const Color& body, const Color& glow) {
+    const float lx = -0.45f, ly = -0.55f, lz = 0.70f;  // picture y runs down
+    for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+        for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+            if (x < 0 || y < 0 || x >= pic.width() || y >= pic.height()) continue;
+            float nx = (x + 0.5f - cx) / r, ny = (y + 0.5f - cy) / r;
+            float d2 = nx * nx + ny * ny;
+            if (d2 > 1.04f) continue;
+            float nz = std::sqrt(std::max(0.0f, 1 - d2));
+            float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+            float rim = std::pow(1 - nz, 3.0f);
+            Color c = Scale(body, 0.38f + 0.75f * diffuse);
+            c = Color::Lerp(c, glow, rim * 0.6f);
+            float spec = std::pow(std::max(0.0f, nx * lx + ny * ly + nz * lz), 40.0f);
+            c = Color::Lerp(c, {1, 1, 1, 1}, spec * 0.85f);
+            c.a = std::clamp((1.0f - std::sqrt(d2)) * r + 0.5f, 0.0f, 1.0f);
+            pic.Blend(x, y, c);
+        }
+}
+
+template <typename Make>
+PicturePtr Cached(std::map<int, PicturePtr>& cache, int key, Make make) {
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    return cache[key] = make();
+}
+}  // namespace
+
+PicturePtr CollectionArt::BallIcon(int ball) {
+    static std::map<int, PicturePtr> cache;
+    const auto& skins = BallSkins::All();
+    ball = (ball >= 0 && ball < static_cast<int>(skins.size())) ? ball : 0;
+    return Cached(cache, ball, [&] {
+        const BallSkins::Skin& skin = skins[static_cast<std::size_t>(ball)];
+        constexpr int n = 160;
+        auto pic = std::make_shared<Picture>(n, n);
+        const Color head = skin.trail.Evaluate(0);
+        // The glow the ball carries in play, then its trail fading away behind it (down left).
+        TextureGenerator::DrawSoftCircle(*pic, n * 0.56f, n * 0.44f, n * 0.42f, Alpha(head, 0.35f), 0);
+        for (int i = 10; i >= 1; --i) {
+            float t = i / 10.0f;
+            Color c = skin.trail.Evaluate(t);
+            c.a *= 0.8f * (1 - t) + 0.1f;
+            TextureGenerator::DrawSoftCircle(*pic, n * (0.56f - 0.36f * t), n * (0.44f + 0.36f * t),
+                                             n * (0.22f - 0.14f * t), c, 0.5f);
+        }
+        DrawBall(*pic, n * 0.56f, n * 0.44f, n * 0.25f, skin.body, head);
+        return pic;
+    });
+}
+
+PicturePtr CollectionArt::ThemeCard(int theme) {
+    static std::map<int, PicturePtr> cache;
+    theme = std::clamp(theme, 0, ThemeLook::kThemes - 1);
+    return Cached(cache, theme, [&] {
+        constexpr int w = 240, h = 360;
+        auto pic = std::make_shared<Picture>(w, h);
+        PicturePtr sky = ThemeLook::Background(theme, 0);
+        const std::vector<Color>& colors = ThemeLook::Colors(theme);
+        // The sky: the theme's first background, cropped to the card's shape.
+        const float k = sky ? std::max(static_cast<float>(sky->width()) / w, static_cast<float>(sky->height()) / h) : 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Color c{0.1f, 0.1f, 0.2f, 1};
+                if (sky) {
+                    int sx = static_cast<int>(sky->width() / 2.0f + (x - w / 2.0f) * k);
+                    int sy = static_cast<int>(sky->height() / 2.0f + (y - h / 2.0f) * k);
+                    c = sky->Get(std::clamp(sx, 0, sky->width() - 1), std::clamp(sy, 0, sky->height() - 1));
+                }
+                c.a = 1;
+                pic->Set(x, y, c);
+            }
+        // The track: tiles in the theme's colours, nearer ones larger, toward a horizon at 40 %.
+        const float horizon = h * 0.40f;
+        for (int i = 7; i >= 0; --i) {
+            float depth = 1.0f / (1 + i * 0.55f);
+            float cy = horizon + (h * 0.92f - horizon) * depth;
+            float tw = 120 * depth, th = 34 * depth;
+            float cx = w / 2.0f + std::sin(i * 1.7f + theme) * 40 * depth * (i > 0);
+            Color tile = colors.empty() ? Color{1, 1, 1, 1} : colors[static_cast<std::size_t>(i) % colors.size()];
+            for (int y = static_cast<int>(cy - th / 2); y < static_cast<int>(cy + th / 2); ++y)
+                for (int x = static_cast<int>(cx - tw / 2); x < static_cast<int>(cx + tw / 2); ++x) {
+                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                    float edge = std::min({x - (cx - tw / 2), (cx + tw / 2) - x, y - (cy - th / 2), (cy + th / 2) - y});
+                    Color c = edge < 2.5f * depth + 1 ? Color::Lerp(tile, {1, 1, 1, 1}, 0.55f) : tile;
+                    c.a = 0.95f;
+                    pic->Blend(x, y, c);
+                }
+        }
+        // The ball over the nearest tile, in the trail glow of play.
+        TextureGenerator::DrawSoftCircle(*pic, w / 2.0f, h * 0.72f, 34, {1, 1, 1, 0.35f}, 0);
+        DrawBall(*pic, w / 2.0f, h * 0.72f, 17, {1, 1, 1, 1}, colors.empty() ? Color{1, 1, 1, 1} : colors[0]);
+        // Rounded corners, as the cards of the menus.
+        const float r = 18;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float dx = std::max({r - x - 0.5f, x + 0.5f - (w - r), 0.0f});
+                float dy = std::max({r - y - 0.5f, y + 0.5f - (h - r), 0.0f});
+                float d = std::hypot(dx, dy);
+                if (d <= r - 1) continue;
+                Color c = pic->Get(x, y);
+                c.a *= std::clamp(r - d, 0.0f, 1.0f);
+                pic->Set(x, y, c);
+            }
+        return pic;
+    });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The popup templates "Prefabs/DailyGift" and "Prefabs/FreeVideo".
+void RegisterGiftPopups();
