@@ -3,7 +3,7 @@
 # default renderer, at the sizes given (default 540x960 and 1080x1920). Frame times are the
 # intervals between frame starts, taken from the run's input recording (--record-input keeps each
 # frame's duration); frames before the run starts (loading) are left out.
-#   bench/frame-pacing.sh [SECONDS] [WxH ...]
+#   bench/frame-pacing.sh [SECONDS] [WxH ...]     (NICE=-10: the game ahead of other work)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
@@ -19,12 +19,12 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 for size in "${sizes[@]}"; do
     rm -rf "$out/data-$size"
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=":$display" build/release/beatbounce \
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=":$display" nice -n "${NICE:-0}" build/release/beatbounce \
         --data-dir "$out/data-$size" --size "$size" --seconds "$((seconds + 8))" \
         --song assets/notaderepudio.mp3 --bpm 124 --start 0.6 --autoplay \
         --record-input "$out/input-$size.jsonl" 2> "$out/stderr-$size.txt" || true
     python3 - "$out/input-$size.jsonl" "$size" "$seconds" <<'PY'
-import json, statistics, sys
+import json, sys
 path, size, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
 frames, started, dt = [], False, None
 for line in open(path):
@@ -46,7 +46,7 @@ for (f, d), nxt in zip(frames, frames[1:] + [(frames[-1][0] + 1, None)]):
         times.append(d * 1000)
         total += d
 times.sort()
-budget = statistics.median(times)
+budget = 1000 / 60  # the display's 60 Hz (Xvfb)
 over = sum(t > 2 * budget for t in times)
 print(f"{size}: {len(times)} frames over {total:.0f} s, p50 {times[len(times) // 2]:.2f} ms, "
       f"p99 {times[int(len(times) * 0.99)]:.2f} ms, max {times[-1]:.2f} ms, "

@@ -197,7 +197,10 @@ int App::Run(const CommandLine& cl) {
         }
         SettingsStore::Open(Files::DataPath("prefs.db"));
         // Holding the store means no other copy writes here: what a killed run left can go.
-        if (SettingsStore::IsOpen()) Files::RemoveTemporaries(Files::DataDir());
+        if (SettingsStore::IsOpen()) {
+            Files::RemoveTemporaries(Files::DataDir());
+            Files::RemoveTemporaries(Files::CacheDir());
+        }
         AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
         EncryptedStore::Open(Files::DataDir());
         WebRequests::Init();

@@ -1,3 +1,4 @@
+#include "gameplay/ThemeTraits.h"
 #include "gameplay/PlatformJoker.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ void PlatformJoker::FlyEffect() {
     flyTime = 1;
     flyEndPosition = transform().localPosition;
     Vector3 p = flyEndPosition;
-    if (themeId == 77)
+    if (ThemeTraits::Of(themeId).tilesRiseFromBelow)
         p.y -= 10;
     else
         p.z += 50;
@@ -75,9 +76,10 @@ void PlatformJoker::Update() {
     float dt = Time::deltaTime;
     Transform& tr = transform();
     if (flyTime > 0) {
-        flyTime -= dt * (themeId == 77 ? 3.0f : 5.0f);
+        const bool below = ThemeTraits::Of(themeId).tilesRiseFromBelow;
+        flyTime -= dt * (below ? 3.0f : 5.0f);
         float c = FlyCurve().Evaluate(flyTime);
-        tr.localPosition = themeId == 77 ? flyEndPosition + Vector3{0, -10, 0} * c : flyEndPosition + Vector3{0, 0, 40} * c;
+        tr.localPosition = below ? flyEndPosition + Vector3{0, -10, 0} * c : flyEndPosition + Vector3{0, 0, 40} * c;
         return;
     }
     if (flyTime < 0) {

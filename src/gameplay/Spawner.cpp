@@ -16,6 +16,8 @@
 #include "gameplay/GameController.h"
 #include "gameplay/LineBreak.h"
 #include "gameplay/PlatformJoker.h"
+#include "gameplay/ThemeTraits.h"
+#include "gameplay/TrackLayout.h"
 #include "gameplay/Physics2.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
@@ -48,7 +50,7 @@ void Spawner::Awake() {
         song = CoreData::instance->GetCurrentSong();
         if (song) themeId = CoreData::instance->GetSelectedTheme(song->path);
     }
-    blockTotal = RemoteVariables::Block_Total + ((themeId == 6 || themeId == 7) ? 1 : 0);
+    blockTotal = RemoteVariables::Block_Total + (ThemeTraits::Of(themeId).extraTile ? 1 : 0);
     cloneTotal = 2 * blockTotal + 2;
     if (song) {
         bmp = song->bmp;
@@ -110,7 +112,7 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.hitShadow = b.sq->Find("HitShadow");
     }
     if (SceneObject* t = tile->Find("Text")) b.text = t->GetComponent<LineBreak>();
-    if (SceneObject* paint = (themeId == 7 && b.sq) ? b.sq->Find("Obj/Color") : b.sq) {
+    if (SceneObject* paint = (ThemeTraits::Of(themeId).outlinedTile && b.sq) ? b.sq->Find("Obj/Color") : b.sq) {
         std::vector<MeshRenderer*> rs;
         paint->GetComponentsInChildren(rs, true);
         for (MeshRenderer* r : rs)
@@ -128,7 +130,7 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.animator = nullptr;
         if (SceneObject* t = tile->Find("Text")) SceneObject::Destroy(t);
         b.text = nullptr;
-        if (themeId == 7)
+        if (ThemeTraits::Of(themeId).outlinedTile)
             if (SceneObject* stroke = b.sq ? b.sq->Find("Obj/Stroke") : nullptr) stroke->SetActive(false);
         cloneList.push_back(b);
     } else {
@@ -144,10 +146,7 @@ Block& Spawner::GetBlockByName(const std::string& name) {
     return blockList[0];
 }
 
-int Spawner::SectionNumber() const {
-    int interval = RemoteVariables::Distance_Interval;
-    return interval == 0 ? 0 : spawnCount / interval;
-}
+int Spawner::SectionNumber() const { return TrackLayout::Section(spawnCount); }
 
 std::vector<float> Spawner::GetMapPositions() const {
     std::vector<float> table;
@@ -157,31 +156,9 @@ std::vector<float> Spawner::GetMapPositions() const {
 
 // Into a kept buffer: spawning runs on landing frames, which must not allocate.
 void Spawner::FillMapPositions(std::vector<float>& out) const {
-    int s = SectionNumber();
-    float mn = 0, mx = 0;
-    const RemoteVariables::Float2* pair = nullptr;
-    if (s > 2 || EndlessCount() >= 1)
-        pair = &RemoteVariables::Distance_MinMax4;
-    else if (s == 2)
-        pair = &RemoteVariables::Distance_MinMax3;
-    else if (s == 1)
-        pair = &RemoteVariables::Distance_MinMax2;
-    else if (s == 0)
-        pair = &RemoteVariables::Distance_MinMax1;
-    if (pair) {
-        mn = (*pair)[0];
-        mx = (*pair)[1];
-    }
-    if (gamePlay != GAME_PLAY::NORMAL) {
-        float m = mx <= RemoteVariables::Block_MaxSize ? RemoteVariables::Block_MaxSize + 0.1f : mx;
-        out.assign({-m, 0, m});
-        return;
-    }
-    float d = mx - mn;
-    out.assign({0, mn, mn + 0.2f * d, mn + 0.4f * d, mn + 0.6f * d, mn + 0.8f * d, mx, mx, mx, mx, mx, mx, mx, mx});
+    TrackLayout::Positions(SectionNumber(), EndlessCount(), gamePlay, out);
 }
 
-// An open catalogue song: the player's own imported songs are never counted as one.
 bool Spawner::IsOpenSong() const {
     return song && song->type == ToName(SONGTYPE::OPEN) &&
            !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path));
@@ -191,101 +168,61 @@ void Spawner::spawn(Block& tile) {
     try {
         FillMapPositions(mapPositions_);
         const std::vector<float>& table = mapPositions_;
-        int n = static_cast<int>(table.size());
         float y = tile.obj->transform().localPosition.y;
-        spawnCount += 1;
-        int k = spawnCount;
-        tile.number = k;
-        float z = RemoteVariables::Block_Span * static_cast<float>(k);
+        TrackLayout::Run run{spawnCount, prevPosX, showedEndlessModeText, bestScore, endlessMode};
+        TrackLayout::Where where{gamePlay, IsOpenSong(), EndlessCount(), static_cast<int>(blockList.size()),
+                                 tile.text != nullptr};
+        const TrackLayout::Tile t = TrackLayout::Place(run, table, where);
+        spawnCount = run.spawnCount;
+        prevPosX = run.prevPosX;
+        showedEndlessModeText = run.showedEndlessModeText;
+        bestScore = run.bestScore;
+        tile.number = t.number;
 
-        float x = 0;
-        if (k > 2) {
-            int i = k == 3 ? Random::Range(n - 2, n) : Random::Range(0, n);
-            if (prevPosX > 0 && table[i] > 0)
-                x = Random::Range(0, 8) != 0 ? -table[i] : table[i];
-            else
-                x = table[i];
-            prevPosX = x;
-        }
-        int dir = Random::Range(0, 2);
-
-        bool moving = false;
-        if (!IsOpenSong() && gamePlay == GAME_PLAY::NORMAL) {
-            bool rule = Random::Range(0, 10) == 0 && k > RemoteVariables::UpSpeedScore;
-            if (EndlessCount() > 0)
-                moving = rule;
-            else if (RemoteVariables::Block_EndlessMovingOnly == 0)
-                moving = rule;
-        }
-
-        bool textTile = false;
-        if (k > static_cast<int>(blockList.size()) && tile.text) {
-            if (endlessMode && !showedEndlessModeText) {
-                tile.text->SetText("ENDLESS MODE");
-                showedEndlessModeText = true;
-                textTile = true;
-                if (k == bestScore) bestScore += 1;
-            } else if (k == bestScore) {
-                tile.text->SetText("NEW HIGHSCORE");
-                textTile = true;
-            }
-        }
-        if (textTile) {
+        if (t.label != TrackLayout::Label::None) {
+            tile.text->SetText(t.label == TrackLayout::Label::EndlessMode ? "ENDLESS MODE" : "NEW HIGHSCORE");
             tile.text->gameObject()->SetActive(true);
-            if (themeId == 6 || themeId == 7)
+            if (ThemeTraits::Of(themeId).labelAboveTile)
                 tile.text->transform().localPosition = textPosition;
             else if (tile.sq)
                 tile.sq->transform().localScale = scaleTextSize;
             if (tile.anim) tile.anim->SetActive(false);
-            tile.obj->transform().localPosition = {0, y, z};
-            moving = false;
-            x = 0;
-            if (EventLog::IsOpen()) EventLog::Write("label", {{"text", tile.text->text}, {"tile", k}});
+            if (EventLog::IsOpen()) EventLog::Write("label", {{"text", tile.text->text}, {"tile", t.number}});
         } else {
             ClearText(tile);
-            tile.obj->transform().localPosition = {x, y, z};
         }
+        tile.obj->transform().localPosition = {t.x, y, t.z};
 
-        if (k <= static_cast<int>(blockList.size())) {
-            if (diamond) diamond->SetActive(false);
-        } else if (!textTile && diamond && !diamond->activeSelf()) {
-            int w = static_cast<int>(BallTimeScale() * static_cast<float>(RemoteVariables::DiamondsRate));
-            if (Random::Range(0, w) == 1) {
+        switch (TrackLayout::DiamondFor(t, static_cast<int>(blockList.size()), diamond && !diamond->activeSelf(),
+                                        BallTimeScale())) {
+            case TrackLayout::Diamond::Hide:
+                if (diamond) diamond->SetActive(false);
+                break;
+            case TrackLayout::Diamond::Place: {
                 diamond->SetActive(true);
                 Vector3 local = diamond->transform().localPosition;
                 diamond->SetParent(tile.obj);
                 diamond->transform().localPosition = local;
+                break;
             }
+            case TrackLayout::Diamond::Leave: break;
         }
 
         if (!tile.ma.empty()) tile.SetColor(blockColor);
-        if (tile.pj) tile.pj->Moving(moving, dir == 0, gamePlay != GAME_PLAY::NORMAL);
+        if (tile.pj) tile.pj->Moving(t.moving, t.forward, gamePlay != GAME_PLAY::NORMAL);
 
-        if (!textTile && gamePlay != GAME_PLAY::NORMAL) {
-            auto place = [&](float px) {
-                for (Block& c : cloneList) {
-                    if (c.obj->activeSelf()) continue;
-                    c.obj->transform().localPosition = {px, y, z};
-                    c.obj->SetActive(true);
-                    if (c.pj) {
-                        c.pj->Moving(moving, dir == 0, true);
-                        c.pj->FlyEffect();
-                    }
-                    return;
+        TrackLayout::Decoys decoys;
+        const int count = TrackLayout::DecoysFor(t, gamePlay, table, decoys);
+        for (int d = 0; d < count; ++d) {
+            for (Block& c : cloneList) {
+                if (c.obj->activeSelf()) continue;
+                c.obj->transform().localPosition = {decoys[d], y, t.z};
+                c.obj->SetActive(true);
+                if (c.pj) {
+                    c.pj->Moving(t.moving, t.forward, true);
+                    c.pj->FlyEffect();
                 }
-            };
-            if (gamePlay == GAME_PLAY::GRID3) {
-                for (float p : table)
-                    if (!Near(p, x)) place(p);
-            } else {
-                int g = 0;
-                for (int i = 0; i < n; ++i)
-                    if (Near(table[i], x)) {
-                        g = i;
-                        break;
-                    }
-                float p = (g == 0 || g == 2) ? table[1] : (Random::Range(0, 2) == 0 ? table[0] : table[2]);
-                place(p);
+                break;
             }
         }
 
@@ -402,7 +339,7 @@ void Spawner::onGame() {
         int k = spawnCount;
         int interval = RemoteVariables::Distance_Interval;
         int rest = interval == 0 ? k - blockTotal : (k - blockTotal) % interval;
-        if (!onTransition && k > blockTotal && rest == 0 && themeId != 6) SwitchBackGround();
+        if (!onTransition && k > blockTotal && rest == 0 && !ThemeTraits::Of(themeId).keepsBackground) SwitchBackGround();
     }
     if (Music() && Music()->_musicSource &&
         static_cast<int>(Music()->GetPosition()) == parts[4])
@@ -442,7 +379,7 @@ void Spawner::Hit(Block& tile, int perfectCount) {
     if (tile.sq && tile.sq->transform().localScale.x > 10 && SoundManager::instance)
         SoundManager::instance->PlaySingleSound(SoundManager::instance->checkPoint);
     // The song-progress bar belongs to the UI hub.
-    if (tile.text && tile.text->gameObject()->activeSelf() && (themeId == 6 || themeId == 7)) tile.text->StartHide();
+    if (tile.text && tile.text->gameObject()->activeSelf() && ThemeTraits::Of(themeId).labelAboveTile) tile.text->StartHide();
     float tz = tile.obj->transform().position().z;
     for (Block& c : cloneList)
         if (c.obj->activeSelf() && Near(c.obj->transform().position().z, tz)) HideClone(c);
@@ -467,7 +404,8 @@ void Spawner::Hit(Block& tile, int perfectCount) {
         if (auto* sr = tile.topFire->GetComponent<SpriteRenderer>())
             sr->color = {fireColor.r, fireColor.g, fireColor.b, endless ? 0.7f : 0.3f};
     }
-    float f = endless ? (themeId == 7 ? 0.9f : 0.7f) : (themeId == 7 ? 0.45f : 0.22f);
+    const ThemeTraits& traits = ThemeTraits::Of(themeId);
+    float f = endless ? traits.hitDarkenEndless : traits.hitDarken;
     tile.SetColor(Color::Lerp(tile.GetColor(), Color{0, 0, 0, 1}, f));
     burnPosition = tz;
     if (tile.pj) tile.pj->SinkEffect();
@@ -526,7 +464,7 @@ TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
     for (;;) {
         if (t >= 0.3f) break;
         t += Time::deltaTime;
-        if (themeId == 0)
+        if (ThemeTraits::Of(themeId).decoysDrop)
             decoy->transform().localPosition.y -= 40 * Time::deltaTime;
         else
             decoy->transform().localPosition.z -= 30 * Time::deltaTime;
@@ -539,7 +477,7 @@ TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
 
 void Spawner::ResetColorScheme() {
     int n = static_cast<int>(bgsIm.size());
-    currentBg = (n > 0 && (themeId == 0 || themeId == 7)) ? Random::Range(0, n) : 0;
+    currentBg = (n > 0 && ThemeTraits::Of(themeId).randomFirstBackground) ? Random::Range(0, n) : 0;
     if (bgCoroutine) StopCoroutine(bgCoroutine);
     bgCoroutine = 0;
     onTransition = false;
@@ -558,7 +496,7 @@ void Spawner::ResetScenery() {
         if (cloneTrees) SceneObject::Destroy(cloneTrees);
         cloneTrees = makeTrees();
         colorySprites.clear();
-        if ((themeId == 4 || themeId == 5) && cloneTrees && cloneTrees->childCount() >= 2) {
+        if (ThemeTraits::Of(themeId).tintedScenery && cloneTrees && cloneTrees->childCount() >= 2) {
             SceneObject* a = cloneTrees->child(0);
             SceneObject* b = cloneTrees->child(1);
             for (std::size_t i = 0; i < a->childCount() && i < b->childCount(); ++i) {
@@ -601,7 +539,7 @@ TimedTask Spawner::BackgroundTransition(int current, int next) {
     bool tiles = current < static_cast<int>(colors.size()) && next < static_cast<int>(colors.size());
     bool tint = !colorSub.empty() && current < static_cast<int>(colorSub.size()) &&
                 next < static_cast<int>(colorSub.size());
-    float decoyDark = themeId == 7 ? 0 : 0.3f;
+    float decoyDark = ThemeTraits::Of(themeId).decoyDarken;
     float t = 0;
     while (t < kBackgroundFade) {
         t += Time::deltaTime;

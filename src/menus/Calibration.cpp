@@ -86,12 +86,18 @@ void Calibration::Retry() {
 }
 
 void Calibration::Tap(double moment) {
-    if (running_) pending_.push_back(moment);
+    if (!running_) return;
+    pending_.push_back(moment);
+    tapFrame_ = Time::frameCount;
 }
 
 void Calibration::Update() {
     if (!running_ || closing()) return;
-    if (Input::AnyKeyDown()) Tap(Input::KeyDownTime());
+    if (Input::AnyKeyDown()) {
+        // A key may also hold the pointer down as a finger: one tap, at the key's own moment.
+        if (tapFrame_ == Time::frameCount && !pending_.empty()) pending_.pop_back();
+        Tap(Input::KeyDownTime());
+    }
     if (!click_) return;
     // Read every frame: the output keeps its heard position steady between reads, and a loop
     // read only now and then could look as if it had stood still.

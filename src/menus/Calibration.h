@@ -55,6 +55,7 @@ private:
     std::vector<double> offsets_;
     std::optional<LatencyCalibration::Result> result_;
     bool running_ = false;
+    long long tapFrame_ = -1;  // the frame of the last tap
     bool saved_ = false;
     bool musicWasOn_ = false;
 };

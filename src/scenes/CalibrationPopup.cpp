@@ -80,6 +80,8 @@ SceneObject* BuildCalibration(SceneObject* parent) {
     p->saveButton = save;
     UiButton* reset = S::Button(w, "CalibrateReset", UiArt::kPurple, "RESET", {0.5f, 0}, {205, 90}, {190, 100}, 36);
     reset->onClick.Connect([p] { p->Reset(); });
+    // Every key is a tap here: no focus ring takes Space or Enter to press a button instead.
+    for (UiButton* b : {tap, close, retry, save, reset}) b->focusable = false;
     return p->gameObject();
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "scenes/HomeScene.h"
 
+#include "platform/ads/BannerRoom.h"
+
 #include <string>
 
 #include "audio/GroundMusic.h"
@@ -242,6 +244,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
     bar->pivot = {0.5f, 0};
     bar->sizeDelta = {0, kBottomBar};
     bar->anchoredPosition = {0, 0};
+    bar->gameObject()->AddComponent<BannerRoom>()->mode = BannerRoom::Mode::Lift;
     UiImage* panel = F::Image(bar->gameObject(), "Panel", {0.07f, 0.06f, 0.2f, 0.88f});
     F::Rt(panel)->Stretch();
     UiImage* edge = F::Image(bar->gameObject(), "Edge", {1, 1, 1, 0.12f});
@@ -326,6 +329,8 @@ void BuildHomeScene() {
 
     RectTransform* tabs = F::Element(root, "Tabs");
     tabs->Stretch();
+    // A banner at the bottom never covers the tabs' content or their buttons.
+    tabs->gameObject()->AddComponent<BannerRoom>()->mode = BannerRoom::Mode::Fit;
     BuildHomeTab(tabs->gameObject(), home);
     for (auto [index, name] : {std::pair{HomeManager::THEMES, "ThemesTab"}, std::pair{HomeManager::BALLS, "BallsTab"}}) {
         SceneObject* tab = TabArea(tabs->gameObject(), name);

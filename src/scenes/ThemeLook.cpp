@@ -12,6 +12,7 @@
 #include <string>
 
 #include "progress/BallSkins.h"
+#include "gameplay/ThemeTraits.h"
 #include "gameplay/Follow.h"
 #include "gameplay/HitShadowAnim.h"
 #include "gameplay/Physics2.h"
@@ -380,7 +381,7 @@ PicturePtr ThemeLook::Disk(int theme) {
 void ThemeLook::DressTile(int theme, SceneObject* sq) {
     const Color c = Colors(theme)[0];
     auto glowRect = Shared("tileRim", [] { return TextureGenerator::RoundedRect(64, 84, 10, {1, 1, 1, 0}, 4, {1, 1, 1, 1}); });
-    if (theme == 7) {
+    if (ThemeTraits::Of(theme).outlinedTile) {
         // The square itself is not drawn: a filled body and a neon outline on top.
         SceneObject* body = sq->Find("Obj/Color");
         SceneObject* stroke = sq->Find("Obj/Stroke");
@@ -463,7 +464,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     sp->burnedEffect = MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36);
     sp->burnedEffect->gameObject()->SetActive(false);
 
-    if (theme == 4 || theme == 5) {
+    if (ThemeTraits::Of(theme).tintedScenery) {
         // A glow over the horizon in the scenery's tint, and two rows of trees beside the track
         // kept at a fixed distance ahead of the camera.
         SceneObject* haze = SceneObject::Create("Haze");

@@ -24,7 +24,7 @@ public:
     // "ThemeDisk/<theme>": the round card of the theme.
     static PicturePtr Disk(int theme);
 
-    // The surface of a tile ("Square" and, in theme 7, its "Obj/Color" and "Obj/Stroke").
+    // The surface of a tile ("Square" and, for an outlined tile, its "Obj/Color" and "Obj/Stroke").
     static void DressTile(int theme, SceneObject* square);
     // Everything else of a built play scene.
     static void DressScene(int theme, Spawner* spawner, SceneObject* ball, SceneObject* camera);

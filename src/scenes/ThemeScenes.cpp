@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/ThemeTraits.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/Ball.h"
 #include "gameplay/Colletor.h"
@@ -49,7 +50,7 @@ SceneObject* MakeThemeTile(int theme) {
     SceneObject::Create("PS", sq)->SetActive(false);
     SceneObject::Create("TOP-FIRE", sq)->SetActive(false);
     SceneObject::Create("HitShadow", sq)->SetActive(false);
-    if (theme == 6 || theme == 7) {
+    if (ThemeTraits::Of(theme).outlinedTile) {
         SceneObject* obj = SceneObject::Create("Obj", sq);
         SceneObject::Create("Color", obj);
         SceneObject::Create("Stroke", obj);

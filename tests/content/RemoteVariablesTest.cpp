@@ -26,6 +26,16 @@ protected:
         return rv;
     }
     void RunSeconds(double s) { Engine::RunFrames(static_cast<int>(s * 60 + 0.5)); }
+    // Runs frames until a fetched document has made the condition true; the real-time limit only
+    // guards against a hung test.
+    template <typename Pred>
+    static void RunUntilFetched(Pred&& done) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            Engine::RunFrame();
+            WebRequests::WaitForActivity(20);
+        }
+    }
 };
 
 TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAfterThreeSecondsAndStoresIt) {
@@ -71,11 +81,7 @@ TEST_F(RemoteVariablesTest, RemoteValuesArrivingAfterTheFallbackReplaceTheDefaul
     ASSERT_EQ(RemoteVariables::MaxContinue, 1);
 
     RemoteSettings::Init(server.Url("/remote.json"));
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (RemoteVariables::MaxContinue == 1 && std::chrono::steady_clock::now() < limit) {
-        Engine::RunFrame();
-        WebRequests::WaitForActivity(20);
-    }
+    RunUntilFetched([&] { return RemoteVariables::MaxContinue != 1; });
     EXPECT_EQ(RemoteVariables::MaxContinue, 3);
     EXPECT_EQ(SettingsStore::GetInt("ContinueMax", -1), 3);
     EXPECT_EQ(RemoteVariables::Distance_MinMax2, (RemoteVariables::Float2{3, 7}));
@@ -97,11 +103,7 @@ TEST_F(RemoteVariablesTest, OnlyWebAddressesAreTakenFromTheDocument) {
     SettingsStore::SetString("DataPath", "gopher://stored.example/");  // left by an earlier version
     StartRegistry();
     RemoteSettings::Init(server.Url("/remote.json"));
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (RemoteVariables::MaxContinue != 2 && std::chrono::steady_clock::now() < limit) {
-        Engine::RunFrame();
-        WebRequests::WaitForActivity(20);
-    }
+    RunUntilFetched([&] { return RemoteVariables::MaxContinue == 2; });
     ASSERT_EQ(RemoteVariables::MaxContinue, 2);
     EXPECT_EQ(RemoteVariables::ConfigPath, "file:///opt/beatbounce/songconfig.json");
     EXPECT_EQ(RemoteVariables::DataPath, "http://cdn.example/songs/");
@@ -233,11 +235,7 @@ TEST_F(RemoteVariablesTest, RemoteValuesOutsideTheirRangeAreRefusedAndThePreviou
     server.Text("/remote.json", doc.dump(), 200, "application/json");
     auto* rv = StartRegistry();
     RemoteSettings::Init(server.Url("/remote.json"));
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!RemoteSettings::HasKey("Block_Total") && std::chrono::steady_clock::now() < limit) {
-        Engine::RunFrame();
-        WebRequests::WaitForActivity(20);
-    }
+    RunUntilFetched([&] { return RemoteSettings::HasKey("Block_Total"); });
     ASSERT_TRUE(RemoteSettings::HasKey("Block_Total"));
     Log::StartCapture();
     rv->HandleRemoteUpdate();
@@ -330,11 +328,7 @@ TEST_F(RemoteVariablesTest, CommandLineTuningValuesOverrideForTheRunWithoutBeing
     server.Text("/remote.json", R"({"ContinueMax": "3", "JumpHeight": "6"})", 200, "application/json");
     RemoteSettings::Init(server.Url("/remote.json"));
     StartRegistry();
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (SettingsStore::GetInt("ContinueMax", -1) != 3 && std::chrono::steady_clock::now() < limit) {
-        Engine::RunFrame();
-        WebRequests::WaitForActivity(20);
-    }
+    RunUntilFetched([&] { return SettingsStore::GetInt("ContinueMax", -1) == 3; });
     EXPECT_FLOAT_EQ(RemoteVariables::JumpHeight, 7.5f);
     EXPECT_EQ(RemoteVariables::MaxContinue, 4);
     EXPECT_EQ(RemoteVariables::Distance_MinMax1, (RemoteVariables::Float2{2, 6}));
@@ -355,11 +349,7 @@ TEST_F(RemoteVariablesTest, DocumentArrivingAfterAnApplyBeforeStartIsStillApplie
     ASSERT_EQ(RemoteVariables::MaxContinue, 1);
     Engine::RunFrame();  // Start
     RemoteSettings::Init(server.Url("/remote.json"));
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (RemoteVariables::MaxContinue == 1 && std::chrono::steady_clock::now() < limit) {
-        Engine::RunFrame();
-        WebRequests::WaitForActivity(20);
-    }
+    RunUntilFetched([&] { return RemoteVariables::MaxContinue != 1; });
     EXPECT_EQ(RemoteVariables::MaxContinue, 3);
 }
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(SongFolderTest, TheLongestAcceptedNameIsSaved) {
 // earlier versions) and of the song folder. Files that only look alike stay.
 TEST_F(SongFolderTest, LeftoverTemporariesAreRemovedAtStart) {
     const char* leftovers[] = {".tmp-a1B2c3", "songconfig.json.tmp4242", "songs/.tmp-zzzzzz",
-                               "songs/a.mp3.tmp77"};
+                               "songs/a.mp3.tmp77", "cache/.tmp-q9Q9q9"};
     const char* kept[] = {"notes.tmp", "x.tmpfile", ".tmp-toolongname", "songs/keep.mp3"};
     for (const char* f : leftovers) ASSERT_TRUE(Files::WriteWhole(data_.File(f), "half"));
     for (const char* f : kept) ASSERT_TRUE(Files::WriteWhole(data_.File(f), "whole"));

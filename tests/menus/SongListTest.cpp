@@ -7,6 +7,7 @@
 #include "content/LocalizationManager.h"
 #include "gameplay/BackKey.h"
 #include "menus/DiskAnim.h"
+#include "menus/FileSelector.h"
 #include "menus/HomeManager.h"
 #include "menus/MenuTestBase.h"
 #include "menus/MessagePopup.h"
@@ -24,6 +25,7 @@
 #include "scenes/HomeScene.h"
 #include "scenes/ShellPopups.h"
 #include "scenes/SongListScene.h"
+#include "services/AdsManager.h"
 
 namespace {
 
@@ -296,7 +298,7 @@ TEST_F(SongListTest, RemovingAnOwnSongForgetsItsScoresAndTheNextOfferIsTheVideo)
     EXPECT_FALSE(Shown(list->button1));
 }
 
-TEST_F(SongListTest, AddOfferFollowsFreeThenVideoThenDiamonds) {
+TEST_F(SongListTest, WithoutAdPlacementsTheVideoOfferIsMadeByDiamonds) {
     SetCatalogue({{"a.mp3", "OPEN"}});
     OpenList();
     // No ad placements here: the video offer is made by diamonds.
@@ -351,4 +353,63 @@ TEST_F(SongListTest, BackKeyClosesTheListToTheHomeTab) {
     EXPECT_TRUE(list->homeContainer->activeInHierarchy());
 }
 
+}  // namespace
+
+namespace {
+// With the ad placements: the video offers show, and a completed video pays through the list.
+class SongListVideoTest : public SongListTest {
+  protected:
+    void SetUp() override {
+        SongListTest::SetUp();
+        ASSERT_NE(AdsManager::Create(), nullptr);
+        Engine::RunFrame();
+    }
+};
+
+TEST_F(SongListVideoTest, WatchedUnlockVideoOpensItsRowAndAWatchedUploadVideoOpensTheSelector) {
+    SetCatalogue({{"a.mp3", "OPEN"}, {"v.mp3", "VIDEO"}});
+    OpenList();
+    SongItem* row = Row("v.mp3");
+    ASSERT_TRUE(row->mainButton->interactable());
+    EXPECT_TRUE(Shown(row->gameObject()->Find("Video")));
+    EXPECT_TRUE(AdsManager::PayReward(VIDEOREWARD::UNLOCKSONG, row->gameObject()));
+    Engine::RunFrames(2);
+    EXPECT_EQ(core->GetSongType("v.mp3", "VIDEO"), SONGTYPE::OPEN);
+    EXPECT_EQ(Row("v.mp3")->type, SONGTYPE::OPEN);
+    // A source that is gone opens nothing.
+    EXPECT_FALSE(AdsManager::PayReward(VIDEOREWARD::UNLOCKSONG, nullptr));
+
+    EXPECT_TRUE(AdsManager::PayReward(VIDEOREWARD::UPLOADSONG, nullptr));
+    RunSeconds(0.2);
+    ASSERT_NE(FileSelector::instance, nullptr);
+    EXPECT_FALSE(FileSelector::instance->gameObject()->activeSelf()) << "shown after 0.3 s";
+    RunSeconds(0.2);
+    EXPECT_TRUE(FileSelector::instance->gameObject()->activeSelf());
+}
+
+TEST_F(SongListVideoTest, AddOffersFreeThenVideoForVideoLocalSongThenDiamondsWhenAffordable) {
+    SetCatalogue({{"a.mp3", "OPEN"}});
+    OpenList();
+    struct Case {
+        int own;
+        bool freeOn;
+        int diamonds;
+        int shown;
+    };
+    // Video_LocalSong 2, one free: songs 2 and 3 by video, the 4th by diamonds if 50 are there.
+    for (Case c : {Case{0, true, 100, 1}, Case{1, false, 100, 2}, Case{2, false, 100, 2}, Case{3, false, 100, 3},
+                   Case{3, false, 49, 2}, Case{0, false, 100, 2}}) {
+        while (static_cast<int>(files->localSongList.size()) > c.own)
+            files->RemoveSongLocal(files->localSongList.at(0)->path);
+        while (static_cast<int>(files->localSongList.size()) < c.own)
+            AddLocal("/music/" + std::to_string(files->localSongList.size()) + ".mp3");
+        SettingsStore::SetInt(CONFIG_STRING::FreeAddSong, c.freeOn ? 1 : 0);
+        core->SetDiamonds(c.diamonds);
+        list->BuidListNew();
+        Engine::RunFrames(2);
+        SceneObject* buttons[] = {list->button1, list->button2, list->button3};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Shown(buttons[i]), i + 1 == c.shown) << c.own << " own, " << c.diamonds << " diamonds";
+    }
+}
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ads/BannerView.h"
 
+#include <vector>
+
 #include "platform/ads/AdKitRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -45,6 +47,29 @@ Vector2 Anchor(BannerView::Position p) {
     return {0.5f, 0};
 }
 }  // namespace
+
+namespace {
+std::vector<const BannerView*> g_shown;  // strips on the screen now
+bool AtBottom(BannerView::Position p) {
+    return p == BannerView::Position::Bottom || p == BannerView::Position::BottomLeft ||
+           p == BannerView::Position::BottomRight;
+}
+bool AtTop(BannerView::Position p) {
+    return p == BannerView::Position::Top || p == BannerView::Position::TopLeft || p == BannerView::Position::TopRight;
+}
+}  // namespace
+
+float BannerView::RoomAtBottom() {
+    for (const BannerView* b : g_shown)
+        if (AtBottom(b->position_) && b->visible()) return kHeight;
+    return 0;
+}
+
+float BannerView::RoomAtTop() {
+    for (const BannerView* b : g_shown)
+        if (AtTop(b->position_) && b->visible()) return kHeight;
+    return 0;
+}
 
 BannerView::BannerView(std::string unitId, Position position) : unitId_(std::move(unitId)), position_(position) {}
 
@@ -101,6 +126,7 @@ void BannerView::BuildStrip() {
     AdKit::CountShown();
     UiCanvas* canvas = F::Canvas("AdBanner", AdKit::kBannerOrder);
     strip_ = canvas->gameObject();
+    g_shown.push_back(this);
     SceneManager::KeepAlive(strip_);
     auto rounded = UiSprite::Make(TextureGenerator::RoundedRect(48, 48, 14, {1, 1, 1, 1}));
     rounded->border = {14, 14, 14, 14};
@@ -137,6 +163,7 @@ void BannerView::BuildStrip() {
 }
 
 void BannerView::RemoveStrip() {
+    std::erase(g_shown, this);
     if (visible()) {
         SceneObject::Destroy(strip_);
         Log::Line("AdKit.BannerHidden");

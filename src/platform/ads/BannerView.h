@@ -34,6 +34,11 @@ public:
 
     void Step(double now);
 
+    // Canvas units the banners on the screen take along the bottom (or top) edge: screens that
+    // must stay usable keep out of it (BannerRoom).
+    static float RoomAtBottom();
+    static float RoomAtTop();
+
 private:
     BannerView(std::string unitId, Position position);
     void BuildStrip();

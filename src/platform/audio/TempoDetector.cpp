@@ -358,6 +358,8 @@ TempoDetector::Result TempoDetector::Analyze(const std::int16_t* pcm, std::size_
         none.reason = "too short";
         return none;
     }
+    // A steady beat shows long before ten minutes; a long mix is not copied whole.
+    frames = std::min(frames, static_cast<std::size_t>(kMaxSeconds) * static_cast<std::size_t>(rate));
     std::vector<float> x(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         int s = 0;

@@ -15,6 +15,8 @@ public:
     // Tempi searched; a song outside the range comes out at half or double its tempo.
     static constexpr float kMinBpm = 62;
     static constexpr float kMaxBpm = 190;
+    // Only the first ten minutes are listened to.
+    static constexpr int kMaxSeconds = 600;
 
     struct Result {
         bool found = false;  // false: failed or unsure; bpm and firstBeat are then meaningless

@@ -12,7 +12,9 @@ TimedTask ConfigFetch::Text(std::string url, std::string fallback, std::function
                             std::string who) {
     std::string text;
     if (!url.empty()) {
-        std::shared_ptr<WebRequest> req = WebRequest::Get(url);
+        WebRequest::Options small;  // configuration texts are a few kilobytes
+        small.bodyCap = 1u << 20;
+        std::shared_ptr<WebRequest> req = WebRequest::Get(url, small);
         WaitUntil finished{[req] { return req->isDone(); }};
         co_await finished;
         if (req->ok())

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ads/AdKit.h"
+#include "platform/ads/BannerRoom.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/audio/AudioOutput.h"
@@ -142,6 +143,33 @@ TEST_F(AdKitTest, BannerShowsOnceLoadedAndHides) {
     banner->Hide();
     RunSeconds(0.1);
     EXPECT_FALSE(banner->visible());
+}
+
+// The home shell's bar and tabs keep clear of a bottom banner, and come back when it goes.
+TEST_F(AdKitTest, ScreensMakeRoomForABottomBannerAndTakeItBack) {
+    RectTransform* bar = UiFactory::Element(root, "Bar");
+    bar->SetPoint({0.5f, 0}, {0, 0}, {720, 150}, {0.5f, 0});
+    bar->gameObject()->AddComponent<BannerRoom>()->mode = BannerRoom::Mode::Lift;
+    RectTransform* area = UiFactory::Element(root, "Area");
+    area->Stretch();
+    area->gameObject()->AddComponent<BannerRoom>()->mode = BannerRoom::Mode::Fit;
+    Engine::RunFrame();
+    const UiRect bar0 = bar->CanvasRect(), area0 = area->CanvasRect();
+    auto banner = BannerView::Create("b", BannerView::Position::Bottom);
+    banner->Load({});
+    banner->Show();
+    RunSeconds(1.1);
+    ASSERT_TRUE(banner->visible());
+    UiRect strip = SceneManager::Find("AdBanner/Banner")->GetComponent<RectTransform>()->CanvasRect();
+    const float top = strip.yMax();
+    EXPECT_NEAR(bar->CanvasRect().y, top, 0.5f) << "the bar sits on the banner";
+    EXPECT_NEAR(area->CanvasRect().y, top, 0.5f) << "the area ends above it";
+    EXPECT_NEAR(area->CanvasRect().yMax(), area0.yMax(), 0.5f) << "and keeps its top";
+    banner->Hide();
+    RunSeconds(0.1);
+    EXPECT_NEAR(bar->CanvasRect().y, bar0.y, 0.5f);
+    EXPECT_NEAR(area->CanvasRect().y, area0.y, 0.5f);
+    EXPECT_NEAR(area->CanvasRect().h, area0.h, 0.5f);
 }
 
 TEST_F(AdKitTest, SettingsComeFromTheDeployKeysClamped) {
