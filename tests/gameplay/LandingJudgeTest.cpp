@@ -10,6 +10,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/Ball.h"
+#include "gameplay/Colletor.h"
 #include "gameplay/Diamond.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
@@ -193,8 +194,10 @@ TEST_F(LandingJudgeTest, ADecoyLandedOnBreaksScoresNothingAndTheBallFalls) {
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
     SceneObject* aimed = nullptr;
     int scoreAtDecoy = -1, streakAtDecoy = 0;
+    bool brokenInRun = false;  // the run's end hides every decoy anyway
     ASSERT_TRUE(RunUntil(
         [&] {
+            if (aimed && !aimed->activeSelf() && gc()->game == GameStatus::LIVE) brokenInRun = true;
             if (!aimed && Autopilot::NextDecoyX()) {
                 Block* next = NextTile();
                 for (Block& d : sp()->cloneList)
@@ -208,7 +211,7 @@ TEST_F(LandingJudgeTest, ADecoyLandedOnBreaksScoresNothingAndTheBallFalls) {
         },
         40));
     ASSERT_NE(aimed, nullptr) << "no decoy row came up";
-    EXPECT_FALSE(aimed->activeSelf()) << "the decoy landed on breaks";
+    EXPECT_TRUE(brokenInRun) << "the decoy landed on breaks at once";
     EXPECT_EQ(gc()->score, scoreAtDecoy);
     EXPECT_EQ(ball()->perfectCount, streakAtDecoy);
     EXPECT_EQ(gc()->game, GameStatus::DIE);
@@ -314,6 +317,40 @@ TEST_F(LandingJudgeTest, TheSessionsPlayTimeAddsEachRun) {
     Configuration::instance->playDuration = 100;  // earlier runs of this session
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::DIE; }, 10));
     EXPECT_GE(Configuration::instance->playDuration, 100.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Ground parts are 40 units long, four of them: one that falls behind moves 120 ahead. Scenery
+// tagged "Tree" moves 120 ahead too.
+TEST_F(LandingJudgeTest, TheCollectorMovesSceneryLeftBehindToTheFront) {
+    Autoplay({});
+    OpenSong(120, 1.0f, 60);
+    ASSERT_EQ(sp()->groundParts.size(), 4u);
+    ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
+    std::vector<float> start;
+    for (SceneObject* g : sp()->groundParts) start.push_back(g->transform().localPosition.z);
+    ASSERT_TRUE(RunUntil([&] { return gc()->score >= 40; }, 30));  // 360 units of track
+    int moved = 0;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        float d = sp()->groundParts[i]->transform().localPosition.z - start[i];
+        moved += d > 0;
+        EXPECT_NEAR(std::fmod(d, 120.0f), 0, 1e-3f) << i << " moved " << d;
+        // Still under the ball or ahead of it, never more than the ground's length away.
+        float ahead = sp()->groundParts[i]->transform().position().z - ball()->transform().position().z;
+        EXPECT_GT(ahead, -40 - 6) << i;
+        EXPECT_LT(ahead, 160) << i;
+    }
+    EXPECT_EQ(moved, 4);
+
+    SceneObject* tree = SceneObject::Create("Pine");
+    tree->SetTag("Tree");
+    tree->transform().localPosition = {5, 0, 10};
+    Collider* volume = Collider::AddBox(tree, {1, 1, 1}, true);
+    SceneManager::FindObjectOfType<Colletor>()->OnTriggerExit(volume);
+    EXPECT_FLOAT_EQ(tree->transform().localPosition.z, 130);
 }
 
 }  // namespace

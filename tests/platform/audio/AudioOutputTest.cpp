@@ -267,7 +267,14 @@ TEST_F(AudioOutputDeviceTest, RealDevicePositionLagsTheMixAndIsMonotonic) {
     EXPECT_GT(last, 0.0);
     music.Pause();
     const double paused = music.time();
-    EXPECT_EQ(music.time(), paused) << "paused at what was heard";
+    EXPECT_GE(paused, last) << "paused at what was heard, not before it";
+    // The card keeps pulling (silence) while paused; the position stays where it stopped.
+    const auto mixedAtPause = AudioOutput::MixedFrames();
+    const auto pausedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);  // guard only
+    while (AudioOutput::MixedFrames() < mixedAtPause + rate / 10 && std::chrono::steady_clock::now() < pausedUntil)
+        std::this_thread::yield();
+    EXPECT_GE(AudioOutput::MixedFrames(), mixedAtPause + rate / 10) << "the device pulled audio while paused";
+    EXPECT_EQ(music.time(), paused);
     AudioOutput::Shutdown();
 }
 
