@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -50,7 +51,9 @@ inline std::vector<std::string> WithoutDailyGift(std::vector<std::string> args) 
 inline int RunProgramCode(const std::vector<std::string>& givenArgs, const std::string& stdoutFile = "",
                           const std::string& stderrFile = "") {
     std::vector<std::string> args = WithoutDailyGift(givenArgs);
-    for (std::size_t i = 0; i < args.size(); ++i)
+    // A replay sets itself up from its recording, which was made with these addresses.
+    const bool replay = std::find(args.begin(), args.end(), "--replay") != args.end();
+    for (std::size_t i = 0; i < args.size() && !replay; ++i)
         if (args[i] == GameBinary()) {
             auto dead = DeadAddressSettings();
             args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, dead.begin(), dead.end());
