@@ -89,6 +89,10 @@ FreeVideoItem* FreeVideo::AddItem(FREEVIDEO_TYPE type, const UiSpritePtr& backgr
     if (item->bg && background) item->bg->sprite = background;
     if (item->text) item->text->SetText(LocalizationManager::Get("FREE"));
     std::string title;
+    auto* image = item->gameObject()->Find("Image");
+    if (image && type == FREEVIDEO_TYPE::BALL) image->SetActive(false);
+    if (image && type == FREEVIDEO_TYPE::SONG && musicIcon)
+        if (auto* img = image->GetComponent<UiImage>()) img->sprite = musicIcon;
     switch (type) {
         case FREEVIDEO_TYPE::BALL:
             // Numbered from 1 as in the balls tab.

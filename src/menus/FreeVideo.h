@@ -19,6 +19,8 @@ class FreeVideo : public PopupUI {
     static constexpr float kItemSpacing = 100;
 
     UiSpritePtr ballSprite, diamondSprite, themeSprite, musicSprite;
+    // The icon of song rows (the item's "Image"; ball rows show the ball instead).
+    UiSpritePtr musicIcon;
     // Builds one item row under the list (the popup's item template).
     std::function<FreeVideoItem*(SceneObject* parent)> button;
     SceneObject* listParent = nullptr;

@@ -161,7 +161,7 @@ void BuildThemesTab(SceneObject* tab) {
         auto* item = c->AddComponent<ThemeItem>();
         item->id = id;
         item->graphics.push_back(card);
-        UiImage* band = F::Image(c, "Band", {0.05f, 0.04f, 0.15f, 0.55f});
+        UiImage* band = F::Image(c, "Band", {0.05f, 0.04f, 0.15f, 0.55f}, UiArt::Panel());
         band->raycastTarget = false;
         RectTransform* bandRt = F::Rt(band);
         bandRt->anchorMin = {0, 1};

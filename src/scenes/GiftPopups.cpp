@@ -175,6 +175,7 @@ SceneObject* BuildFreeVideo(SceneObject* parent) {
     p->diamondSprite = UiArt::Button(UiArt::kBlue);
     p->themeSprite = UiArt::Button(UiArt::kPurple);
     p->musicSprite = UiArt::Button(UiArt::kPink);
+    p->musicIcon = UiArt::IconSprite(UiArt::Icon::Note);
 
     // The hourly gift sits above the list.
     FreeVideoItem* hourly = BuildFreeItem(w, "HOURLY", FREEVIDEO_TYPE::HOURLY);

@@ -14,7 +14,9 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/UiArt.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
 #include "support/SoftwareScreen.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ShellPopups.h"
@@ -119,6 +121,26 @@ TEST_F(HomeScreenshotTest, HomeTabIsDrawnAfterRepeatedTabSwitches) {
                   0.05f)
             << "the title's white letters after switch " << n;
     }
+}
+
+TEST_F(HomeScreenshotTest, SettingsRowsCarryTheIconsPlayersExpect) {
+    SceneObject* tab = HomeManager::instance->contentTabs[HomeManager::SETTINGS];
+    ASSERT_TRUE(tab);
+    const std::pair<const char*, UiArt::Icon> rows[] = {{"Music", UiArt::Icon::Note},
+                                                        {"Sound", UiArt::Icon::Speaker},
+                                                        {"Language", UiArt::Icon::Globe},
+                                                        {"Credits", UiArt::Icon::Info},
+                                                        {"RateUs", UiArt::Icon::Star}};
+    for (const auto& [name, icon] : rows) {
+        SceneObject* row = tab->FindDeep(name);
+        ASSERT_TRUE(row) << name;
+        SceneObject* i = row->Find("Dot/Icon");
+        ASSERT_TRUE(i) << name;
+        EXPECT_EQ(i->GetComponent<UiImage>()->sprite, UiArt::IconSprite(icon)) << name << ": " << UiArt::IconName(icon);
+    }
+    std::vector<UiText*> texts;
+    tab->GetComponentsInChildren(texts, true);
+    for (UiText* t : texts) EXPECT_NE(t->text, ">") << "a drawn chevron, not a typed one: " << t->gameObject()->name();
 }
 
 TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {

@@ -7,26 +7,14 @@
 #include "platform/store/SettingsStore.h"
 #include "progress/CONFIG_STRING.h"
 #include "progress/CoreData.h"
-#include "support/Programs.h"
-#include "support/TempDir.h"
+#include "support/GameRunTest.h"
 
 namespace {
 
 // The real binary, headless on the packaged content: the Shop from the top bar, its
 // free-diamonds button, and the video behind it as the ad kit's deployment keys set it.
-class ShopRoundTripTest : public ::testing::Test {
+class ShopRoundTripTest : public GameRunTest {
   protected:
-    TempDir data;
-
-    int Run(std::vector<std::string> extra) {
-        std::vector<std::string> args{GameBinary(), "--headless", "--data-dir", data.path()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgramCode(args);
-    }
-    std::string Log() const {
-        std::string log = Files::ReadAll(data.File("log.txt")).value_or("");
-        return log.substr(log.rfind("SceneManager.sceneLoaded Loading"));  // the last start only
-    }
     int Diamonds() {
         SettingsStore::Open(data.File("prefs.db"));
         CoreData fresh;  // a balance never stored is the starting one
@@ -34,7 +22,6 @@ class ShopRoundTripTest : public ::testing::Test {
         SettingsStore::Close();
         return n;
     }
-    void SetUp() override { ASSERT_EQ(Run({"--seconds", "4"}), 0); }  // the tutorial start
 };
 
 TEST_F(ShopRoundTripTest, FreeDiamondsPayOnlyForAWatchedVideo) {

@@ -110,16 +110,17 @@ void InitLibrary() {
 
 }  // namespace
 
-AudioClipPtr Mp3Decoder::DecodeFile(const std::string& path, std::string* error) {
+AudioClipPtr Mp3Decoder::DecodeFile(const std::string& path, std::string* error, const Progress& progress) {
     std::error_code ec;
     if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
         return Fail(error, "file too big (" + std::to_string(size >> 20) + " MB)");
     auto bytes = Files::ReadAll(path);
     if (!bytes) return Fail(error, "cannot read " + path);
-    return DecodeBytes(*bytes, BaseName(path), error);
+    return DecodeBytes(*bytes, BaseName(path), error, progress);
 }
 
-AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, std::string* error) {
+AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, std::string* error,
+                                     const Progress& progress) {
     if (bytes.empty()) return Fail(error, "empty file");
     InitLibrary();
     int err = MPG123_OK;
@@ -151,6 +152,7 @@ AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, s
     // Frame by frame, to know how much of the file real frames cover: random bytes or another
     // format can hold a few chance frame headers, a real mp3 is almost all frames.
     std::size_t frameBytes = 0;
+    unsigned progressFrames = 0;
     for (;;) {
         off_t num = 0;
         unsigned char* audio = nullptr;
@@ -166,6 +168,8 @@ AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, s
         if (r != MPG123_OK) return Fail(error, std::string("mp3 decoding failed: ") + mpg123_strerror(mh.get()));
         mpg123_frameinfo2 fi{};
         if (mpg123_info2(mh.get(), &fi) == MPG123_OK) frameBytes += static_cast<std::size_t>(fi.framesize) + 4;
+        if (progress && (++progressFrames & 255) == 0)
+            progress(static_cast<float>(mem.pos) / static_cast<float>(bytes.size()));
         if (got) {
             if (static_cast<off_t>(pcm.size() / channels) > maxFrames)
                 return Fail(error, "song longer than " + std::to_string(kMaxSeconds / 60) + " minutes");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ public:
     // Bigger files are refused before reading (a 60-minute 320 kbps mp3 is 144 MB).
     static constexpr std::size_t kMaxFileBytes = 256u << 20;
 
-    static AudioClipPtr DecodeFile(const std::string& path, std::string* error = nullptr);
-    static AudioClipPtr DecodeBytes(std::string_view bytes, std::string name, std::string* error = nullptr);
+    // progress (optional) gets the share of the file decoded so far, 0 to 1, now and then.
+    using Progress = std::function<void(float)>;
+    static AudioClipPtr DecodeFile(const std::string& path, std::string* error = nullptr,
+                                   const Progress& progress = nullptr);
+    static AudioClipPtr DecodeBytes(std::string_view bytes, std::string name, std::string* error = nullptr,
+                                    const Progress& progress = nullptr);
 };

@@ -346,9 +346,12 @@ TempoDetector::Result Listen(const char* method, const std::vector<float>& x, in
 
 }  // namespace
 
-TempoDetector::Result TempoDetector::Analyze(const std::int16_t* pcm, std::size_t frames, int channels, int rate,
-                                             std::atomic<float>* progress) {
-    Report(progress, 0);
+namespace {
+// The whole analysis, its progress laid over [from, to].
+TempoDetector::Result AnalyzePcm(const std::int16_t* pcm, std::size_t frames, int channels, int rate,
+                                 std::atomic<float>* progress, float from, float to) {
+    using Result = TempoDetector::Result;
+    Report(progress, from);
     Result none;
     if (!pcm || channels <= 0 || rate < 8000) {
         none.reason = "no sound";
@@ -359,7 +362,7 @@ TempoDetector::Result TempoDetector::Analyze(const std::int16_t* pcm, std::size_
         return none;
     }
     // A steady beat shows long before ten minutes; a long mix is not copied whole.
-    frames = std::min(frames, static_cast<std::size_t>(kMaxSeconds) * static_cast<std::size_t>(rate));
+    frames = std::min(frames, static_cast<std::size_t>(TempoDetector::kMaxSeconds) * static_cast<std::size_t>(rate));
     std::vector<float> x(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         int s = 0;
@@ -368,14 +371,21 @@ TempoDetector::Result TempoDetector::Analyze(const std::int16_t* pcm, std::size_
     }
     // The loud pulse (kick, bass) first: where the beat is felt. Spectral change, which also
     // follows hats and off-beats, only for music without one.
-    Result res = Listen("energy", x, rate, progress, 0, 0.5f);
+    const float mid = from + (to - from) / 2;
+    Result res = Listen("energy", x, rate, progress, from, mid);
     if (res.found) {
-        Report(progress, 1);
+        Report(progress, to);
         return res;
     }
-    Result flux = Listen("specflux", x, rate, progress, 0.5f, 1);
-    Report(progress, 1);
+    Result flux = Listen("specflux", x, rate, progress, mid, to);
+    Report(progress, to);
     return flux.found ? flux : res;
+}
+}  // namespace
+
+TempoDetector::Result TempoDetector::Analyze(const std::int16_t* pcm, std::size_t frames, int channels, int rate,
+                                             std::atomic<float>* progress) {
+    return AnalyzePcm(pcm, frames, channels, rate, progress, 0, 1);
 }
 
 TempoDetector::Result TempoDetector::Analyze(const AudioClip& clip, std::atomic<float>* progress) {
@@ -385,13 +395,16 @@ TempoDetector::Result TempoDetector::Analyze(const AudioClip& clip, std::atomic<
 
 TempoDetector::Result TempoDetector::AnalyzeFile(const std::string& path, std::atomic<float>* progress) {
     std::string error;
-    AudioClipPtr clip = Mp3Decoder::DecodeFile(path, &error);
+    // Decoding takes about a quarter of the time, listening the rest.
+    constexpr float kDecoded = 0.25f;
+    AudioClipPtr clip = Mp3Decoder::DecodeFile(path, &error, [progress](float f) { Report(progress, kDecoded * f); });
     if (!clip) {
         Result r;
         r.reason = error.empty() ? "cannot decode" : error;
         return r;
     }
-    return Analyze(*clip, progress);
+    return AnalyzePcm(clip->data(), static_cast<std::size_t>(clip->samples()), clip->channels(), clip->frequency(),
+                      progress, kDecoded, 1);
 }
 
 std::shared_ptr<TempoDetector::Job> TempoDetector::DetectAsync(const std::string& path,
