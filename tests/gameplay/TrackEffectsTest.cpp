@@ -23,6 +23,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/render/ScreenImage.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
 #include "progress/CONFIG_STRING.h"
 #include "progress/Configuration.h"
@@ -185,6 +186,7 @@ TEST_F(TrackEffectsTest, TileResizeStopsShortOfTheSizeLimits) {
 }
 
 TEST_F(TrackEffectsTest, TrailBrightensFromSongStartToSongEnd) {
+    SettingsStore::SetInt(CONFIG_STRING::SelectedBall, 2);  // not the first ball
     Open(0);
     Physics2* ph = GameController::controller->ball->GetComponent<Physics2>();
     ASSERT_TRUE(ph->trailParticleSystem && ph->smokeParticleSystem && ph->roundLight && ph->ballMaterial);
@@ -210,9 +212,21 @@ TEST_F(TrackEffectsTest, TrailBrightensFromSongStartToSongEnd) {
     EXPECT_TRUE(Near(ph->roundLight->color, g.colorKeys().front().color));
     EXPECT_FLOAT_EQ(ph->smokeParticleSystem->shape.radius, 0.3f);
     EXPECT_TRUE(Near(ph->ballMaterial->emissionColor, g.colorKeys().back().color));
-    // The trail gradient is the selected ball's.
-    EXPECT_EQ(ph->trailGradient.colorKeys().size(),
-              CoreData::instance->ballGradient[CoreData::instance->GetSelectedBall()].colorKeys().size());
+    // The trail gradient is the selected ball's, key for key, and differs from the first ball's.
+    const auto& balls = CoreData::instance->ballGradient;
+    ASSERT_GT(balls.size(), 2u);
+    const Gradient& own = balls[2];
+    ASSERT_EQ(g.colorKeys().size(), own.colorKeys().size());
+    for (std::size_t i = 0; i < own.colorKeys().size(); ++i) {
+        EXPECT_TRUE(Near(g.colorKeys()[i].color, own.colorKeys()[i].color)) << i;
+        EXPECT_FLOAT_EQ(g.colorKeys()[i].time, own.colorKeys()[i].time) << i;
+    }
+    ASSERT_EQ(g.alphaKeys().size(), own.alphaKeys().size());
+    for (std::size_t i = 0; i < own.alphaKeys().size(); ++i) {
+        EXPECT_FLOAT_EQ(g.alphaKeys()[i].alpha, own.alphaKeys()[i].alpha) << i;
+        EXPECT_FLOAT_EQ(g.alphaKeys()[i].time, own.alphaKeys()[i].time) << i;
+    }
+    EXPECT_FALSE(Near(own.colorKeys().back().color, balls[0].colorKeys().back().color));
 }
 
 TEST_F(TrackEffectsTest, HitShadowGrowsFromStartToEndScaleInItsTime) {
