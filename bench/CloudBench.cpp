@@ -4,6 +4,7 @@
 // top-10 read on each shows how it grows with the board (a B-tree seek: logarithmically).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -35,12 +36,17 @@ Filled& Database() {
     static Filled f = [] {
         Filled d;
         d.server = std::make_unique<CloudDbServer>();
-        if (!d.server->ready()) return d;
+        if (!d.server->ready()) {
+            std::fprintf(stderr, "CloudBench: the database did not start: %s\n", d.server->log().c_str());
+            return d;
+        }
         std::string secret = Files::ReadAll(d.server->dataDir() + "/admin.secret").value_or("");
         while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
         CouchDatabase admin(d.server->url());
         admin.SetCredentials("admin", secret);
         admin.SetDeadline(600);
+        // Filling and the first index build send nothing back for a long while.
+        WebRequests::SetStallTimeout(600);
         auto start = std::chrono::steady_clock::now();
         const int batch = 5000;
         for (int first = 0; first < kPlayers; first += batch) {
@@ -56,7 +62,10 @@ Filled& Database() {
                                 {"score", s}});
             }
             auto r = Wait([&](CouchDatabase::Done done) { admin.Post("_bulk_docs", json{{"docs", docs}}, done); });
-            if (!r.ok) return d;
+            if (!r.ok) {
+                std::fprintf(stderr, "CloudBench: filling failed: HTTP %ld %s\n", r.status, r.error.c_str());
+                return d;
+            }
         }
         d.fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // The first read builds the view's index over every document.
@@ -65,12 +74,14 @@ Filled& Database() {
         cloud.Configure(d.server->url());
         cloud.SetDeadline(600);
         bool done = false;
-        cloud.GlobalBoard("b1k", 10, [&](bool good, const std::string&, const std::vector<CloudService::Record>&) {
+        cloud.GlobalBoard("b1k", 10, [&](bool good, const std::string& e, const std::vector<CloudService::Record>&) {
+            if (!good) std::fprintf(stderr, "CloudBench: the first board read failed: %s\n", e.c_str());
             d.ok = good;
             done = true;
         });
         PumpUntil([&] { return done; }, 600);
         d.indexSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        WebRequests::SetStallTimeout(WebRequests::kDefaultStallTimeout);
         return d;
     }();
     return f;

@@ -327,7 +327,7 @@ int App::Run(const CommandLine& cl) {
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
-            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N or lift:N (comma-joined), got '%s'\n", cl.autoplay.c_str());
+            std::fprintf(stderr, "beatbounce: --autoplay takes perfect, miss:N, lift:N or offset:D (comma-joined), got '%s'\n", cl.autoplay.c_str());
             return 2;
         }
         Autopilot::Configure(mode);

@@ -1,6 +1,7 @@
 #include "gameplay/Autopilot.h"
 #include "platform/ui/UiInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -32,6 +33,13 @@ std::optional<Autopilot::Mode> Autopilot::Parse(const std::string& text) {
         std::size_t comma = text.find(',', from);
         std::string part = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         bool ok = part == "perfect";
+        if (part.rfind("offset:", 0) == 0 || part.rfind("offset=", 0) == 0) {
+            std::string n = part.substr(7);
+            char* end = nullptr;
+            float d = std::strtof(n.c_str(), &end);
+            ok = !n.empty() && *end == '\0' && std::isfinite(d) && std::fabs(d) <= 100;
+            m.offset = d;
+        }
         for (const char* name : {"miss", "lift"}) {
             std::string p = name;
             if (part.rfind(p + ":", 0) == 0 || part.rfind(p + "=", 0) == 0)
@@ -81,6 +89,19 @@ std::optional<float> Autopilot::NextTargetX() {
         for (int i = 0; i < frames && i < 10000; ++i) x = PlatformJoker::SweepX(sim, Time::deltaTime, &sim.forward, &sim.t);
     }
     return x;
+}
+
+std::optional<float> Autopilot::NextDecoyX() {
+    auto* sp = Spawner::Intance;
+    if (!sp || !Ball::b) return std::nullopt;
+    int want = Ball::b->landedNumber + 1;
+    for (const Block& b : sp->blockList)
+        if (b.obj->activeInHierarchy() && b.number == want)
+            for (const Block& d : sp->cloneList)
+                if (d.obj->activeInHierarchy() &&
+                    std::fabs(d.obj->transform().position().z - b.obj->transform().position().z) < 0.01f)
+                    return d.obj->transform().position().x;
+    return std::nullopt;
 }
 
 void Autopilot::LateUpdate() {
@@ -157,7 +178,9 @@ void Autopilot::LateUpdate() {
     if (!Input::PointerHeld()) return;
     std::optional<float> target = NextTargetX();
     if (!target) return;
-    float x = *target;
+    float x = *target + mode.OffsetFor(gc->score);
+    if (std::find(mode.decoyAt.begin(), mode.decoyAt.end(), gc->score) != mode.decoyAt.end())
+        if (auto decoy = NextDecoyX()) x = *decoy;
     if (mode.missAfter >= 0 && gc->score >= lifeStart_ + mode.missAfter) x += x > 0 ? -8.0f : 8.0f;
     float finger = gc->pos.x + (x - gc->centerX) * w / RemoteVariables::FingerSpeed;
     Input::InjectMove(finger, h * 0.75f);

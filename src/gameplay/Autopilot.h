@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 
@@ -12,7 +13,9 @@
 //   miss:N    steers off the track after N landings (of each life: a revive counts anew)
 //   lift:N    lifts the finger once in the air after N landings (the tutorial pauses), and
 //             touches again a second later
-// Modes combine with commas: miss:15,lift:3. On the revive offer it waits; 2 seconds after the
+//   offset:D  aims every landing D units right of the tile's centre (negative: left), so runs
+//             reach plain landings, streaks of misses and the tiles' shrinking
+// Modes combine with commas: miss:15,lift:3,offset:0.1. On the revive offer it waits; 2 seconds after the
 // results screen shows it ends the program, unless scripted input is still to come.
 class Autopilot : public Component {
 public:
@@ -20,6 +23,16 @@ public:
         int missAfter = -1;  // -1: never
         int liftAfter = -1;  // -1: never
         bool quitWhenOver = true;
+        float offset = 0;  // sideways aim off the tile's centre
+        // Per landing, for scripted runs: offsets[n] aims the landing that makes score n + 1;
+        // past its end, offset holds.
+        std::vector<float> offsets;
+        // The decoy of the row is aimed at instead of the real tile on these scores (the landing
+        // that would make score n + 1), where the row has one.
+        std::vector<int> decoyAt;
+        float OffsetFor(int score) const {
+            return score >= 0 && score < static_cast<int>(offsets.size()) ? offsets[static_cast<std::size_t>(score)] : offset;
+        }
     };
     // Parses a mode text; nothing for an unknown one.
     static std::optional<Mode> Parse(const std::string& text);
@@ -36,6 +49,8 @@ public:
 
     // The x the ball should be at when it lands next (the tile's x at that time), or nothing.
     static std::optional<float> NextTargetX();
+    // The x of a decoy in the next real tile's row, or nothing.
+    static std::optional<float> NextDecoyX();
 
 private:
     static inline std::optional<Mode> config_;

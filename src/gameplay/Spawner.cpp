@@ -18,6 +18,7 @@
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/ThemeTraits.h"
 #include "gameplay/TrackLayout.h"
+#include "gameplay/TrackLook.h"
 #include "gameplay/Physics2.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/EventLog.h"
@@ -46,6 +47,8 @@ SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
 
 void Spawner::Awake() {
     Intance = this;
+    look = TrackLook::On(gameObject());
+    look->track = this;
     if (CoreData::instance) {
         song = CoreData::instance->GetCurrentSong();
         if (song) themeId = CoreData::instance->GetSelectedTheme(song->path);
@@ -255,7 +258,7 @@ void Spawner::gamePrepare() {
     endlessMode = false;
     spawnCount = -1;
     ResetBlock();
-    ResetScenery();
+    look->ResetScenery();
     ResetGame();
 }
 
@@ -265,7 +268,7 @@ void Spawner::ResetBlock() {
     if (first.pj) first.pj->Moving(false, false, false);
     first.obj->transform().SetPosition(blockPosition);
     ClearText(first);
-    ResetColorScheme();
+    look->ResetColorScheme();
 }
 
 void Spawner::generate() {
@@ -339,7 +342,8 @@ void Spawner::onGame() {
         int k = spawnCount;
         int interval = RemoteVariables::Distance_Interval;
         int rest = interval == 0 ? k - blockTotal : (k - blockTotal) % interval;
-        if (!onTransition && k > blockTotal && rest == 0 && !ThemeTraits::Of(themeId).keepsBackground) SwitchBackGround();
+        if (!look->onTransition && k > blockTotal && rest == 0 && !ThemeTraits::Of(themeId).keepsBackground)
+            look->SwitchBackGround();
     }
     if (Music() && Music()->_musicSource &&
         static_cast<int>(Music()->GetPosition()) == parts[4])
@@ -385,8 +389,8 @@ void Spawner::Hit(Block& tile, int perfectCount) {
         if (c.obj->activeSelf() && Near(c.obj->transform().position().z, tz)) HideClone(c);
     bool endless = EndlessCount() > 0;
     {
-        ParticleSystem* shown = endless ? burnedEffect : brustEffect;
-        ParticleSystem* hidden = endless ? brustEffect : burnedEffect;
+        ParticleSystem* shown = endless ? look->burnedEffect : look->brustEffect;
+        ParticleSystem* hidden = endless ? look->brustEffect : look->burnedEffect;
         if (hidden) hidden->gameObject()->SetActive(false);
         if (shown) {
             shown->gameObject()->SetActive(true);
@@ -402,7 +406,7 @@ void Spawner::Hit(Block& tile, int perfectCount) {
     if (tile.topFire) {
         tile.topFire->SetActive(true);
         if (auto* sr = tile.topFire->GetComponent<SpriteRenderer>())
-            sr->color = {fireColor.r, fireColor.g, fireColor.b, endless ? 0.7f : 0.3f};
+            sr->color = {look->fireColor.r, look->fireColor.g, look->fireColor.b, endless ? 0.7f : 0.3f};
     }
     const ThemeTraits& traits = ThemeTraits::Of(themeId);
     float f = endless ? traits.hitDarkenEndless : traits.hitDarken;
@@ -471,93 +475,4 @@ TimedTask Spawner::HideCloneTask(SceneObject* decoy) {
         co_await NextFrame{};
     }
     decoy->SetActive(false);
-}
-
-// --- track presentation: backgrounds, colour schemes, scenery ---
-
-void Spawner::ResetColorScheme() {
-    int n = static_cast<int>(bgsIm.size());
-    currentBg = (n > 0 && ThemeTraits::Of(themeId).randomFirstBackground) ? Random::Range(0, n) : 0;
-    if (bgCoroutine) StopCoroutine(bgCoroutine);
-    bgCoroutine = 0;
-    onTransition = false;
-    for (ScreenImage* im : bgsIm) {
-        im->gameObject()->SetActive(false);
-        im->color.a = 1;
-    }
-    if (currentBg < n) bgsIm[currentBg]->gameObject()->SetActive(true);
-    if (currentBg < static_cast<int>(colors.size())) blockColor = colors[currentBg];
-    for (Block& b : blockList) b.SetColor(blockColor);
-    for (Block& c : cloneList) c.SetColor(Color::Lerp(blockColor, {0, 0, 0, 1}, 0.3f));
-}
-
-void Spawner::ResetScenery() {
-    if (makeTrees) {
-        if (cloneTrees) SceneObject::Destroy(cloneTrees);
-        cloneTrees = makeTrees();
-        colorySprites.clear();
-        if (ThemeTraits::Of(themeId).tintedScenery && cloneTrees && cloneTrees->childCount() >= 2) {
-            SceneObject* a = cloneTrees->child(0);
-            SceneObject* b = cloneTrees->child(1);
-            for (std::size_t i = 0; i < a->childCount() && i < b->childCount(); ++i) {
-                if (auto* s = a->child(i)->GetComponent<SpriteRenderer>()) colorySprites.push_back(s);
-                if (auto* s = b->child(i)->GetComponent<SpriteRenderer>()) colorySprites.push_back(s);
-            }
-        }
-    }
-    if (currentBg < static_cast<int>(colorSub.size())) TintSprites(colorSub[currentBg]);
-}
-
-void Spawner::TintSprites(const Color& c) {
-    for (SpriteRenderer* s : colorySprites) s->color = {c.r, c.g, c.b, s->color.a};
-    if (coloryImage) coloryImage->color = {c.r, c.g, c.b, coloryImage->color.a};
-}
-
-void Spawner::SwitchBackGround() {
-    onTransition = true;
-    int n = static_cast<int>(bgsIm.size());
-    for (int i = 0; i < n; ++i)
-        if (bgsIm[i]->gameObject()->activeSelf()) {
-            int next = i == n - 1 ? 0 : i + 1;
-            if (EventLog::IsOpen()) EventLog::Write("background", {{"from", i}, {"to", next}, {"tile", spawnCount}});
-            bgCoroutine = StartCoroutine(BackgroundTransition(i, next));
-            return;
-        }
-    // No background shown: the background stays as it is for the rest of the run.
-}
-
-TimedTask Spawner::BackgroundTransition(int current, int next) {
-    ScreenImage* from = bgsIm[current];
-    ScreenImage* to = bgsIm[next];
-    to->gameObject()->SetActive(true);
-    currentBg = next;
-    // The incoming picture is drawn over the outgoing one while both fade.
-    int order = std::min(from->sortingOrder, to->sortingOrder);
-    from->sortingOrder = order;
-    to->sortingOrder = order + 1;
-    to->color.a = 0;
-    bool tiles = current < static_cast<int>(colors.size()) && next < static_cast<int>(colors.size());
-    bool tint = !colorSub.empty() && current < static_cast<int>(colorSub.size()) &&
-                next < static_cast<int>(colorSub.size());
-    float decoyDark = ThemeTraits::Of(themeId).decoyDarken;
-    float t = 0;
-    while (t < kBackgroundFade) {
-        t += Time::deltaTime;
-        from->color.a = std::max(0.0f, 1 - t / kBackgroundFade);
-        to->color.a = std::min(1.0f, t / kBackgroundFade);
-        if (tiles) {
-            Color c = Color::Lerp(colors[current], colors[next], t);
-            blockColor = c;
-            for (Block& b : blockList)
-                if (b.obj->transform().position().z > burnPosition) b.SetColor(c);
-            for (Block& d : cloneList) d.SetColor(Color::Lerp(c, {0, 0, 0, 1}, decoyDark));
-        }
-        if (tint) TintSprites(Color::Lerp(colorSub[current], colorSub[next], t));
-        co_await NextFrame{};
-    }
-    from->gameObject()->SetActive(false);
-    from->color.a = 1;
-    to->color.a = 1;
-    onTransition = false;
-    bgCoroutine = 0;
 }

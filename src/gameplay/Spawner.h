@@ -17,6 +17,7 @@ class ParticleSystem;
 class SceneObject;
 class ScreenImage;
 class SpriteRenderer;
+class TrackLook;
 
 // Lays the track: a fixed pool of tiles recycled ahead of the ball, one tile per beat, at sideways
 // positions drawn from tables that widen section by section; decoys in the challenge layouts,
@@ -65,32 +66,7 @@ public:
     std::vector<Block> blockList;
     std::vector<Block> cloneList;
 
-    // --- track presentation: backgrounds, colour schemes, scenery (scene data) ---
-    std::vector<ScreenImage*> bgsIm;  // one per colour scheme; one is shown outside transitions
-    std::vector<Color> colors;        // tile colour of each background
-    std::vector<Color> colorSub;      // tint of the tinted sprites and image, per background (optional)
-    ScreenImage* coloryImage = nullptr;
-    std::vector<SpriteRenderer*> colorySprites;
-    int currentBg = 0;
-    bool onTransition = false;
-    TaskId bgCoroutine = 0;
-    SceneObject* trees = nullptr;       // scenery template (inactive), optional
-    SceneObject* cloneTrees = nullptr;  // the copy in use
-    // Builds a copy of the scenery template (the engine has no generic object copy).
-    std::function<SceneObject*()> makeTrees;
-    ParticleSystem* brustEffect = nullptr;   // landing burst
-    ParticleSystem* burnedEffect = nullptr;  // landing burst in endless mode
-    Color fireColor{0, 0, 0, 1};
-    static constexpr float kBackgroundFade = 4;  // seconds of a background cross-fade
-
-    void SwitchBackGround();
-    TimedTask BackgroundTransition(int current, int next);
-    // The colour scheme of a new run: background shown, tiles and decoys coloured.
-    void ResetColorScheme();
-    // A fresh copy of the scenery, its tinted sprites gathered and tinted.
-    void ResetScenery();
-    void TintSprites(const Color& c);
-    // --- end track presentation ---
+    TrackLook* look = nullptr;  // the track's look (on the same object)
 
     void Awake() override;
     void Start() override;

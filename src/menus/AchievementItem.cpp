@@ -11,6 +11,7 @@
 #include "platform/core/OsServices.h"
 #include "platform/net/CouchDatabase.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/AchievementObj.h"
@@ -63,6 +64,9 @@ void AchievementItem::SetValues(AchievementObj* record) {
         if (subLabel) {
             subLabel->gameObject()->SetActive(true);
             subLabel->SetText(LocalizationManager::Get("NEW_CHALLENGE"));
+            // In the reward's place: the progress bar keeps the line under the title.
+            if (auto* rt = subLabel->gameObject()->GetComponent<RectTransform>()) rt->SetPoint({1, 0.5f}, {-205, 0}, {130, 60});
+            subLabel->bestFit = true;
         }
         if (reward) reward->SetActive(false);
     } else {

@@ -123,6 +123,9 @@ void BoardManager::ShowLeaderBoard(bool isGlobal) {
     if (offline) offline->SetActive(false);
     if (!CoreUser::SignedIn()) {
         if (facebookLogin) facebookLogin->SetActive(true);
+        // A sign-in that could not reach the cloud (the database is down): say so, and offer it again.
+        const bool unreachable = CoreUser::instance && CoreUser::instance->firebaseStatus == "SIGN_IN_FAILED";
+        if (loginText) loginText->SetText(LocalizationManager::Get(unreachable ? "OFFLINE" : "LOGIN_DESC"));
         if (tabs) tabs->SetActive(false);
         if (loading) loading->SetActive(false);
         ClearRows();
@@ -185,11 +188,14 @@ void BoardManager::LoadGlobal() {
             globalList = *entries;
             if (activedGlobal && Shown()) InsertEntries(*globalList, true);
         };
-        if (meListed || myScore <= 0) return finish();
-        CloudService::Get().GlobalRank(board, myScore, [this, alive, finish](bool rankOk, long long rank) {
-            if (!*alive) return;
-            globalMyRank = rankOk ? rank : 0;
-            finish();
+        finish();
+        if (meListed || myScore <= 0) return;
+        // The own rank below the first rows comes after them: on a big board its count takes longer.
+        CloudService::Get().GlobalRank(board, myScore, [this, alive, board](bool rankOk, long long rank) {
+            if (!*alive || board != boardID || !rankOk) return;
+            globalMyRank = rank;
+            if (activedGlobal && Shown() && boardItemMe && boardItemMe->gameObject()->activeSelf())
+                boardItemMe->SetupMe(rank, myScore, CoreUser::SignedIn() ? CoreUser::instance->user->photoUrl : "");
         });
     });
 }

@@ -41,6 +41,7 @@ public:
     SceneObject* loading = nullptr;
     SceneObject* offline = nullptr;  // the board could not be read
     SceneObject* facebookLogin = nullptr;
+    UiText* loginText = nullptr;  // the offer's text: why to sign in, or that the cloud is out of reach
     SceneObject* tabs = nullptr;
     SceneObject* friendButton = nullptr;  // tab markers
     SceneObject* globalButton = nullptr;

@@ -13,6 +13,7 @@
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
 #include "services/CloudService.h"
+#include "services/FirebaseManager.h"
 
 namespace {
 // Which account this data folder was last linked to: a device that never was takes the cloud's
@@ -116,6 +117,7 @@ void CoreUser::FacebookLoginFireBase(const std::string& displayName) {
                                   {{"type", static_cast<int>(fresh ? LOGIN_TYPE::New_User : LOGIN_TYPE::Existing_User)}});
         // The friend code is the player's public handle; the account id stays out of logs.
         EventLog::Write("signed_in", {{"code", user->fbId}, {"name", user->name}, {"new", fresh}});
+        FirebaseManager::SetUserId(user->auId);
         AfterSignIn(fresh);
     });
 }

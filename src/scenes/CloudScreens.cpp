@@ -191,9 +191,10 @@ SceneObject* BuildLeaderBoard(SceneObject* parent) {
     p->facebookLogin = login->gameObject();
     UiImage* trophy = F::Image(p->facebookLogin, "Trophy", UiArt::kYellow, UiArt::IconSprite(UiArt::Icon::Trophy));
     F::Rt(trophy)->SetPoint({0.5f, 0.5f}, {0, 200}, {180, 180});
-    UiText* desc = S::Label(p->facebookLogin, "Description", "LOGIN_DESC", "", 38, S::kInk, false, {0.5f, 0.5f},
+    UiText* desc = S::Label(p->facebookLogin, "Description", "", "", 38, S::kInk, false, {0.5f, 0.5f},
                             {0, 10}, {540, 150});
     desc->bestFit = true;
+    p->loginText = desc;
     UiButton* signIn = S::Button(p->facebookLogin, "SignIn", UiArt::kGreen, "LOGIN", {0.5f, 0.5f}, {0, -160}, {380, 120});
     signIn->onClick.Connect([p] { p->FacebookLogin_Click(); });
     p->facebookLogin->SetActive(false);
@@ -273,12 +274,12 @@ AchievementItem* BuildAchievementItem(SceneObject* content, int index) {
     item->title = F::Text(row, "Title", "", 30, S::kInk, true);
     item->title->alignment = TextAnchor::MiddleLeft;
     item->title->bestFit = true;
-    F::Rt(item->title)->SetPoint({0, 1}, {270, -28}, {320, 44});
+    F::Rt(item->title)->SetPoint({0, 1}, {240, -28}, {260, 44});
     item->subLabel = F::Text(row, "SubLabel", "", 24, S::kMuted, false);
     item->subLabel->alignment = TextAnchor::MiddleLeft;
-    F::Rt(item->subLabel)->SetPoint({0, 0}, {270, 26}, {320, 36});
+    F::Rt(item->subLabel)->SetPoint({0, 0}, {240, 26}, {260, 36});
     RectTransform* prog = F::Element(row, "Progress");
-    prog->SetPoint({0, 0}, {250, 26}, {280, 30});
+    prog->SetPoint({0, 0}, {235, 26}, {250, 30});
     item->progress = prog->gameObject();
     UiImage* track = F::Image(item->progress, "Track", {1, 1, 1, 1}, UiArt::BarTrack());
     F::Rt(track)->Stretch();

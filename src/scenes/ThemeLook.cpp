@@ -13,6 +13,7 @@
 
 #include "progress/BallSkins.h"
 #include "gameplay/ThemeTraits.h"
+#include "gameplay/TrackLook.h"
 #include "gameplay/Follow.h"
 #include "gameplay/HitShadowAnim.h"
 #include "gameplay/Physics2.h"
@@ -449,6 +450,7 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
 void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObject* cam) {
     theme = std::clamp(theme, 0, kThemes - 1);
     const Style& st = Styles()[theme];
+    TrackLook* look = TrackLook::On(sp->gameObject());
 
     SceneObject* bgs = SceneObject::Create("Backgrounds");
     for (int i = 0; i < BackgroundCount(theme); ++i) {
@@ -456,14 +458,14 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
         auto* im = o->AddComponent<ScreenImage>(Background(theme, i));
         im->opaque = true;
         o->SetActive(i == 0);
-        sp->bgsIm.push_back(im);
+        look->bgsIm.push_back(im);
     }
-    sp->colors = st.colors;
-    sp->colorSub = st.colorSub;
-    sp->fireColor = st.fire;
-    sp->brustEffect = MakeBurst("BrustEffect", st.burst, 24);
-    sp->burnedEffect = MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36);
-    sp->burnedEffect->gameObject()->SetActive(false);
+    look->colors = st.colors;
+    look->colorSub = st.colorSub;
+    look->fireColor = st.fire;
+    look->brustEffect = MakeBurst("BrustEffect", st.burst, 24);
+    look->burnedEffect = MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36);
+    look->burnedEffect->gameObject()->SetActive(false);
 
     if (ThemeTraits::Of(theme).tintedScenery) {
         // A glow over the horizon in the scenery's tint, and two rows of trees beside the track
@@ -474,11 +476,11 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
         }));
         im->fit = ScreenImage::Fit::Stretch;
         im->sortingOrder = 10;
-        sp->coloryImage = im;
+        look->coloryImage = im;
 
         auto tree = TreePicture(theme);
         Follow* follow = cam->GetComponent<Follow>();
-        sp->makeTrees = [theme, tree, follow, cam]() {
+        look->makeTrees = [theme, tree, follow, cam]() {
             SceneObject* root = SceneObject::Create("Trees");
             for (int side = 0; side < 2; ++side) {
                 SceneObject* row = SceneObject::Create(side == 0 ? "Left" : "Right", root);

@@ -113,7 +113,6 @@ void CloudService::SignIn(const std::string& displayName, RecordDone done) {
     const std::string password = RandomToken(40);
     db_.SignUp(account, password, [this, account, password, name, secret, done](const CouchDatabase::Reply& r) {
         if (!r.ok) {
-            Log::Line("CloudService.SignIn ex:" + r.error);
             return done(false, r.error, {});
         }
         if (!SecretStore::Store(secret, json{{"a", account}, {"p", password}}.dump()))
@@ -136,14 +135,12 @@ void CloudService::OpenAccount(const std::string& account, const std::string& pa
                 SecretStore::Remove(SecretName(db_.url(), name));
                 if (!fresh) return SignIn(name, done);
             }
-            Log::Line("CloudService.OpenAccount ex:" + (s.error.empty() ? std::string("sign-in refused") : s.error));
             return done(false, s.error.empty() ? "sign-in refused" : s.error, {});
         }
         db_.Get(UserDoc(account), [this, name, done](const CouchDatabase::Reply& r) {
             if (r.ok) return done(true, "", FromDoc(r.body));
             if (r.status == 404) return CreateProfile(name, 5, done);
             db_.ClearCredentials();
-            Log::Line("CloudService.OpenAccount ex:" + r.error);
             done(false, r.error, {});
         });
     });
@@ -157,7 +154,6 @@ void CloudService::CreateProfile(const std::string& name, int attempts, RecordDo
     db_.Put("link:" + code, link, [this, me, name, code, attempts, done](const CouchDatabase::Reply& r) {
         if (r.status == 409 && attempts > 0) return CreateProfile(name, attempts - 1, done);
         if (!r.ok) {
-            Log::Line("CloudService.CreateProfile ex:" + r.error);
             return done(false, r.error, {});
         }
         db_.Update(
@@ -173,7 +169,6 @@ void CloudService::CreateProfile(const std::string& name, int attempts, RecordDo
             },
             [me, name, code, done](const CouchDatabase::Reply& w) {
                 if (!w.ok) {
-                    Log::Line("CloudService.CreateProfile ex:" + w.error);
                     return done(false, w.error, {});
                 }
                 Record rec;

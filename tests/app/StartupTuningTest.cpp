@@ -65,10 +65,17 @@ std::vector<nlohmann::json> ReadEvents(const std::string& path) {
     return out;
 }
 
-// The binary starts with the shipped deployment settings; the expected defaults come from them.
+// The binary starts with the shipped deployment settings and the dead addresses; the expected
+// defaults come from them.
 void ExpectDefaults(const std::map<std::string, Stored>& prefs, const std::set<std::string>& except) {
     std::string error;
     ASSERT_TRUE(DeploySettings::Load(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json", error)) << error;
+    // With the dead addresses every whole-game run is given.
+    const auto dead = DeadAddressSettings();
+    for (std::size_t i = 0; i + 1 < dead.size(); i += 2) {
+        auto eq = dead[i + 1].find('=');
+        ASSERT_TRUE(DeploySettings::Set(dead[i + 1].substr(0, eq), dead[i + 1].substr(eq + 1), error)) << error;
+    }
     for (const auto& row : RemoteVariables::Table()) {
         if (except.count(row.key)) continue;
         SCOPED_TRACE(row.key);

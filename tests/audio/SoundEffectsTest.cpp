@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "audio/AudioManager.h"
@@ -79,19 +81,22 @@ TEST_F(SoundEffectsTest, NamesMatchExactlyListFirstThenGroupsInOrder) {
 }
 
 TEST_F(SoundEffectsTest, EveryNamedOperationPlaysItsEffect) {
+    // Each operation and the clip name it plays, as the effect table gives them.
+    SoundManager* m = nullptr;
+    const std::vector<std::pair<std::function<void()>, const char*>> ops = {
+        {[&] { m->PlayGameButton(); }, "click"},          {[&] { m->PlayGameCompleted(); }, "gameCompleted"},
+        {[&] { m->PlayStar(); }, "star"},                 {[&] { m->PlayDie(); }, "die"},
+        {[&] { m->PlaySelect(); }, "select"},             {[&] { m->PlayCoins(); }, "coins"},
+        {[&] { m->PlayImpactExtend(); }, "impactExtend"}, {[&] { m->PlayBuy(); }, "buy"},
+        {[&] { m->PlayCheckPoint(); }, "checkPoint"},     {[&] { m->PlayDiamond(); }, "diamond"}};
     std::vector<AudioClipPtr> clips;
-    std::int16_t level = 10;
-    for (const char* name : AudioManager::kEffectNames) clips.push_back(Named(name, level++));
+    for (std::size_t i = 0; i < ops.size(); ++i) clips.push_back(Named(ops[i].second, static_cast<std::int16_t>(10 + i)));
+    std::reverse(clips.begin(), clips.end());  // found by name, not by place
     Build(clips);
-    SoundManager* m = sound;
-    std::vector<std::function<void()>> ops = {
-        [m] { m->PlayGameButton(); }, [m] { m->PlayGameCompleted(); }, [m] { m->PlayStar(); },
-        [m] { m->PlayDie(); },        [m] { m->PlaySelect(); },        [m] { m->PlayCoins(); },
-        [m] { m->PlayImpactExtend(); }, [m] { m->PlayBuy(); },         [m] { m->PlayCheckPoint(); },
-        [m] { m->PlayDiamond(); }};
+    m = sound;
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        ops[i]();
-        EXPECT_EQ(MixOne(), static_cast<std::int16_t>(10 + i)) << AudioManager::kEffectNames[i];
+        ops[i].first();
+        EXPECT_EQ(MixOne(), static_cast<std::int16_t>(10 + i)) << ops[i].second;
         AudioOutput::Effects().Stop();
     }
 }

@@ -34,6 +34,25 @@ TEST_F(MessagePopupShotTest, DownloadFailureIsReadable) {
     // The panel is in the middle; the dimmed backdrop around it is darker than the panel.
     Color centre = p->Get(270, 380), corner = p->Get(10, 10);
     EXPECT_GT(centre.r + centre.g + centre.b, corner.r + corner.g + corner.b);
+    // The localised failure text, drawn dark on the light panel: the same screen without the
+    // text differs in a good number of pixels, each one lighter there.
+    ASSERT_EQ(Message(), "Download failed");
+    MessagePopup::instance->message->SetText("");
+    Engine::RunFrames(1);
+    PicturePtr blank = Screenshot::Capture();
+    ASSERT_TRUE(blank);
+    auto lum = [](const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    int ink = 0, other = 0;
+    for (int y = 0; y < p->height(); ++y)
+        for (int x = 0; x < p->width(); ++x) {
+            float d = lum(blank->Get(x, y)) - lum(p->Get(x, y));
+            if (d > 0.3f)
+                ++ink;
+            else if (d < -0.05f)
+                ++other;
+        }
+    EXPECT_GT(ink, 300) << "dark glyph pixels";
+    EXPECT_EQ(other, 0) << "the text only darkens the panel";
 }
 
 TEST_F(MessagePopupShotTest, DownloadBarFillsFromTheLeft) {

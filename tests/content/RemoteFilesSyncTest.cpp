@@ -84,6 +84,18 @@ TEST_F(RemoteFilesSyncTest, LanguageTableIsFetchedOnlyWhenNewer) {
     EXPECT_EQ(server_.Hits("/content/songconfig.json"), 1);
 }
 
+// A device whose language table is newer than the one the tuning names (a rolled-back server)
+// keeps its own: only an older table is fetched.
+TEST_F(RemoteFilesSyncTest, NewerLanguageTableOnTheDeviceIsKept) {
+    server_.Text("/content/songconfig.json", kServer);
+    server_.Text("/content/localization.csv", kLanguage);
+    CreateServices();
+    Configuration::instance->SetLanguageVersion("2.10");  // dotted: 2.10 is after 2.1
+    StartAndCheck();
+    EXPECT_EQ(server_.Hits("/content/localization.csv"), 0);
+    EXPECT_EQ(Configuration::instance->GetLanguageVersion(), "2.10");
+}
+
 TEST_F(RemoteFilesSyncTest, BadServersLeaveThePackagedCatalogueAndNothingSaved) {
     struct Case {
         const char* what;
@@ -147,6 +159,20 @@ TEST_F(RemoteFilesSyncTest, NewerVersionIsFetchedAgainAndReplacesTheOldFileWhole
     EXPECT_FLOAT_EQ(files_->GetProgress(), 1);
     EXPECT_FALSE(files_->GetError());
     EXPECT_FALSE(files_->IsNewData("new song.mp3"));
+}
+
+// A song copy recorded newer than the catalogue's (a rolled-back catalogue) is played as it is,
+// never fetched back to the older version.
+TEST_F(RemoteFilesSyncTest, NewerSongCopyOnTheDeviceIsNotDowngraded) {
+    server_.Text("/content/songconfig.json", kServer);
+    server_.Text("/content/songs/new song.mp3", "v2");
+    StartAndCheck();
+    ASSERT_TRUE(Files::WriteWhole(data_.File("songs/new song.mp3"), "version three"));
+    CoreData::instance->SetSongVersion("new song.mp3", 3);
+    EXPECT_FALSE(files_->IsNewData("new song.mp3"));
+    EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::READY);
+    EXPECT_EQ(DataFile("songs/new song.mp3"), "version three");
+    EXPECT_EQ(server_.Hits("/content/songs/new song.mp3"), 0);
 }
 
 // An endless catalogue or language table is cut at its own small cap while it arrives; the game

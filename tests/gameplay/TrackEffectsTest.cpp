@@ -13,6 +13,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/SantaAnim.h"
 #include "gameplay/Spawner.h"
+#include "gameplay/TrackLook.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,6 +23,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/render/ScreenImage.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
 #include "progress/CONFIG_STRING.h"
 #include "progress/Configuration.h"
@@ -62,9 +64,9 @@ TEST_F(TrackEffectsTest, SectionChangeRecoloursUnhitTilesInOneSecondAndCrossFade
             d->SetActive(false);
             sp->InsertBlock(d, true);
         }
-        const int from = sp->currentBg;
-        const int to = from + 1 == static_cast<int>(sp->bgsIm.size()) ? 0 : from + 1;
-        const Color before = sp->colors[from], after = sp->colors[to];
+        const int from = sp->look->currentBg;
+        const int to = from + 1 == static_cast<int>(sp->look->bgsIm.size()) ? 0 : from + 1;
+        const Color before = sp->look->colors[from], after = sp->look->colors[to];
         // Tile 1 has been hit: it is darkened and lies at the burn position.
         Block& hit = sp->blockList[1];
         sp->Hit(hit, 0);
@@ -74,9 +76,9 @@ TEST_F(TrackEffectsTest, SectionChangeRecoloursUnhitTilesInOneSecondAndCrossFade
         ASSERT_GT(ahead.obj->transform().position().z, sp->burnPosition);
 
         const double t0 = Time::time;
-        sp->SwitchBackGround();
-        EXPECT_TRUE(sp->onTransition);
-        EXPECT_EQ(sp->currentBg, to);
+        sp->look->SwitchBackGround();
+        EXPECT_TRUE(sp->look->onTransition);
+        EXPECT_EQ(sp->look->currentBg, to);
         RunTo(t0, 0.5);
         EXPECT_FALSE(Near(ahead.GetColor(), before, 0.05f));
         EXPECT_FALSE(Near(ahead.GetColor(), after, 0.05f));
@@ -85,14 +87,14 @@ TEST_F(TrackEffectsTest, SectionChangeRecoloursUnhitTilesInOneSecondAndCrossFade
         EXPECT_TRUE(Near(hit.GetColor(), burnt));  // tiles already hit keep their darkened colour
         for (const Block& d : sp->cloneList) EXPECT_TRUE(Near(d.GetColor(), Dark(after, c.decoyDark)));
         // The pictures are still cross-fading.
-        EXPECT_NEAR(sp->bgsIm[to]->color.a, 0.25f, 0.02f);
-        EXPECT_TRUE(sp->bgsIm[from]->gameObject()->activeSelf());
-        EXPECT_TRUE(sp->onTransition);
+        EXPECT_NEAR(sp->look->bgsIm[to]->color.a, 0.25f, 0.02f);
+        EXPECT_TRUE(sp->look->bgsIm[from]->gameObject()->activeSelf());
+        EXPECT_TRUE(sp->look->onTransition);
         RunTo(t0, 4.0 + 1.0 / 60);
-        EXPECT_FALSE(sp->onTransition);
-        EXPECT_FALSE(sp->bgsIm[from]->gameObject()->activeSelf());
-        EXPECT_TRUE(sp->bgsIm[to]->gameObject()->activeSelf());
-        EXPECT_EQ(sp->bgsIm[to]->color.a, 1);
+        EXPECT_FALSE(sp->look->onTransition);
+        EXPECT_FALSE(sp->look->bgsIm[from]->gameObject()->activeSelf());
+        EXPECT_TRUE(sp->look->bgsIm[to]->gameObject()->activeSelf());
+        EXPECT_EQ(sp->look->bgsIm[to]->color.a, 1);
         // New tiles are laid in the new scheme.
         sp->spawn(sp->blockList[4]);
         EXPECT_TRUE(Near(sp->blockList[4].GetColor(), after));
@@ -104,15 +106,15 @@ TEST_F(TrackEffectsTest, BackgroundChangesEverySectionExceptInThemeSix) {
     for (int theme : {2, 6}) {
         SCOPED_TRACE(theme);
         Open(theme);
-        ASSERT_GE(sp->bgsIm.size(), 2u);
-        ASSERT_EQ(sp->colors.size(), sp->bgsIm.size());
+        ASSERT_GE(sp->look->bgsIm.size(), 2u);
+        ASSERT_EQ(sp->look->colors.size(), sp->look->bgsIm.size());
         sp->spawnCount = sp->blockTotal + RemoteVariables::Distance_Interval;
         sp->onGame();
-        EXPECT_EQ(sp->onTransition, theme != 6);
-        sp->onTransition = false;
+        EXPECT_EQ(sp->look->onTransition, theme != 6);
+        sp->look->onTransition = false;
         sp->spawnCount += 1;  // not a section boundary
         sp->onGame();
-        EXPECT_FALSE(sp->onTransition);
+        EXPECT_FALSE(sp->look->onTransition);
         SceneManager::Reset();
     }
 }
@@ -123,12 +125,12 @@ TEST_F(TrackEffectsTest, RunStartsOnARandomBackgroundOnlyInThemesZeroAndSeven) {
         for (int seed = 1; seed <= 12; ++seed) {
             Random::Seed(static_cast<std::uint64_t>(seed));
             Open(theme);
-            starts.insert(sp->currentBg);
+            starts.insert(sp->look->currentBg);
             std::vector<int> shown;
-            for (std::size_t i = 0; i < sp->bgsIm.size(); ++i)
-                if (sp->bgsIm[i]->gameObject()->activeSelf()) shown.push_back(static_cast<int>(i));
-            EXPECT_EQ(shown, std::vector<int>{sp->currentBg}) << "exactly the current background is shown";
-            EXPECT_TRUE(Near(sp->blockList[2].GetColor(), sp->colors[sp->currentBg]));
+            for (std::size_t i = 0; i < sp->look->bgsIm.size(); ++i)
+                if (sp->look->bgsIm[i]->gameObject()->activeSelf()) shown.push_back(static_cast<int>(i));
+            EXPECT_EQ(shown, std::vector<int>{sp->look->currentBg}) << "exactly the current background is shown";
+            EXPECT_TRUE(Near(sp->blockList[2].GetColor(), sp->look->colors[sp->look->currentBg]));
             SceneManager::Reset();
         }
         if (theme == 3)
@@ -142,17 +144,17 @@ TEST_F(TrackEffectsTest, TintedScenerySpritesFollowTheSchemeInThemesFourAndFive)
     for (int theme : {4, 5}) {
         SCOPED_TRACE(theme);
         Open(theme);
-        ASSERT_FALSE(sp->colorySprites.empty());
-        ASSERT_EQ(sp->colorSub.size(), sp->bgsIm.size());
+        ASSERT_FALSE(sp->look->colorySprites.empty());
+        ASSERT_EQ(sp->look->colorSub.size(), sp->look->bgsIm.size());
         auto tint = [](const SpriteRenderer* s) { return Color{s->color.r, s->color.g, s->color.b, 1}; };
-        EXPECT_TRUE(Near(tint(sp->colorySprites.front()), sp->colorSub[sp->currentBg]));
+        EXPECT_TRUE(Near(tint(sp->look->colorySprites.front()), sp->look->colorSub[sp->look->currentBg]));
         const double t0 = Time::time;
-        const int next = (sp->currentBg + 1) % static_cast<int>(sp->bgsIm.size());
-        sp->SwitchBackGround();
+        const int next = (sp->look->currentBg + 1) % static_cast<int>(sp->look->bgsIm.size());
+        sp->look->SwitchBackGround();
         RunTo(t0, 1.1);
-        for (const SpriteRenderer* s : sp->colorySprites) EXPECT_TRUE(Near(tint(s), sp->colorSub[next]));
-        ASSERT_TRUE(sp->coloryImage);
-        EXPECT_TRUE(Near(sp->coloryImage->color, sp->colorSub[next]));
+        for (const SpriteRenderer* s : sp->look->colorySprites) EXPECT_TRUE(Near(tint(s), sp->look->colorSub[next]));
+        ASSERT_TRUE(sp->look->coloryImage);
+        EXPECT_TRUE(Near(sp->look->coloryImage->color, sp->look->colorSub[next]));
         SceneManager::Reset();
     }
 }
@@ -184,6 +186,7 @@ TEST_F(TrackEffectsTest, TileResizeStopsShortOfTheSizeLimits) {
 }
 
 TEST_F(TrackEffectsTest, TrailBrightensFromSongStartToSongEnd) {
+    SettingsStore::SetInt(CONFIG_STRING::SelectedBall, 2);  // not the first ball
     Open(0);
     Physics2* ph = GameController::controller->ball->GetComponent<Physics2>();
     ASSERT_TRUE(ph->trailParticleSystem && ph->smokeParticleSystem && ph->roundLight && ph->ballMaterial);
@@ -209,9 +212,21 @@ TEST_F(TrackEffectsTest, TrailBrightensFromSongStartToSongEnd) {
     EXPECT_TRUE(Near(ph->roundLight->color, g.colorKeys().front().color));
     EXPECT_FLOAT_EQ(ph->smokeParticleSystem->shape.radius, 0.3f);
     EXPECT_TRUE(Near(ph->ballMaterial->emissionColor, g.colorKeys().back().color));
-    // The trail gradient is the selected ball's.
-    EXPECT_EQ(ph->trailGradient.colorKeys().size(),
-              CoreData::instance->ballGradient[CoreData::instance->GetSelectedBall()].colorKeys().size());
+    // The trail gradient is the selected ball's, key for key, and differs from the first ball's.
+    const auto& balls = CoreData::instance->ballGradient;
+    ASSERT_GT(balls.size(), 2u);
+    const Gradient& own = balls[2];
+    ASSERT_EQ(g.colorKeys().size(), own.colorKeys().size());
+    for (std::size_t i = 0; i < own.colorKeys().size(); ++i) {
+        EXPECT_TRUE(Near(g.colorKeys()[i].color, own.colorKeys()[i].color)) << i;
+        EXPECT_FLOAT_EQ(g.colorKeys()[i].time, own.colorKeys()[i].time) << i;
+    }
+    ASSERT_EQ(g.alphaKeys().size(), own.alphaKeys().size());
+    for (std::size_t i = 0; i < own.alphaKeys().size(); ++i) {
+        EXPECT_FLOAT_EQ(g.alphaKeys()[i].alpha, own.alphaKeys()[i].alpha) << i;
+        EXPECT_FLOAT_EQ(g.alphaKeys()[i].time, own.alphaKeys()[i].time) << i;
+    }
+    EXPECT_FALSE(Near(own.colorKeys().back().color, balls[0].colorKeys().back().color));
 }
 
 TEST_F(TrackEffectsTest, HitShadowGrowsFromStartToEndScaleInItsTime) {

@@ -91,6 +91,7 @@ TEST_F(CloudScreensTest, SignedOutTheBoardOffersOnlyTheSignIn) {
         EXPECT_TRUE(m->facebookLogin->activeSelf()) << board;
         EXPECT_FALSE(m->tabs->activeSelf()) << board;
         EXPECT_TRUE(Rows(m).empty());
+        EXPECT_EQ(m->loginText->text, "LOGIN_DESC");
         if (std::string(board) == "Total") Shot("leaderboard_signed_out");
         // The offer opens the name dialog.
         m->FacebookLogin_Click();
@@ -100,6 +101,14 @@ TEST_F(CloudScreensTest, SignedOutTheBoardOffersOnlyTheSignIn) {
         m->Close();
         Engine::RunFrames(30);
     }
+}
+
+TEST_F(CloudScreensTest, ASignInThatCouldNotReachTheCloudShowsTheBoardOffline) {
+    cu->firebaseStatus = "SIGN_IN_FAILED";
+    BoardManager* m = Open("Total", 10);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->facebookLogin->activeSelf());  // offered again
+    EXPECT_EQ(m->loginText->text, "OFFLINE");
 }
 
 TEST_F(CloudScreensTest, FriendsTabRanksWithMedalsAndTheOwnRowAtTheFoot) {

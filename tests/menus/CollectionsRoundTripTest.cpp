@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Files.h"
+#include "platform/render/Picture.h"
 #include "platform/store/SettingsStore.h"
 #include "progress/CONFIG_STRING.h"
 #include "support/GameRunTest.h"
@@ -101,6 +102,35 @@ TEST_F(CollectionsRoundTripTest, HourlyGiftPaysOncePerHalfHour) {
     EXPECT_EQ(Int(CONFIG_STRING::Diamonds, -1), before + 5);
     ASSERT_EQ(Run({"--seconds", "8", "--set", "ClockOffsetHours=0.51", "--click", "FreeGift@4", "--click", "HOURLY@5"}), 0);
     EXPECT_EQ(Int(CONFIG_STRING::Diamonds, -1), before + 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens at the look size, written next to the test binary for a look: the balls tab, the
+// themes carousel between two cards, the daily gift on day 3 and the free gifts.
+TEST_F(CollectionsRoundTripTest, ScreensAtTheLookSize) {
+    const std::string dir = BEATBOUNCE_BINARY_DIR;
+    ASSERT_EQ(Run({"--seconds", "8", "--click", "Claim@4", "--click", "Balls@5", "--click", "Ball10@6", "--screenshot",
+                   dir + "/collections_balls.png@7.5", "--set", "DailyGiftOnStart=true"}),
+              0);
+    ASSERT_EQ(Run({"--seconds", "7", "--set", "DailyGiftOnStart=true", "--set", "ClockOffsetHours=24", "--click",
+                   "Claim@4"}),
+              0);
+    ASSERT_EQ(Run({"--seconds", "6", "--set", "DailyGiftOnStart=true", "--set", "ClockOffsetHours=48", "--screenshot",
+                   dir + "/collections_daily_day3.png@5"}),
+              0);
+    ASSERT_EQ(Run({"--seconds", "8", "--click", "Themes@4", "--click", "Next@6", "--screenshot",
+                   dir + "/collections_themes_mid.png@6.15", "--click", "FreeGift@6.6", "--screenshot",
+                   dir + "/collections_free_gifts.png@7.8"}),
+              0);
+    for (const char* name : {"balls", "daily_day3", "themes_mid", "free_gifts"}) {
+        PicturePtr shot = Picture::Load(dir + "/collections_" + name + ".png");
+        ASSERT_TRUE(shot) << name;
+        EXPECT_EQ(shot->width(), 540) << name;
+        EXPECT_EQ(shot->height(), 960) << name;
+    }
 }
 
 }  // namespace

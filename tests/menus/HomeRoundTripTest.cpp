@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/core/Files.h"
+#include "platform/store/SettingsStore.h"
+#include "progress/CONFIG_STRING.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"
 
@@ -54,6 +56,13 @@ TEST_F(HomeRoundTripTest, ExitQuestionYesSavesAndEndsTheRun) {
     std::string log = Log();
     EXPECT_NE(log.find("ExitPopUp.QuitApplication"), std::string::npos) << log;
     EXPECT_EQ(log.find("GroundMusic.PlayMusic", log.find("ExitPopUp.QuitApplication")), std::string::npos);
+    // The session's time went into the store when it ended, at the Yes (6 s of the virtual
+    // clock), not when the 30 seconds ran out.
+    SettingsStore::Open(data.File("prefs.db"));
+    const float session = SettingsStore::GetFloat(CONFIG_STRING::Session_Duration, -1);
+    SettingsStore::Close();
+    EXPECT_GT(session, 5.5f);
+    EXPECT_LT(session, 7.0f);
 }
 
 TEST_F(HomeRoundTripTest, ClicksByButtonNameReachTheScreensAndAMissingOneIsLogged) {

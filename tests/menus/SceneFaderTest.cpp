@@ -92,6 +92,46 @@ TEST_F(SceneFaderTest, DownloadShowsRisingProgressThenOpensTheScene) {
     EXPECT_TRUE(SuperpoweredSDK::instance->isReady);
 }
 
+TEST_F(SceneFaderTest, AFadeOutLastsAThirdOfASecond) {
+    HoldCurrentCopy(remoteMp3_, 2);
+    fader_->FadeTo("Theme3", std::string("remote.mp3"));
+    int frames = 0;
+    while (fader_->tColor.a < 1 && frames < 600) {
+        Engine::RunFrame();
+        ++frames;
+    }
+    // 3 x the frame time per frame: 20 frames at 60 fps.
+    EXPECT_NEAR(frames / 60.0, 1.0 / 3, 1.5 / 60);
+}
+
+TEST_F(SceneFaderTest, ADownloadDuringPlayCoversTheScreen) {
+    SceneManager::LoadSceneNow("Theme0");
+    Engine::RunFrames(60);  // its own fade-in is over
+    ASSERT_FALSE(FaderShown());
+    server_.Drip("/songs/remote.mp3", remoteMp3_, 8, 0.03);
+    fader_->FadeTo("Theme1", std::string("remote.mp3"));
+    int covered = 0, barFrames = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        if (SceneManager::ActiveSceneName() == "Theme0" && fader_->loadingBar->activeSelf()) {
+            ++barFrames;
+            covered += FaderShown() && fader_->tColor.a == 1 && fader_->img->rendererAlpha() == 0.7f;
+        }
+        return SceneManager::ActiveSceneName() == "Theme1";
+    }));
+    EXPECT_GT(barFrames, 0);
+    EXPECT_EQ(covered, barFrames);
+}
+
+TEST_F(SceneFaderTest, TheProgressBarNeverMovesBack) {
+    // A restarted transfer reports less than the bar shows: the bar holds.
+    fader_->loadingProgress->fillAmount = 0.8f;
+    fader_->percent->SetText("80%");
+    files_->PrepareRemoteData("remote.mp3");  // a new transfer, at 0
+    fader_->UpdateProgress();
+    EXPECT_FLOAT_EQ(fader_->loadingProgress->fillAmount, 0.8f);
+    EXPECT_EQ(fader_->percent->text, "80%");
+}
+
 TEST_F(SceneFaderTest, DownloadFromHomeShowsTheDownloadTipsWithoutFadingOut) {
     SceneManager::Register("Home", BuildHomeScene);
     SceneManager::LoadSceneNow("Home");

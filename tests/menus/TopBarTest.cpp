@@ -42,11 +42,17 @@ TEST_F(TopBarTest, SoundsAndIncomeReportByChange) {
         Income_Type type;
         const char* sound;  // nullptr: silent
         bool reported;
+        const char* source;  // the income's name in the report
     };
-    const Case cases[] = {{3, Income_Type::VIDEO, nullptr, true}, {4, Income_Type::PLAY, nullptr, true},
-                          {5, Income_Type::VIDEO, "coins", true}, {0, Income_Type::PLAY, nullptr, true},
-                          {-20, Income_Type::NONE, "buy", false}, {-1, Income_Type::NONE, "buy", false},
-                          {40, Income_Type::NONE, "coins", false}};
+    const Case cases[] = {{3, Income_Type::VIDEO, nullptr, true, "VIDEO"},
+                          {4, Income_Type::PLAY, nullptr, true, "PLAY"},
+                          {5, Income_Type::VIDEO, "coins", true, "VIDEO"},
+                          {0, Income_Type::PLAY, nullptr, true, "PLAY"},
+                          {7, Income_Type::COLLECT_STARS, "coins", true, "COLLECT_STARS"},
+                          {2, Income_Type::HOURLY_GIFT, nullptr, true, "HOURLY_GIFT"},
+                          {-20, Income_Type::NONE, "buy", false, ""},
+                          {-1, Income_Type::NONE, "buy", false, ""},
+                          {40, Income_Type::NONE, "coins", false, ""}};
     Start();
     for (const auto& c : cases) {
         for (const char* effect : {"coins", "buy"}) {
@@ -59,7 +65,7 @@ TEST_F(TopBarTest, SoundsAndIncomeReportByChange) {
             ASSERT_EQ(events.size(), c.reported ? 1u : 0u) << c.change;
             if (c.reported) {
                 EXPECT_EQ(events[0]["event"], "currency_income");
-                EXPECT_EQ(events[0]["params"]["item_source"], ToName(c.type)) << events[0].dump();
+                EXPECT_EQ(events[0]["params"]["item_source"], c.source) << events[0].dump();
                 EXPECT_EQ(events[0]["params"]["item_value"], std::to_string(c.change)) << events[0].dump();
             }
         }

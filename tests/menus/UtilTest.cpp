@@ -5,6 +5,7 @@
 
 #include "menus/Util.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineTestBase.h"
 #include "support/TempDir.h"
@@ -68,7 +69,13 @@ TEST_F(UtilSceneTest, BannerSpaceIsGivenToTheListWhenNoBannerShows) {
     // Bottom edge at 0, top edge unchanged.
     EXPECT_FLOAT_EQ(sv->anchoredPosition.y - sv->sizeDelta.y * sv->pivot.y, 0);
     EXPECT_FLOAT_EQ(sv->anchoredPosition.y + sv->sizeDelta.y * (1 - sv->pivot.y), -130);
-    Util::UpdateBannerContent(nullptr);  // nothing to do
+    // Without a tab nothing is laid out again and nothing complains.
+    const Vector2 position = sv->anchoredPosition, size = sv->sizeDelta;
+    Log::StartCapture();
+    Util::UpdateBannerContent(nullptr);
+    EXPECT_EQ(Log::Captured(), "");
+    EXPECT_EQ(sv->anchoredPosition, position);
+    EXPECT_EQ(sv->sizeDelta, size);
 }
 
 }  // namespace

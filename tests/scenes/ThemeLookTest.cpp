@@ -9,6 +9,7 @@
 
 #include "progress/BallSkins.h"
 #include "gameplay/Spawner.h"
+#include "gameplay/TrackLook.h"
 #include "menus/Util.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
@@ -78,8 +79,8 @@ TEST_F(ThemeLookTest, EveryThemeShowsItsTrackOnABackgroundThatChangesBySection) 
         Engine::RunFrames(2);
         Spawner* sp = Spawner::Intance;
         ASSERT_TRUE(sp && sp->ready);
-        ASSERT_GE(sp->bgsIm.size(), 2u);
-        ASSERT_EQ(sp->colors.size(), sp->bgsIm.size());
+        ASSERT_GE(sp->look->bgsIm.size(), 2u);
+        ASSERT_EQ(sp->look->colors.size(), sp->look->bgsIm.size());
         PicturePtr a = Shot("theme" + std::to_string(theme) + "a.png");
         ASSERT_TRUE(a);
         EXPECT_GT(Variety(*a), 12u);
@@ -90,7 +91,7 @@ TEST_F(ThemeLookTest, EveryThemeShowsItsTrackOnABackgroundThatChangesBySection) 
         sp->spawnCount = sp->blockTotal + RemoteVariables::Distance_Interval;
         sp->onGame();
         const double t0 = Time::time;
-        while (Time::time - t0 < Spawner::kBackgroundFade + 0.1) Engine::RunFrames(1);
+        while (Time::time - t0 < TrackLook::kBackgroundFade + 0.1) Engine::RunFrames(1);
         PicturePtr b = Shot("theme" + std::to_string(theme) + "b.png");
         ASSERT_TRUE(b);
         if (theme == 6) {

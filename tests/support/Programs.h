@@ -4,16 +4,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
+// The game binary built with these tests.
+inline std::string GameBinary() { return std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce"; }
+
+// Every address the shipped deployment points at, turned to a dead loopback port: a whole-game
+// test reaches only the servers it starts itself (its own --set options come later and win), never
+// a content server someone runs on the default port, nor the internet.
+inline std::string DeadAddress(const std::string& key) { return "http://127.0.0.1:1/" + key; }
+inline std::vector<std::string> DeadAddressSettings() {
+    static const std::vector<std::string> settings = [] {
+        std::vector<std::string> out;
+        std::ifstream in(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json");
+        nlohmann::json deploy = nlohmann::json::parse(in, nullptr, false);
+        if (deploy.is_object())
+            for (auto& [key, value] : deploy.items())
+                if (value.is_string() && value.get<std::string>().find("://") != std::string::npos)
+                    out.insert(out.end(), {"--set", key + "=" + DeadAddress(key)});
+        // Built-in addresses that the deployment may leave out.
+        out.insert(out.end(), {"--set", "AppStoreLookupUrl=" + DeadAddress("lookup?id={0}")});
+        return out;
+    }();
+    return settings;
+}
+
 // Runs a program with an argument vector (no shell), its output discarded (or standard output
 // written to stdoutFile, standard error to stderrFile); returns its exit code, -1 when it could
-// not run.
-inline std::string GameBinary();
-
+// not run. The game binary gets the dead addresses above first.
 // The whole-game tests click through the home screen: the daily gift that opens over it on a
 // returning start stays away unless a test asks for it (DailyGiftOnStart=true).
 inline std::vector<std::string> WithoutDailyGift(std::vector<std::string> args) {
@@ -26,7 +50,15 @@ inline std::vector<std::string> WithoutDailyGift(std::vector<std::string> args) 
 
 inline int RunProgramCode(const std::vector<std::string>& givenArgs, const std::string& stdoutFile = "",
                           const std::string& stderrFile = "") {
-    const std::vector<std::string> args = WithoutDailyGift(givenArgs);
+    std::vector<std::string> args = WithoutDailyGift(givenArgs);
+    // A replay sets itself up from its recording, which was made with these addresses.
+    const bool replay = std::find(args.begin(), args.end(), "--replay") != args.end();
+    for (std::size_t i = 0; i < args.size() && !replay; ++i)
+        if (args[i] == GameBinary()) {
+            auto dead = DeadAddressSettings();
+            args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, dead.begin(), dead.end());
+            break;
+        }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -46,9 +78,6 @@ inline int RunProgramCode(const std::vector<std::string>& givenArgs, const std::
 }
 
 inline bool RunProgram(const std::vector<std::string>& args) { return RunProgramCode(args) == 0; }
-
-// The game binary built with these tests.
-inline std::string GameBinary() { return std::string(BEATBOUNCE_BINARY_DIR) + "/beatbounce"; }
 
 // Runs the game with these arguments (no shell); its standard error goes to errFile, or nowhere.
 inline int RunGame(std::vector<std::string> args, const std::string& errFile = "") {

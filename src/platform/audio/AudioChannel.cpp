@@ -144,9 +144,16 @@ double AudioChannel::HeardFramesLocked() const {
     const double len = static_cast<double>(clip_->samples());
     if (pos < 0) pos = loop_ && len > 0 ? std::fmod(pos, len) + len : 0;
     pos = std::clamp(pos, 0.0, len);
-    // Monotonic between callbacks; a loop's wrap (a big step back) is let through.
-    if (lastHeard_ >= 0 && pos < lastHeard_ && lastHeard_ - pos < len / 2) pos = lastHeard_;
+    // Monotonic between callbacks; a loop's wrap is let through: a big step back, or any step back
+    // once what was mixed since the last read reaches round the loop to it.
+    if (lastHeard_ >= 0 && pos < lastHeard_) {
+        const double back = lastHeard_ - pos;
+        const double advanced = static_cast<double>(playedFrames_ - playedAtRead_) * ratio;
+        const bool wrapped = loop_ && (back >= len / 2 || advanced + back >= len / 2);
+        if (!wrapped) pos = lastHeard_;
+    }
     lastHeard_ = pos;
+    playedAtRead_ = playedFrames_;
     return pos;
 }
 

@@ -75,5 +75,6 @@ private:
     std::int64_t playedFrames_ = 0;  // device frames mixed since the last seek or play
     double timeWithoutClip_ = 0;
     mutable double lastHeard_ = -1;  // keeps the reported position monotonic while playing
+    mutable std::int64_t playedAtRead_ = 0;  // playedFrames_ at that read
     std::vector<Voice> voices_;
 };

@@ -116,15 +116,14 @@ bool UiDrawContext::CachedText(const UiText& text, const TextStyle& style, TextP
     return true;
 }
 
-UiDrawContext::TextPicture UiDrawContext::StoreText(const UiText& text, const TextStyle& style, SDL_Surface* s) {
+UiDrawContext::TextPicture UiDrawContext::StoreText(const UiText& text, const TextStyle& style, SdlSurfacePtr s) {
     TextEntry& e = texts_[&text];
     if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
     e.text = text.text;
     e.style = style;
     e.lastFrame = frame_;
     ++rasterisations_;
-    e.picture = Picture::FromSurface(s);
-    if (s) SDL_FreeSurface(s);
+    e.picture = Picture::FromSurface(s.get());
     TextPicture out;
     CachedText(text, style, out);
     return out;

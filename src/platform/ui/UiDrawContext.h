@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/Color.h"
+#include "platform/core/SdlPtr.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Vector2.h"
 
@@ -57,7 +58,7 @@ public:
     // nothing to draw); false when it must be rasterised and stored with StoreText.
     bool CachedText(const UiText& text, const TextStyle& style, TextPicture& out);
     // Keeps the newly rasterised picture (takes the surface; null: nothing to draw).
-    TextPicture StoreText(const UiText& text, const TextStyle& style, SDL_Surface* surface);
+    TextPicture StoreText(const UiText& text, const TextStyle& style, SdlSurfacePtr surface);
 
     // Texts rasterised since the context was made (benchmarks, tests).
     std::uint64_t textRasterisations() const { return rasterisations_; }

@@ -52,7 +52,7 @@ float UiText::Fit(float ppu, int wrapWidth, int boxWidth, int boxHeight, UiTextL
     return size;
 }
 
-SDL_Surface* UiText::Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const {
+SdlSurfacePtr UiText::Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const {
     UiTextLayout layout;
     Fit(ppu, wrapWidth, boxWidth, boxHeight, layout);
     return layout.Render(align);

@@ -2,10 +2,8 @@
 
 #include <string>
 
+#include "platform/core/SdlPtr.h"
 #include "platform/ui/UiGraphic.h"
-
-// SDL stays inside the engine layer.
-struct SDL_Surface;
 
 // Where text sits in its rectangle.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -47,6 +45,6 @@ public:
 
 private:
     // The text laid out and drawn at ppu pixels per unit (a new picture, or null when empty).
-    SDL_Surface* Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const;
+    SdlSurfacePtr Rasterise(float ppu, int wrapWidth, int boxWidth, int boxHeight, int align) const;
     float Fit(float ppu, int wrapWidth, int boxWidth, int boxHeight, class UiTextLayout& layout) const;
 };

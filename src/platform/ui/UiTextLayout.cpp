@@ -229,10 +229,11 @@ void UiTextLayout::Build(const std::vector<RichRun>& runs, float ppu, int wrapWi
     for (auto& l : lines_) height_ += l.height;
 }
 
-SDL_Surface* UiTextLayout::Render(int align) const {
+SdlSurfacePtr UiTextLayout::Render(int align) const {
     if (width_ <= 0 || height_ <= 0) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!out) return nullptr;
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return nullptr;
+    SDL_Surface* out = surface.get();
     SDL_FillRect(out, nullptr, 0);
     SDL_LockSurface(out);
     int y = 0;
@@ -262,5 +263,5 @@ SDL_Surface* UiTextLayout::Render(int align) const {
         y += line.height;
     }
     SDL_UnlockSurface(out);
-    return out;
+    return surface;
 }

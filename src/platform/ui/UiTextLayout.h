@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SdlPtr.h"
 #include "platform/ui/RichText.h"
 
 // Lays out styled runs into lines (hard breaks at "\n", soft breaks at spaces, or anywhere in a
@@ -36,7 +37,7 @@ public:
 
     // The laid-out text as an RGBA picture (nullptr when empty); lines aligned 0 left, 1 centre,
     // 2 right. The caller frees it.
-    SDL_Surface* Render(int align) const;
+    SdlSurfacePtr Render(int align) const;
 
     static int Measure(const std::string& text, int px, bool bold);
 

@@ -135,6 +135,19 @@ TEST_F(AudioOutputTest, LoopWrapsThePositionAndKeepsPlaying) {
     EXPECT_EQ(music.timeSamples(), AudioOutput::MixedFrames() % 44100);
 }
 
+// A loop read only now and then (a screen that looks once a beat): a wrap since the last read
+// must not look like a small step back and hold the position.
+TEST_F(AudioOutputTest, LoopReadRarelyStillFollowsItsWraps) {
+    auto& music = AudioOutput::Music();
+    music.SetClip(Level(44100, 26460, 100));  // 0.6 s
+    music.SetLoop(true);
+    music.Play();
+    Engine::RunFrames(13);
+    EXPECT_NEAR(music.time(), 13 / 60.0, 1e-3);
+    Engine::RunFrames(27);  // 0.45 s on: past the end, 0.0667 s into the next pass
+    EXPECT_NEAR(music.time(), 40 / 60.0 - 0.6, 1e-3);
+}
+
 TEST_F(AudioOutputTest, LoopSeekedToItsEndPlaysOnFromItsStart) {
     auto& music = AudioOutput::Music();
     music.SetClip(Clicks(44100, 2, 100, {0}));  // device rate, stereo: the direct read
@@ -267,7 +280,14 @@ TEST_F(AudioOutputDeviceTest, RealDevicePositionLagsTheMixAndIsMonotonic) {
     EXPECT_GT(last, 0.0);
     music.Pause();
     const double paused = music.time();
-    EXPECT_EQ(music.time(), paused) << "paused at what was heard";
+    EXPECT_GE(paused, last) << "paused at what was heard, not before it";
+    // The card keeps pulling (silence) while paused; the position stays where it stopped.
+    const auto mixedAtPause = AudioOutput::MixedFrames();
+    const auto pausedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);  // guard only
+    while (AudioOutput::MixedFrames() < mixedAtPause + rate / 10 && std::chrono::steady_clock::now() < pausedUntil)
+        std::this_thread::yield();
+    EXPECT_GE(AudioOutput::MixedFrames(), mixedAtPause + rate / 10) << "the device pulled audio while paused";
+    EXPECT_EQ(music.time(), paused);
     AudioOutput::Shutdown();
 }
 

@@ -94,10 +94,9 @@ TEST_F(UiTextLayoutTest, TheBundledFontDrawsTheLanguagesWeShip) {
         EXPECT_TRUE(TTF_GlyphIsProvided32(regular, cp)) << static_cast<unsigned>(cp);
         EXPECT_TRUE(TTF_GlyphIsProvided32(bold, cp)) << static_cast<unsigned>(cp);
     }
-    SDL_Surface* s = Lay("Привет Γειά", 0).Render(0);
+    SdlSurfacePtr s = Lay("Привет Γειά", 0).Render(0);
     ASSERT_NE(s, nullptr);
     EXPECT_GT(s->w, 100);
-    SDL_FreeSurface(s);
 }
 
 // Drawn texts: the picture is made once and reused while nothing it depends on changes.
