@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -213,8 +214,10 @@ void RemoteVariables::OnDestroy() {
 }
 
 TimedTask RemoteVariables::DelayForceUpdate() {
-    // Real time: the fallback must not wait on a paused game.
-    co_await WaitRealSeconds{3};
+    // Only a fetch still under way is waited for, up to 3 s of real time (the fallback must not
+    // wait on a paused game); offline or after a failed fetch the stored values apply at once.
+    const double until = Time::unscaledTime + 3;
+    co_await WaitUntil{[until] { return !RemoteSettings::Fetching() || Time::unscaledTime >= until; }};
     if (!loaded) HandleRemoteUpdate();
 }
 
