@@ -1,8 +1,8 @@
 // Base64: decoding any text, and the round trip of any bytes.
+#include "common/Base64.h"
+
 #include <cstdint>
 #include <string_view>
-
-#include "common/Base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

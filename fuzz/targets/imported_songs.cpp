@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bool bad = false;
-    auto list = RemoteFilesData::ParseSongLocal(std::string_view(reinterpret_cast<const char*>(data), size), &bad);
+    auto list =
+        RemoteFilesData::ParseSongLocal(std::string_view(reinterpret_cast<const char*>(data), size), &bad);
     // What is read back from what was written is the same list.
     std::string text = RemoteFilesData::LocalSongText(list);
     auto again = RemoteFilesData::ParseSongLocal(text);

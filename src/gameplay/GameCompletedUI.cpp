@@ -326,7 +326,7 @@ void GameCompletedUI::UnlockNextSong() {
         return;
     }
     TopBar::UpdateDiamond(-nextSong->diamonds, Income_Type::NONE);
-    data->SetOpenSong(nextSong->path, false);
+    data->SetOpenSong(nextSong->path, true);
     Show(unlockSongPlay, true);
     if (unlockSongPrice) Show(unlockSongPrice->gameObject()->parent(), false);
     if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_UNLOCKED"));
@@ -335,7 +335,7 @@ void GameCompletedUI::UnlockNextSong() {
 
 void GameCompletedUI::UnlockedVideo() {
     if (!nextSong || !CoreData::instance) return;
-    CoreData::instance->SetOpenSong(nextSong->path, false);
+    CoreData::instance->SetOpenSong(nextSong->path, true);
     Show(unlockVideo, false);
     Show(unlockSongPlay, true);
     if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_UNLOCKED"));

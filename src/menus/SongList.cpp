@@ -267,7 +267,8 @@ void SongList::BuidListNew() {
 
 void SongList::OpenSong(SongItem* row) {
     if (!row || !row->song) return;
-    if (CoreData::instance) CoreData::instance->SetOpenSong(row->songID, false);
+    // With the unlock-song achievement checks: the fifth song opens the new challenge.
+    if (CoreData::instance) CoreData::instance->SetOpenSong(row->songID, true);
     SongItem* open = openedItem ? openedItem(container ? container->gameObject() : gameObject()) : nullptr;
     if (open) {
         open->SetSong(SONGTYPE::OPEN, row->song);

@@ -58,7 +58,8 @@ TEST_F(SongFolderTest, AnExistingDataFolderMovesItsSongsIntoTheSongFolder) {
     EXPECT_EQ(DataFile("songs/old song.mp3"), "old bytes");
     EXPECT_EQ(DataFile("songs/LOUD.MP3"), "loud bytes");
     EXPECT_EQ(DataFile("songs/twice.mp3"), "newer");
-    for (const char* gone : {"old song.mp3", "LOUD.MP3", "twice.mp3"}) EXPECT_FALSE(Files::Exists(data_.File(gone)));
+    for (const char* gone : {"old song.mp3", "LOUD.MP3", "twice.mp3"})
+        EXPECT_FALSE(Files::Exists(data_.File(gone)));
     EXPECT_EQ(DataFile("songconfig.json"), "[]");
 
     files_->ReplaceSongList(

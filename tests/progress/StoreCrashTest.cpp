@@ -29,7 +29,9 @@
 
 namespace {
 constexpr int kSongs = 24, kBalls = 24, kPrice = 20;
-std::string Song(int i) { return "song" + std::to_string(i) + ".mp3"; }
+std::string Song(int i) {
+    return "song" + std::to_string(i) + ".mp3";
+}
 
 int EnvInt(const char* name, int def) {
     const char* v = std::getenv(name);
@@ -38,10 +40,10 @@ int EnvInt(const char* name, int def) {
 
 // One operation of the player's economy, as the child announces it before doing it.
 struct Op {
-    int delta = 0;      // diamonds earned (+) or paid (-)
-    int song = -1;      // song unlocked
-    int ball = -1;      // ball unlocked
-    int best = -1;      // song whose best score rises
+    int delta = 0;  // diamonds earned (+) or paid (-)
+    int song = -1;  // song unlocked
+    int ball = -1;  // ball unlocked
+    int best = -1;  // song whose best score rises
     int score = 0;
 };
 
@@ -92,10 +94,12 @@ class StoreCrashTest : public ServicesTestBase {
             Op op;
             int kind = std::uniform_int_distribution<int>(0, 3)(rng);
             int pick = std::uniform_int_distribution<int>(0, kSongs - 1)(rng);
-            if (kind == 1 && core->GetDiamonds() >= kPrice && core->GetSongType(Song(pick), "LOCK") != SONGTYPE::OPEN) {
+            if (kind == 1 && core->GetDiamonds() >= kPrice &&
+                core->GetSongType(Song(pick), "LOCK") != SONGTYPE::OPEN) {
                 op.delta = -kPrice;
                 op.song = pick;
-            } else if (kind == 2 && core->GetDiamonds() >= kPrice && !core->IsOpenBall(1 + pick % (kBalls - 1))) {
+            } else if (kind == 2 && core->GetDiamonds() >= kPrice &&
+                       !core->IsOpenBall(1 + pick % (kBalls - 1))) {
                 op.delta = -kPrice;
                 op.ball = 1 + pick % (kBalls - 1);
             } else if (kind == 3) {
@@ -105,7 +109,8 @@ class StoreCrashTest : public ServicesTestBase {
                 op.delta = std::uniform_int_distribution<int>(1, 50)(rng);
             }
             std::ostringstream a;
-            a << "A " << op.delta << ' ' << op.song << ' ' << op.ball << ' ' << op.best << ' ' << op.score << '\n';
+            a << "A " << op.delta << ' ' << op.song << ' ' << op.ball << ' ' << op.best << ' ' << op.score
+              << '\n';
             say(a.str());
             if (op.delta) core->IncreaseDiamonds(op.delta);  // paid first, as the shop does
             if (op.song >= 0) core->SetOpenSong(Song(op.song), false);

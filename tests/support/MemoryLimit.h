@@ -31,7 +31,8 @@ inline bool RunsWithinMemory(std::size_t headroom, const std::function<void()>& 
         if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
         std::fclose(f);
     }
-    const std::size_t mapped = static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t mapped =
+        static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {

@@ -1,11 +1,10 @@
-#include "platform/core/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,7 +17,12 @@ std::vector<std::string> Lines(const std::string& path) {
 
 class LogTest : public ::testing::Test {
   protected:
-    void SetUp() override { Log::SetQuiet(true); }
+    void SetUp() override {
+        Log::SetQuiet(true);
+        // Lines of earlier tests in this process (kept until a file is set) and their counts go.
+        Log::SetFile(dir.File("earlier.txt"));
+        Log::CloseFile();
+    }
     void TearDown() override { Log::CloseFile(); }
     TempDir dir;
 };
@@ -36,10 +40,11 @@ TEST_F(LogTest, RepeatedLinesAreSummarised) {
     auto lines = Lines(path);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(Log::kRepeatLimit) + 2);
     EXPECT_EQ(lines[Log::kRepeatLimit], "RemoteFilesData.LoadConfigData configFileName:songconfig.json");
-    EXPECT_EQ(lines.back(),
-              "Log: " + std::to_string(100000 - Log::kRepeatLimit) +
-                  " more lines like \"RemoteFilesData.ParseCatalogue skipped a record whose path is no file name\" "
-                  "left out");
+    EXPECT_EQ(
+        lines.back(),
+        "Log: " + std::to_string(100000 - Log::kRepeatLimit) +
+            " more lines like \"RemoteFilesData.ParseCatalogue skipped a record whose path is no file name\" "
+            "left out");
     EXPECT_LT(std::filesystem::file_size(path), 64u * 1024);
 }
 
@@ -50,7 +55,7 @@ TEST_F(LogTest, TheFileIsCappedAndRotated) {
     Log::SetFile(path);
     const std::string filler(3000, 'x');
     for (int i = 0; i < 3000; ++i) Log::Line("Kind" + std::to_string(i) + ": " + filler);  // ~9 MB
-    Log::Line("Last: " + std::string(10000, 'y'));                                      // over the line cap
+    Log::Line("Last: " + std::string(10000, 'y'));  // over the line cap
     Log::CloseFile();
     EXPECT_LE(std::filesystem::file_size(path), Log::kFileCap);
     ASSERT_TRUE(Files::Exists(path + ".1"));
