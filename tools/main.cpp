@@ -1,7 +1,10 @@
 // beatbounce-tool: content tools for the game. Each command is a function below.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -102,18 +105,55 @@ int Decode(const Args& args) {
         std::fprintf(stderr, "usage: decode IN.mp3 OUT.wav\n");
         return 2;
     }
-    std::string err;
-    auto clip = Mp3Decoder::DecodeFile(args[0], &err);
-    if (!clip) {
-        std::fprintf(stderr, "decode: %s\n", err.c_str());
-        return 1;
-    }
-    if (!WavFile::Save(args[1], *clip)) {
+    // Streamed into the file as decoded, so memory stays flat for any length; written beside the
+    // target and moved over it only when the whole song decoded.
+    const std::string part = args[1] + ".part";
+    FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out) {
         std::fprintf(stderr, "decode: cannot write %s\n", args[1].c_str());
         return 1;
     }
-    std::printf("frames=%lld rate=%d channels=%d\n", static_cast<long long>(clip->samples()), clip->frequency(),
-                clip->channels());
+    std::setvbuf(out, nullptr, _IOFBF, 1 << 20);  // fewer, larger writes
+    int rate = 0, channels = 0;
+    std::uint64_t samples = 0;
+    std::vector<char> le;  // samples in file order on a big-endian machine
+    Mp3Decoder::Sink sink{[&](int r, int c, std::int64_t) {
+                              rate = r;
+                              channels = c;
+                              return std::fwrite(WavFile::Header(r, c, 0).data(), 1, 44, out) == 44;
+                          },
+                          [&](const std::int16_t* s, std::size_t n) {
+                              samples += n;
+                              if constexpr (std::endian::native == std::endian::little)
+                                  return std::fwrite(s, sizeof *s, n, out) == n;
+                              le.resize(n * 2);
+                              for (std::size_t i = 0; i < n; ++i) {
+                                  le[2 * i] = static_cast<char>(s[i] & 0xFF);
+                                  le[2 * i + 1] = static_cast<char>((static_cast<std::uint16_t>(s[i]) >> 8) & 0xFF);
+                              }
+                              return std::fwrite(le.data(), 1, le.size(), out) == le.size();
+                          }};
+    std::string err;
+    bool ok = Mp3Decoder::DecodeFileTo(args[0], sink, &err);
+    if (ok) {
+        const std::string header = WavFile::Header(rate, channels, static_cast<std::uint32_t>(samples * 2));
+        ok = std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, 44, out) == 44;
+        if (!ok) err = "cannot write " + args[1];
+    } else if (err.empty()) {
+        err = "cannot write " + args[1];
+    }
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        err = "cannot write " + args[1];
+    }
+    std::error_code ec;
+    if (ok) std::filesystem::rename(part, args[1], ec);
+    if (!ok || ec) {
+        std::filesystem::remove(part, ec);
+        std::fprintf(stderr, "decode: %s\n", ok ? ("cannot write " + args[1]).c_str() : err.c_str());
+        return 1;
+    }
+    std::printf("frames=%lld rate=%d channels=%d\n", static_cast<long long>(samples / channels), rate, channels);
     return 0;
 }
 

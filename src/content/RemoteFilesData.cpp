@@ -116,7 +116,17 @@ bool RemoteFilesData::ReplaceSongList(ItemList list) {
 // ---------------------------------------------------------------- catalogue files
 
 ItemList RemoteFilesData::ParseCatalogue(std::string_view json) {
-    nlohmann::json doc = nlohmann::json::parse(json);
+    // A read value costs far more memory than its text ("{}" is two bytes): the count of values
+    // is bounded while reading, before they pile up.
+    std::size_t values = 0;
+    auto count = [&values](int, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (event != nlohmann::json::parse_event_t::key && event != nlohmann::json::parse_event_t::object_end &&
+            event != nlohmann::json::parse_event_t::array_end && ++values > kMaxCatalogueValues)
+            throw std::length_error("the catalogue holds more than " + std::to_string(kMaxCatalogueValues) +
+                                    " values");
+        return true;
+    };
+    nlohmann::json doc = nlohmann::json::parse(json, count);
     if (!doc.is_array()) throw std::runtime_error("the catalogue is not a list");
     ItemList list;
     for (const auto& rec : doc) {

@@ -66,7 +66,10 @@ class RemoteFilesData : public SingleInstance<RemoteFilesData> {
     // The records of a JSON catalogue text, by path (a later duplicate replaces the earlier one in
     // its place). Records whose path is no plain file name are skipped with a log line. Throws on
     // text that is not a JSON array of objects.
+    // Also throws on a text of more than kMaxCatalogueValues JSON values (ten thousand songs of
+    // twenty members each).
     static ItemList ParseCatalogue(std::string_view json);
+    static constexpr std::size_t kMaxCatalogueValues = 200000;
     // The records of a "songlocal.csv" text with paths and names decoded; badField is set when a
     // field is not Base64 (the record keeps what decoded).
     static ItemList ParseSongLocal(std::string_view text, bool* badField = nullptr);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -54,6 +56,55 @@ bool PairOutside(const std::string& text, float min, float max) {
     return !InRange(p[0], min, max) || !InRange(p[1], min, max);
 }
 
+
+// The store, the document and a --set text for one kind of number.
+template <typename T>
+struct Numbers;
+template <>
+struct Numbers<float> {
+    static float Stored(const std::string& k, float d) { return SettingsStore::GetFloat(k, d); }
+    static float Remote(const std::string& k, float d) { return RemoteSettings::GetFloat(k, d); }
+    static void Store(const std::string& k, float v) { SettingsStore::SetFloat(k, v); }
+    static std::optional<float> Parse(const std::string& t) { return TextNumber::ToFloat(t); }
+    static constexpr const char* kWhere = "RemoteVariables.UpdateFloat --set ";
+    static constexpr const char* kNotOne = " is not a number, ignored";
+};
+template <>
+struct Numbers<std::int32_t> {
+    static std::int32_t Stored(const std::string& k, std::int32_t d) { return SettingsStore::GetInt(k, d); }
+    static std::int32_t Remote(const std::string& k, std::int32_t d) { return RemoteSettings::GetInt(k, d); }
+    static void Store(const std::string& k, std::int32_t v) { SettingsStore::SetInt(k, v); }
+    static std::optional<std::int32_t> Parse(const std::string& t) { return TextNumber::ToInt(t); }
+    static constexpr const char* kWhere = "RemoteVariables.UpdateInt --set ";
+    static constexpr const char* kNotOne = " is not a whole number, ignored";
+};
+
+// Remote value, else stored value, else the default, each only within [min, max]; the value in
+// force is stored. --set overrides it for the run without being stored.
+template <typename T>
+T UpdateNumber(const std::string& key, T defaultValue, T min, T max) {
+    using N = Numbers<T>;
+    T stored = N::Stored(key, defaultValue);
+    if (!InRange(stored, min, max)) {
+        Refuse(key, "stored", NumberText(stored), min, max, NumberText(defaultValue));
+        stored = defaultValue;
+    }
+    T v = N::Remote(key, stored);
+    if (!InRange(v, min, max)) {
+        Refuse(key, "remote", NumberText(v), min, max, NumberText(stored));
+        v = stored;
+    }
+    N::Store(key, v);
+    if (auto text = DeploySettings::CommandLineValue(key)) {
+        auto o = N::Parse(*text);
+        if (o && InRange(*o, min, max)) return *o;
+        if (o)
+            Refuse(key, "--set", *text, min, max, NumberText(v));
+        else
+            Log::Line(N::kWhere + key + "=" + *text + N::kNotOne);
+    }
+    return v;
+}
 }  // namespace
 
 const std::vector<RemoteVariables::Row>& RemoteVariables::Table() {
@@ -163,8 +214,10 @@ void RemoteVariables::OnDestroy() {
 }
 
 TimedTask RemoteVariables::DelayForceUpdate() {
-    // Real time: the fallback must not wait on a paused game.
-    co_await WaitRealSeconds{3};
+    // Only a fetch still under way is waited for, up to 3 s of real time (the fallback must not
+    // wait on a paused game); offline or after a failed fetch the stored values apply at once.
+    const double until = Time::unscaledTime + 3;
+    co_await WaitUntil{[until] { return !RemoteSettings::Fetching() || Time::unscaledTime >= until; }};
     if (!loaded) HandleRemoteUpdate();
 }
 
@@ -201,50 +254,12 @@ void RemoteVariables::HandleRemoteUpdate() {
 // --set KEY=VALUE with a tuning key overrides it for this run, as a remote value would, but it is
 // not stored: the store keeps what the run would have used without it.
 float RemoteVariables::UpdateFloat(const std::string& key, float defaultValue, float min, float max) {
-    float stored = SettingsStore::GetFloat(key, defaultValue);
-    if (!InRange(stored, min, max)) {
-        Refuse(key, "stored", NumberText(stored), min, max, NumberText(defaultValue));
-        stored = defaultValue;
-    }
-    float v = RemoteSettings::GetFloat(key, stored);
-    if (!InRange(v, min, max)) {
-        Refuse(key, "remote", NumberText(v), min, max, NumberText(stored));
-        v = stored;
-    }
-    SettingsStore::SetFloat(key, v);
-    if (auto text = DeploySettings::CommandLineValue(key)) {
-        auto o = TextNumber::ToFloat(*text);
-        if (o && InRange(*o, min, max)) return *o;
-        if (o)
-            Refuse(key, "--set", *text, min, max, NumberText(v));
-        else
-            Log::Line("RemoteVariables.UpdateFloat --set " + key + "=" + *text + " is not a number, ignored");
-    }
-    return v;
+    return UpdateNumber(key, defaultValue, min, max);
 }
 
 std::int32_t RemoteVariables::UpdateInt(const std::string& key, std::int32_t defaultValue, std::int32_t min,
                                         std::int32_t max) {
-    std::int32_t stored = SettingsStore::GetInt(key, defaultValue);
-    if (!InRange(stored, min, max)) {
-        Refuse(key, "stored", std::to_string(stored), min, max, std::to_string(defaultValue));
-        stored = defaultValue;
-    }
-    std::int32_t v = RemoteSettings::GetInt(key, stored);
-    if (!InRange(v, min, max)) {
-        Refuse(key, "remote", std::to_string(v), min, max, std::to_string(stored));
-        v = stored;
-    }
-    SettingsStore::SetInt(key, v);
-    if (auto text = DeploySettings::CommandLineValue(key)) {
-        auto o = TextNumber::ToInt(*text);
-        if (o && InRange(*o, min, max)) return *o;
-        if (o)
-            Refuse(key, "--set", *text, min, max, std::to_string(v));
-        else
-            Log::Line("RemoteVariables.UpdateInt --set " + key + "=" + *text + " is not a whole number, ignored");
-    }
-    return v;
+    return UpdateNumber(key, defaultValue, min, max);
 }
 
 std::string RemoteVariables::UpdateString(const std::string& key, const std::string& defaultValue) {

@@ -1,4 +1,7 @@
 #include "menus/SongItem.h"
+#include "menus/BoardManager.h"
+#include "progress/UserEntry.h"
+#include "progress/CoreUser.h"
 
 #include <filesystem>
 
@@ -36,7 +39,23 @@ void SongItem::Awake() {
     serial_ = ++g_serial;
 }
 
+void SongItem::FillRank() {
+    if (!rankPanel) return;
+    // Follows the friends as they load (connected once the row knows it has a badge).
+    if (!friendsLoaded_ && CoreUser::instance)
+        friendsLoaded_ = CoreUser::instance->onFriendLoaded.Connect([this] { FillRank(); });
+    long long rank = 0;
+    const int best = CoreData::instance ? CoreData::instance->GetBestScore(songID) : 0;
+    if (type == SONGTYPE::OPEN && best > 0 && CoreUser::SignedIn() && CoreUser::instance->loadedFriend)
+        rank = CoreUser::instance->user->GetMyRank(CoreUser::SongToBoardId(songID));
+    if (SceneObject* t = rankPanel->Find("Text"))
+        if (auto* text = t->GetComponent<UiText>()) text->SetText(rank >= 1 ? std::to_string(rank) : "--");
+    Show(rankPanel, type == SONGTYPE::OPEN && !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(songID)));
+}
+
 void SongItem::OnDestroy() {
+    if (friendsLoaded_ && CoreUser::instance) CoreUser::instance->onFriendLoaded.Disconnect(friendsLoaded_);
+    friendsLoaded_ = 0;
     if (diskAnimPlaying && diskAnimPlaying == diskAnim) diskAnimPlaying = nullptr;
     if (SceneObject* parent = diskParent())
         if (GroundMusic::loadingImg && GroundMusic::loadingImg == parent->Find("Disk/Loading"))
@@ -61,6 +80,7 @@ void SongItem::SetSong(SONGTYPE t, std::shared_ptr<Item> s) {
     gameObject()->SetName(songID);  // scripted clicks find a row by its song
     if (previewButton) previewButton->gameObject()->SetName("Preview " + songID);
     if (detailsButton) detailsButton->gameObject()->SetName("Details " + songID);
+    if (rankPanel) rankPanel->SetName("Rank " + songID);
     if (nameText) nameText->SetText(song->name);
     if (SceneObject* parent = diskParent())
         if (SceneObject* disk = parent->Find("Disk"))
@@ -93,6 +113,7 @@ void SongItem::SetSong(SONGTYPE t, std::shared_ptr<Item> s) {
 void SongItem::OnEnable() {
     if (!song) return;
     ShowState();
+    FillRank();
 }
 
 void SongItem::SetPlaying(bool playing) {
@@ -206,8 +227,9 @@ void SongItem::ItemPlaySong() {
 }
 
 void SongItem::ShowBoard() {
-    // The song's leaderboard comes with the leaderboards; rows carry no rank badge until then.
     Util::PlayButtonSound();
+    const int best = CoreData::instance ? CoreData::instance->GetBestScore(songID) : 0;
+    LeaderBoardUI::ShowBoard(CoreUser::SongToBoardId(songID), best);
 }
 
 void SongItem::ShowDetails_Click() {

@@ -56,7 +56,10 @@ public:
 
 private:
     void ShowState();
+    // The badge: the player's rank among the friends on the song's board, "--" without one.
+    void FillRank();
     SceneObject* diskParent() const;
     void SetPlaying(bool playing);
     std::uint64_t serial_ = 0;
+    std::uint64_t friendsLoaded_ = 0;  // the cloud user's friends-loaded notice, while connected
 };

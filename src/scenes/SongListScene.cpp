@@ -232,6 +232,18 @@ SongItem* OpenedRow(SceneObject* parent) {
     BestScore(item);
     Stars(item);
     Pill(item->gameObject(), "PlayPill", UiArt::kGreen, UiArt::IconSprite(UiArt::Icon::Play), "PLAY", "");
+    // The rank badge opens the song's board.
+    UiImage* badge = F::Image(item->gameObject(), "RankBadge", UiArt::kBlue, UiArt::Button(UiArt::kBlue));
+    F::Rt(badge)->SetPoint({1, 0.5f}, {-200, 2}, {92, 58});
+    auto* open = badge->gameObject()->AddComponent<UiButton>();
+    open->targetGraphic = badge;
+    open->onClick.Connect([item] { item->ShowBoard(); });
+    UiImage* cup = F::Image(badge->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Trophy));
+    cup->raycastTarget = false;
+    cup->preserveAspect = true;
+    F::Rt(cup)->SetPoint({0, 0.5f}, {24, 3}, {26, 26});
+    Text(badge->gameObject(), "Text", "--", 26, {1, 1, 1, 1}, true, {0.5f, 0.5f}, {14, 3}, {56, 40}, TextAnchor::MiddleCenter);
+    item->rankPanel = badge->gameObject();
     return item;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Files.h"
@@ -55,6 +58,32 @@ TEST_F(AppTest, HeadlessRunWritesLogEventsAndOpensTheStores) {
     EXPECT_TRUE(Files::Exists(data + "/prefs.db"));
     EXPECT_TRUE(Files::Exists(data + "/analytics.jsonl"));
 }
+// Every event carries its real time since the process started, next to its game time: within
+// the real time the run took, in order.
+TEST_F(AppTest, EventsCarryTheRealTimeSinceTheProcessStarted) {
+    std::string events = dir.File("events.jsonl");
+    auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunGame({"--headless", "--seconds", "3", "--data-dir", dir.File("data"), "--events", events}), 0);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    auto text = Files::ReadAll(events);
+    ASSERT_TRUE(text);
+    std::istringstream in(*text);
+    double last = 0;
+    int n = 0;
+    for (std::string line; std::getline(in, line); ++n) {
+        auto e = nlohmann::json::parse(line);
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(e.contains("since_start") && e["since_start"].is_number());
+        double s = e["since_start"];
+        EXPECT_GE(s, last);
+        EXPECT_LE(s, took);
+        EXPECT_TRUE(e.contains("t"));
+        last = s;
+    }
+    EXPECT_GE(n, 2);  // the loading screen and home
+    EXPECT_GT(last, 0);
+}
+
 TEST_F(AppTest, UnknownSceneStopsWithCode2NamingTheScenes) {
     std::string err = dir.File("err.txt");
     EXPECT_EQ(RunGame({"--headless", "--data-dir", dir.File("data"), "--scene", "Nope"}, err), 2);

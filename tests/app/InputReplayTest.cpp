@@ -18,6 +18,20 @@ std::string Read(const std::string& path) {
     return text ? *text : std::string();
 }
 
+// The events file without the real times, which differ from run to run.
+std::string ReadEvents(const std::string& path) {
+    auto text = Files::ReadAll(path);
+    if (!text) return {};
+    std::string out;
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object()) e.erase("since_start");
+        out += e.dump() + "\n";
+    }
+    return out;
+}
+
 int Count(const std::string& events, const std::string& name) {
     int n = 0;
     std::istringstream in(events);
@@ -43,7 +57,7 @@ TEST_F(InputReplayTest, ReplayOfARunWithADeathGivesTheSameEventsFile) {
     ASSERT_EQ(RunGame(rec), 0);
     ASSERT_EQ(RunGame({"--replay", dir.File("in.jsonl"), "--data-dir", dir.File("d2"), "--events", dir.File("rep.jsonl")}),
               0);
-    std::string recorded = Read(dir.File("rec.jsonl")), replayed = Read(dir.File("rep.jsonl"));
+    std::string recorded = ReadEvents(dir.File("rec.jsonl")), replayed = ReadEvents(dir.File("rep.jsonl"));
     EXPECT_GE(Count(recorded, "landing"), 20);
     EXPECT_EQ(Count(recorded, "death"), 1);
     EXPECT_EQ(recorded, replayed);
@@ -61,7 +75,7 @@ TEST_F(InputReplayTest, ReplayOfARunWithARevive) {
               0);
     ASSERT_EQ(RunGame({"--replay", dir.File("in.jsonl"), "--data-dir", dir.File("d2"), "--events", dir.File("rep.jsonl")}),
               0);
-    std::string recorded = Read(dir.File("rec.jsonl")), replayed = Read(dir.File("rep.jsonl"));
+    std::string recorded = ReadEvents(dir.File("rec.jsonl")), replayed = ReadEvents(dir.File("rep.jsonl"));
     EXPECT_EQ(Count(recorded, "death"), 2);
     EXPECT_EQ(Count(recorded, "revive_video"), 1);
     EXPECT_EQ(Count(recorded, "continue"), 1);
@@ -96,9 +110,9 @@ TEST_F(InputReplayTest, FrameDurationsComeFromTheRecording) {
     ASSERT_EQ(RunGame({"--replay", dir.File("in60.jsonl"), "--data-dir", dir.File("d2"), "--events",
                        dir.File("rep.jsonl")}),
               0);
-    std::string recorded = Read(dir.File("rec.jsonl"));
+    std::string recorded = ReadEvents(dir.File("rec.jsonl"));
     EXPECT_GE(Count(recorded, "landing"), 15);
-    EXPECT_EQ(recorded, Read(dir.File("rep.jsonl")));
+    EXPECT_EQ(recorded, ReadEvents(dir.File("rep.jsonl")));
 }
 
 TEST_F(InputReplayTest, BadRecordingsAreRefusedWithAReason) {

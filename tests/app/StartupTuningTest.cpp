@@ -1,7 +1,11 @@
 // Whole-game runs of the real binary: what a start leaves in the settings store and the
 // analytics file, with the remote settings service dead or answering.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -15,18 +19,24 @@
 
 namespace {
 
-// An address where nothing listens: a port the system handed out and took back.
+// An address where nothing listens: a port the system handed out and took back. (A server that
+// was bound but never ran keeps its socket listening, so connections would hang, not fail.)
 std::string DeadUrl() {
-    int port;
-    {
-        httplib::Server s;
-        port = s.bind_to_any_port("127.0.0.1");
-    }
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
     return "http://127.0.0.1:" + std::to_string(port) + "/remote.json";
 }
 
-int RunStart(const std::string& dataDir, const std::string& remoteUrl) {
-    return RunGame({"--headless", "--seconds", "4", "--data-dir", dataDir, "--set", "RemoteSettingsUrl=" + remoteUrl});
+int RunStart(const std::string& dataDir, const std::string& remoteUrl, const char* seconds = "4") {
+    return RunGame({"--headless", "--seconds", seconds, "--data-dir", dataDir, "--set", "RemoteSettingsUrl=" + remoteUrl});
 }
 
 struct Stored {
@@ -106,6 +116,26 @@ TEST(StartupTuningTest, DeadRemoteServiceLeavesEveryDefaultStoredAndASessionStar
     });
     ASSERT_NE(start, events.end());
     EXPECT_TRUE((*start)["params"].contains("country"));
+}
+
+// The tuning waits up to 3 s only for a request still under way: a refused one applies the
+// defaults at once, a stalled one not before its 3 s.
+TEST(StartupTuningTest, OnlyARequestInFlightDelaysTheTuning) {
+    FixtureServer server;
+    server.StallMidBody("/stalled.json", R"({"ContinueMax": "3"})", 4);
+    struct Case {
+        const char* name;
+        std::string url;
+        bool storedBy2s;
+    };
+    for (const Case& c : {Case{"refused", DeadUrl(), true}, Case{"in flight", server.Url("/stalled.json"), false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(RunStart(dir.path(), c.url, "2"), 0);
+        auto prefs = ReadPrefs(dir.File("prefs.db"));
+        EXPECT_EQ(prefs.count("Block_Span") == 1, c.storedBy2s);
+        if (c.storedBy2s) ExpectDefaults(prefs, {});
+    }
 }
 
 TEST(StartupTuningTest, RemoteValuesAreStoredAndKeptOnTheNextOfflineStart) {

@@ -5,6 +5,7 @@
 #include "content/RemoteFilesData.h"
 #include "platform/core/Log.h"
 #include "support/ContentTestBase.h"
+#include "support/MemoryLimit.h"
 
 namespace {
 std::vector<std::string> Paths(const ItemList& list) {
@@ -95,6 +96,29 @@ TEST_F(CatalogueFilesTest, NumbersOutOfRangeAreRefusedLikeWrongTypes) {
     EXPECT_EQ(a->diamonds, 250);
     EXPECT_EQ(a->version, 7);  // a fraction is cut as before
     EXPECT_EQ(a->theme, 3);
+}
+
+// Within its size cap a catalogue can still hold a million tiny values, each costing a hundred
+// times its text once read: the count is bounded while reading.
+TEST_F(CatalogueFilesTest, ACatalogueOfCountlessTinyValuesIsRefusedWhileReading) {
+    std::string tiny = "[";
+    for (int i = 0; i < 1000000; ++i) tiny += "{},";
+    tiny += "{}]";
+    EXPECT_THROW(RemoteFilesData::ParseCatalogue(tiny), std::length_error);
+    if (AddressSpaceLimitWorks()) {
+        EXPECT_TRUE(RunsWithinMemory(64u << 20, [&] {
+            try {
+                RemoteFilesData::ParseCatalogue(tiny);
+            } catch (const std::length_error&) {
+            }
+        }));
+    }
+    // Ten thousand songs of nine members each are a catalogue.
+    nlohmann::json big = nlohmann::json::array();
+    for (int i = 0; i < 10000; ++i)
+        big.push_back({{"path", std::to_string(i) + ".mp3"}, {"name", "n"}, {"bmp", 120}, {"startTime", 0.5},
+                       {"diamonds", 0}, {"type", "OPEN"}, {"version", 1}, {"tags", ""}, {"theme", 0}});
+    EXPECT_EQ(RemoteFilesData::ParseCatalogue(big.dump()).size(), 10000u);
 }
 
 TEST_F(CatalogueFilesTest, LoadConfigDataPicksPackagedOrDownloadedCopy) {

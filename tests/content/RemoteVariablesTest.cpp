@@ -38,16 +38,11 @@ protected:
     }
 };
 
-TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAfterThreeSecondsAndStoresIt) {
+// Offline nothing is under way to wait for: the defaults apply at the start.
+TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAtOnceAndStoresIt) {
     std::string error;
     ASSERT_TRUE(DeploySettings::Load(std::string(BEATBOUNCE_SOURCE_DIR) + "/assets/deploy.json", error)) << error;
     StartRegistry();
-    RunSeconds(2.9);
-    EXPECT_FALSE(RemoteVariables::loaded);
-    EXPECT_EQ(RemoteVariables::Block_Span, 0);
-    EXPECT_FALSE(SettingsStore::HasKey("Block_Span"));
-
-    RunSeconds(0.2);
     ASSERT_TRUE(RemoteVariables::loaded);
     for (const auto& row : RemoteVariables::Table()) {
         SCOPED_TRACE(row.key);
@@ -262,7 +257,7 @@ TEST_F(RemoteVariablesTest, StoredOrCommandLineValuesOutsideTheirRangeFallBackTo
     ASSERT_TRUE(DeploySettings::Set("Block_Total", "5000000", error));
     ASSERT_TRUE(DeploySettings::Set("JumpHeight", "0", error));
     Log::StartCapture();
-    StartRegistry()->HandleRemoteUpdate();
+    StartRegistry();  // offline: applies at once
     EXPECT_EQ(Refusals(), numbers + 2) << Log::Captured();
     for (const auto& row : RemoteVariables::Table()) {
         if (!Numeric(row)) continue;

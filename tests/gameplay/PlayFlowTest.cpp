@@ -114,6 +114,16 @@ TEST_F(PlayFlowTest, ARunBelowTheBestChangesNeitherBestScoreNorBestStars) {
     EXPECT_EQ(gc()->diamond, 0);  // 2 stars, best 2: no bonus
 }
 
+TEST_F(PlayFlowTest, ARunThatOnlyMatchesTheBestIsNoNewBest) {
+    // Best stars stored above what this score gives (an older, shorter song file): kept.
+    CoreData::instance->SetBestScore(65, Song());
+    CoreData::instance->SetBestStars(3, Song());
+    EndRun(65, 0);
+    RunSeconds(2.5);
+    EXPECT_EQ(CoreData::instance->GetBestScore(Song()), 65);
+    EXPECT_EQ(CoreData::instance->GetBestStars(Song()), 3);
+}
+
 TEST_F(PlayFlowTest, DoublingAfterTheStarsDoublesTheBonusesTooAndDuringThemOnlyWhatCameSoFar) {
     int before = Balance();
     EndRun(100, 5);

@@ -163,3 +163,19 @@ TEST_F(AdsManagerTest, SourceOfTheRequestIsHandedOverOnlyWhileItExists) {
 }
 
 }  // namespace
+
+namespace {
+// The end-of-run interstitial comes at most once per AdsTime seconds of game clock: a request
+// inside the pause is dropped and leaves the pause running; one after it starts a new pause.
+TEST_F(AdsManagerTest, EndOfRunInterstitialWaitsItsPauseSinceTheLastAd) {
+    RemoteVariables::AdsTime = 120;
+    RunSeconds(1);
+    const float now = static_cast<float>(Time::time);
+    ads->adsTime = now - 100;  // the last ad 100 s ago
+    ads->RequestInterstitialVideo();
+    EXPECT_FLOAT_EQ(ads->adsTime, now - 100);
+    ads->adsTime = now - 121;
+    ads->RequestInterstitialVideo();
+    EXPECT_FLOAT_EQ(ads->adsTime, now);
+}
+}  // namespace

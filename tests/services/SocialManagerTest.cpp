@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/OsServices.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/EncryptedStore.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiText.h"
 #include "services/SocialManager.h"
 #include "services/z7k/BuildManager.h"
 #include "support/ServicesTestBase.h"
@@ -119,5 +122,27 @@ TEST_F(SocialManagerTest, AchievementFlagIsSealedAtRestAndOnlyThisFoldersKeyOpen
     raw[raw.size() / 2] = raw[raw.size() / 2] == 'A' ? 'B' : 'A';
     SettingsStore::SetString("enc:ACH_10", raw);
     EXPECT_FALSE(EncryptedStore::GetBool("ACH_10"));
+}
+}  // namespace
+
+namespace {
+// A shared picture's notice names the folder it went to (where "Open folder" leads), not the file.
+TEST_F(SocialManagerTest, ShareNoticeNamesTheFolderOfTheSavedPicture) {
+    SceneObject::Destroy(social->gameObject());
+    Engine::RunFrame();
+    SocialManager* shared = SocialManager::Create();
+    TempDir pictures;
+    const std::string picture = pictures.File("shot.png");
+    ASSERT_TRUE(Files::WriteWhole(picture, "png bytes"));
+    setenv("XDG_PICTURES_DIR", pictures.File("Pictures").c_str(), 1);  // not the user's own
+    shared->ShareNative(picture, "message", "title");
+    Engine::RunFrames(3);
+    unsetenv("XDG_PICTURES_DIR");
+    const std::string saved = shared->LastSharedPicture();
+    ASSERT_EQ(saved.rfind(pictures.path(), 0), 0u) << saved;
+    const std::string folder = saved.substr(0, saved.rfind('/'));
+    ASSERT_NE(shared->shareNoticeText, nullptr);
+    EXPECT_EQ(shared->shareNoticeText->text.substr(0, shared->shareNoticeText->text.find('\n')),
+              "Picture saved in " + folder);
 }
 }  // namespace

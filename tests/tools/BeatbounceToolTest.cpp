@@ -77,12 +77,17 @@ TEST_F(BeatbounceTool, DecodePrintsTheFormatOrFailsWithTheReason) {
     std::string printed = Out({kTool, "decode", dir.File("s.mp3"), dir.File("s.wav")}, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(printed, "frames=264600 rate=44100 channels=2\n");
-    EXPECT_TRUE(WavFile::Load(dir.File("s.wav")));
+    // Streamed to the file, the same samples as the game's decoder keeps.
+    auto wav = WavFile::Load(dir.File("s.wav"));
+    auto clip = Mp3Decoder::DecodeFile(dir.File("s.mp3"));
+    ASSERT_TRUE(wav && clip);
+    EXPECT_EQ(wav->pcm(), clip->pcm());
 
     Files::WriteWhole(dir.File("bad.mp3"), "definitely not audio");
     EXPECT_EQ(RunProgramCode({kTool, "decode", dir.File("bad.mp3"), dir.File("bad.wav")}), 1);
     EXPECT_EQ(RunProgramCode({kTool, "decode", dir.File("missing.mp3"), dir.File("bad.wav")}), 1);
     EXPECT_FALSE(Files::Exists(dir.File("bad.wav")));
+    EXPECT_FALSE(Files::Exists(dir.File("bad.wav.part")));
 }
 
 TEST_F(BeatbounceTool, SfxWritesTenShortDistinctEffects) {

@@ -33,11 +33,11 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, 
                 const auto size = std::filesystem::file_size(path, ec);
                 if (!ec && size > Mp3Decoder::kMaxFileBytes) {
                     out->error = "file too big (" + std::to_string(size >> 20) + " MB)";
+                } else if (type != AudioType::WAV) {
+                    // Read from the file as decoded: the mp3 is never held beside its samples.
+                    out->clip = Mp3Decoder::DecodeFile(path, &out->error);
                 } else if (auto bytes = Files::ReadAll(path)) {
-                    if (type == AudioType::WAV)
-                        out->clip = WavFile::Decode(*bytes, NameOf(path), &out->error);
-                    else
-                        out->clip = Mp3Decoder::DecodeBytes(*bytes, NameOf(path), &out->error);
+                    out->clip = WavFile::Decode(*bytes, NameOf(path), &out->error);
                 } else {
                     out->error = "cannot read " + path;
                 }

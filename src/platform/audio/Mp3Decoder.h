@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,17 @@ public:
     using Progress = std::function<void(float)>;
     static AudioClipPtr DecodeFile(const std::string& path, std::string* error = nullptr,
                                    const Progress& progress = nullptr);
+    // Streams the samples of a file as they are decoded, reading the file piece by piece.
+    struct Sink {
+        // Once, before any samples: the format and the announced length in frames (0: unknown).
+        std::function<bool(int rate, int channels, std::int64_t announcedFrames)> start;
+        // Interleaved samples as they come. False from either stops the decoding.
+        std::function<bool(const std::int16_t* samples, std::size_t count)> write;
+    };
+    // False with the reason when the file is no complete mp3; the checks that need the whole file
+    // (frame coverage, cut short) come after the last samples were written.
+    static bool DecodeFileTo(const std::string& path, const Sink& sink, std::string* error = nullptr,
+                             const Progress& progress = nullptr);
     static AudioClipPtr DecodeBytes(std::string_view bytes, std::string name, std::string* error = nullptr,
                                     const Progress& progress = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "platform/core/EventLog.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/core/Clock.h"
@@ -8,6 +9,8 @@
 
 namespace {
 FILE* g_file = nullptr;
+// Taken while the program is being set up, before main: start-up is measured from here.
+const auto g_processStart = std::chrono::steady_clock::now();
 }
 
 bool EventLog::Open(const std::string& path) {
@@ -29,6 +32,9 @@ void EventLog::Write(const std::string& event, nlohmann::json fields) {
     if (!fields.is_object()) fields = nlohmann::json::object();
     fields["event"] = event;
     fields["t"] = Time::time;
+    // Real seconds since the process started, on every clock, so start-up, screen opening and
+    // song entry can be timed from the file alone.
+    fields["since_start"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
     if (!Clock::IsVirtual()) {
         // On the real clock: the monotonic wall moment of this game time, for outside measurement
         // (the frame began at frameStartClock and steps to frameTime; a physics event lies before).

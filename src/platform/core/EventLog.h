@@ -2,7 +2,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-// The --events file: one JSON object per game event, with "event" and "t" (game seconds).
+// The --events file: one JSON object per game event, with "event", "t" (game seconds) and
+// "since_start" (real seconds since the process started, when it was written).
 class EventLog {
 public:
     static bool Open(const std::string& path);
