@@ -19,27 +19,65 @@
 namespace {
 using json = nlohmann::json;
 
-enum class Scenario { FirstStart, Returning, Waiting };
+enum class Scenario { FirstStart, Returning, SongList, Waiting };
 
 struct Row {
-    std::string label;   // the event as the catalogue lists it
-    std::string event;   // the reported name (a prefix when prefix is set)
+    std::string label;  // the event as the catalogue lists it
+    std::string event;  // the reported name (a prefix when prefix is set)
     bool prefix;
     Scenario run;
-    json params;         // keys that must be there; a non-null value must match
+    json params;          // keys that must be there; a non-null value must match
     std::string waiting;  // what is missing, for Scenario::Waiting
 };
 
 // The catalogue, one entry per event (an event reported with two shapes is listed twice).
 const std::vector<std::string> kCatalogue = {
-    "loading", "First_Open_Game", "firstopen", "lvup_", "StartTheme_", "ab test", "session end",
-    "session start", "session_", "screen", "Button_FreeVideo", "Button_Shop", "Button_Settings",
-    "Button_DailyReward", "Button_Tips", "Button_Rate_Us", "Change_Language", "Change_Theme", "item_usage",
-    "item_buy ball", "item_buy song", "currency_income", "song_start", "song_revival", "Continue", "song_result",
-    "song_fail", "song_end", "tutorial", "tutorial_start", "tutorial_finish", "fad_impression",
-    "interstitial_ads", "interstitial_ads_", "PreviewSong", "Global_Rank_View", "Friend_Rank_View",
-    "LocalSong_Add", "LocalSong_Remove", "PushNewSong", "PushNewSong_Try", "PushNewSong_Unlock",
-    "FreeVideo_Click_Normal", "FreeVideo_Click_Force", "Facebook_Share", "Twitter_Share",
+    "loading",
+    "First_Open_Game",
+    "firstopen",
+    "lvup_",
+    "StartTheme_",
+    "ab test",
+    "session end",
+    "session start",
+    "session_",
+    "screen",
+    "Button_FreeVideo",
+    "Button_Shop",
+    "Button_Settings",
+    "Button_DailyReward",
+    "Button_Tips",
+    "Button_Rate_Us",
+    "Change_Language",
+    "Change_Theme",
+    "item_usage",
+    "item_buy ball",
+    "item_buy song",
+    "currency_income",
+    "song_start",
+    "song_revival",
+    "Continue",
+    "song_result",
+    "song_fail",
+    "song_end",
+    "tutorial",
+    "tutorial_start",
+    "tutorial_finish",
+    "fad_impression",
+    "interstitial_ads",
+    "interstitial_ads_",
+    "PreviewSong",
+    "Global_Rank_View",
+    "Friend_Rank_View",
+    "LocalSong_Add",
+    "LocalSong_Remove",
+    "PushNewSong",
+    "PushNewSong_Try",
+    "PushNewSong_Unlock",
+    "FreeVideo_Click_Normal",
+    "FreeVideo_Click_Force",
+    "Facebook_Share",
+    "Twitter_Share",
 };
 
 const json kSong = {{"song_id", nullptr}, {"item_name", nullptr}, {"song_unlock", nullptr}};
@@ -58,9 +96,18 @@ const std::vector<Row> kRows = {
     {"lvup_", "lvup_4", false, Scenario::Returning, {}, ""},
     {"StartTheme_", "StartTheme_", true, Scenario::FirstStart, {}, ""},
     {"ab test", "ExpA", false, Scenario::Returning, {}, ""},
-    {"session end", "session", false, Scenario::Returning,
-     {{"country", "Desktop"}, {"duration", "12.5"}, {"play", "8"}, {"end_time", nullptr}}, ""},
-    {"session start", "session", false, Scenario::FirstStart, {{"country", "Desktop"}, {"start_time", nullptr}}, ""},
+    {"session end",
+     "session",
+     false,
+     Scenario::Returning,
+     {{"country", "Desktop"}, {"duration", "12.5"}, {"play", "8"}, {"end_time", nullptr}},
+     ""},
+    {"session start",
+     "session",
+     false,
+     Scenario::FirstStart,
+     {{"country", "Desktop"}, {"start_time", nullptr}},
+     ""},
     {"session_", "session_1", false, Scenario::FirstStart, {}, ""},
     {"session_", "session_2", false, Scenario::Returning, {}, ""},
     {"screen", "screen", false, Scenario::FirstStart, {{"item_name", "LOADING_GAME"}}, ""},
@@ -77,19 +124,43 @@ const std::vector<Row> kRows = {
     {"Button_Rate_Us", "Button_Rate_Us", false, Scenario::Returning, {}, ""},
     {"Change_Language", "Change_Language", false, Scenario::Returning, {}, ""},
     {"Change_Theme", "Change_Theme", false, Scenario::Returning, {{"ThemeID", nullptr}}, ""},
-    {"item_usage", "item_usage", false, Scenario::Returning,
-     {{"location", "BALL_LIST"}, {"item_type", "SONG"}, {"item_name", "1"}}, ""},
-    {"item_buy ball", "item_buy", false, Scenario::Returning,
-     {{"item_type", "BALL"}, {"item_name", "1"}, {"item_value", "-20"}, {"item_id", "1"}}, ""},
-    {"item_buy song", "item_buy", false, Scenario::Returning,
-     {{"item_type", "SONG"}, {"item_name", "City of Glass"}, {"item_value", "-30"}, {"item_id", "city_of_glass.mp3"}},
+    {"item_usage",
+     "item_usage",
+     false,
+     Scenario::Returning,
+     {{"location", "BALL_LIST"}, {"item_type", "SONG"}, {"item_name", "1"}},
      ""},
-    {"currency_income", "currency_income", false, Scenario::FirstStart,
-     {{"item_source", "ACHIEVEMENT"}, {"item_value", "20"}}, ""},
-    {"currency_income", "currency_income", false, Scenario::Returning,
-     {{"item_source", "DAILY_GIFT"}, {"item_value", "10"}}, ""},
-    {"song_start", "song_start", false, Scenario::FirstStart, SongWith({{"song_id", "notaderepudio.mp3"}}), ""},
-    {"song_start", "song_start", false, Scenario::Returning, SongWith({{"song_id", "city_of_glass.mp3"}}), ""},
+    {"item_buy ball",
+     "item_buy",
+     false,
+     Scenario::Returning,
+     {{"item_type", "BALL"}, {"item_name", "1"}, {"item_value", "-20"}, {"item_id", "1"}},
+     ""},
+    {"item_buy song",
+     "item_buy",
+     false,
+     Scenario::Returning,
+     {{"item_type", "SONG"},
+      {"item_name", "City of Glass"},
+      {"item_value", "-30"},
+      {"item_id", "city_of_glass.mp3"}},
+     ""},
+    {"currency_income",
+     "currency_income",
+     false,
+     Scenario::FirstStart,
+     {{"item_source", "ACHIEVEMENT"}, {"item_value", "20"}},
+     ""},
+    {"currency_income",
+     "currency_income",
+     false,
+     Scenario::Returning,
+     {{"item_source", "DAILY_GIFT"}, {"item_value", "10"}},
+     ""},
+    {"song_start", "song_start", false, Scenario::FirstStart, SongWith({{"song_id", "notaderepudio.mp3"}}),
+     ""},
+    {"song_start", "song_start", false, Scenario::Returning, SongWith({{"song_id", "city_of_glass.mp3"}}),
+     ""},
     {"song_revival", "song_revival", false, Scenario::FirstStart,
      SongWith({{"song_time", nullptr}, {"revival_times", "1"}, {"revival_cost", "RewardVideo"}}), ""},
     {"Continue", "Continue", false, Scenario::FirstStart, {{"Type", "Video"}}, ""},
@@ -99,25 +170,59 @@ const std::vector<Row> kRows = {
     {"song_end", "song_end", false, Scenario::Returning, SongWith({{"song_id", "city_of_glass.mp3"}}), ""},
     {"tutorial", "tutorial", false, Scenario::FirstStart, {}, ""},
     {"tutorial_start", "tutorial_start", false, Scenario::FirstStart, {}, ""},
-    {"tutorial_finish", "tutorial_finish", false, Scenario::FirstStart,
-     {{"total_time", nullptr}, {"score", nullptr}, {"stars", nullptr}, {"revival_times", 1}, {"retry_times", 0}}, ""},
+    {"tutorial_finish",
+     "tutorial_finish",
+     false,
+     Scenario::FirstStart,
+     {{"total_time", nullptr},
+      {"score", nullptr},
+      {"stars", nullptr},
+      {"revival_times", 1},
+      {"retry_times", 0}},
+     ""},
     {"fad_impression", "fad_impression", false, Scenario::Returning, {{"location", nullptr}}, ""},
     {"interstitial_ads", "interstitial_ads", false, Scenario::Returning, {}, ""},
     {"interstitial_ads_", "interstitial_ads_1", false, Scenario::Returning, {}, ""},
     {"PreviewSong", "PreviewSong", false, Scenario::Returning, {{"SongName", "sunrise_drive"}}, ""},
-    {"Global_Rank_View", "", false, Scenario::Waiting, {},
-     "the board asks for its lists only for a signed-in player: a run signed in against the cloud database fixture"},
-    {"Friend_Rank_View", "", false, Scenario::Waiting, {},
+    {"Global_Rank_View",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
+     "the board asks for its lists only for a signed-in player: a run signed in against the cloud database "
+     "fixture"},
+    {"Friend_Rank_View",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
      "a signed-in player's board, switched to the friends tab (as Global_Rank_View)"},
-    {"LocalSong_Add", "", false, Scenario::Waiting, {},
-     "a run through the file selector (music folder with an mp3, Button1, the file, Yes)"},
-    {"LocalSong_Remove", "", false, Scenario::Waiting, {}, "an own song from LocalSong_Add, then Details and Remove"},
-    {"PushNewSong", "", false, Scenario::Waiting, {},
-     "a run with first_open_time older than PushNewSongDate that tries the pushed song and comes back"},
-    {"PushNewSong_Try", "", false, Scenario::Waiting, {}, "the pushed song's row clicked (as PushNewSong)"},
-    {"PushNewSong_Unlock", "", false, Scenario::Waiting, {}, "the UnlockPushSong popup's Unlock after a try (as PushNewSong)"},
-    {"FreeVideo_Click_Normal", "FreeVideo_Click_Normal", false, Scenario::Returning, {{"Type", "DIAMOND"}}, ""},
-    {"FreeVideo_Click_Force", "", false, Scenario::Waiting, {}, "a forced free-gift offer opened by the game itself"},
+    {"LocalSong_Add", "LocalSong_Add", false, Scenario::SongList, {{"Type", "Free"}}, ""},
+    {"LocalSong_Remove", "LocalSong_Remove", false, Scenario::SongList, {}, ""},
+    {"screen", "screen", false, Scenario::SongList, {{"item_name", "SELECT_LOCALSONG"}}, ""},
+    {"screen", "screen", false, Scenario::SongList, {{"item_name", "UNLOCK_PUSH_SONG"}}, ""},
+    {"PushNewSong", "PushNewSong", false, Scenario::SongList, {}, ""},
+    {"PushNewSong_Try", "PushNewSong_Try", false, Scenario::SongList, {}, ""},
+    {"PushNewSong_Unlock", "PushNewSong_Unlock", false, Scenario::SongList, {}, ""},
+    // a pushed song is free: unlocking it spends nothing
+    {"item_buy song",
+     "item_buy",
+     false,
+     Scenario::SongList,
+     {{"item_type", "SONG"}, {"item_value", "0"}, {"item_id", "starlight_chase.mp3"}},
+     ""},
+    {"FreeVideo_Click_Normal",
+     "FreeVideo_Click_Normal",
+     false,
+     Scenario::Returning,
+     {{"Type", "DIAMOND"}},
+     ""},
+    {"FreeVideo_Click_Force",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
+     "a forced free-gift offer opened by the game itself"},
     {"Facebook_Share", "", false, Scenario::Waiting, {}, "a share quest clicked in the achievements tab"},
     {"Twitter_Share", "", false, Scenario::Waiting, {}, "a share quest clicked in the achievements tab"},
 };
@@ -151,9 +256,12 @@ class AnalyticsCatalogueTest : public ::testing::Test {
     // A new player's first start (tutorial run revived by a video, results, home), then a
     // returning start that goes through home, its popups, the tabs and the song list, and plays
     // a freshly unlocked song past two minutes so the end-of-run interstitial shows.
-    void PlayBothRuns() {
-        ASSERT_TRUE(RunProgram({ContentServer::Tool(), "content", "--out", content.path(), "--seconds", "5", "--kbps",
-                                "48"}));
+    // A third start goes through the song list: the song pushed after PushNewSongDate days is
+    // tried, then unlocked by video from the popup that follows; an own mp3 is imported through
+    // the file selector and removed again.
+    void PlayRuns() {
+        ASSERT_TRUE(RunProgram(
+            {ContentServer::Tool(), "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
         ContentServer server(content.path(), content.File("port.txt"));
         const std::string base = server.BaseUrl();
         ASSERT_FALSE(base.empty());
@@ -162,15 +270,25 @@ class AnalyticsCatalogueTest : public ::testing::Test {
                        {"ConfigPathNew2", base + "/songconfig.json"},
                        {"DataPath", base + "/songs/"}};
         ASSERT_TRUE(Files::WriteWhole(content.File("remote-settings.json"), remote.dump()));
-        const std::vector<std::string> common = {
-            "--headless", "--data-dir", device.path(), "--set", "RemoteSettingsUrl=" + base + "/remote-settings.json",
-            "--set", "DefaultConfigPath=" + base + "/songconfig.json", "--set", "DefaultDataPath=" + base + "/songs/",
-            "--set", "Z7KConfigUrl=" + base + "/z7kconfig.json", "--set", "AdKitOutcome=watch"};
+        const std::vector<std::string> common = {"--headless",
+                                                 "--data-dir",
+                                                 device.path(),
+                                                 "--set",
+                                                 "RemoteSettingsUrl=" + base + "/remote-settings.json",
+                                                 "--set",
+                                                 "DefaultConfigPath=" + base + "/songconfig.json",
+                                                 "--set",
+                                                 "DefaultDataPath=" + base + "/songs/",
+                                                 "--set",
+                                                 "Z7KConfigUrl=" + base + "/z7kconfig.json",
+                                                 "--set",
+                                                 "AdKitOutcome=watch"};
         const std::string analytics = device.File("analytics.jsonl");
 
         auto first = common;
-        first.insert(first.end(), {"--seconds", "40", "--autoplay=miss:15,lift:3", "--click", "continueButton@0",
-                                   "--click", "ClaimPERFECT_10@22", "--click", "Home@27"});
+        first.insert(first.end(),
+                     {"--seconds", "40", "--autoplay=miss:15,lift:3", "--click", "continueButton@0",
+                      "--click", "ClaimPERFECT_10@22", "--click", "Home@27"});
         ASSERT_EQ(RunGame(first), 0);
         reported[Scenario::FirstStart] = ReadLines(analytics);
         std::filesystem::remove(analytics);
@@ -184,24 +302,60 @@ class AnalyticsCatalogueTest : public ::testing::Test {
 
         auto second = common;
         // Each step has its own second so a popup is gone before the next button is pressed.
-        second.insert(second.end(),
-                      {"--seconds", "170", "--autoplay=miss:40", "--set", "activeABTest=true", "--set",
-                       "abTestName=Exp", "--click", "DailyGift@4", "--click", "Claim@5", "--click", "Shop@7", "--click",
-                       "Close@8", "--click", "FreeGift@10", "--click", "DIAMOND0@11", "--click", "Close@19", "--click",
-                       "Tips@21", "--click", "Close@22", "--click", "Settings@24", "--click", "Language@25", "--click",
-                       "French@26", "--click", "Close@27", "--click", "RateUs@29", "--click", "Balls@32", "--click",
-                       "Ball1@33", "--click", "BuyDiamonds@34", "--click", "Select@35", "--click", "Themes@37",
-                       "--click", "Next@38", "--click", "Select@40", "--click", "Home@42", "--click", "SongList@43",
-                       "--click", "Preview sunrise_drive.mp3@44", "--click", "city_of_glass.mp3@47",
-                       // the unlocked song, played so its run ends after the first two minutes
-                       "--click", "city_of_glass.mp3@118"});
+        second.insert(
+            second.end(),
+            {"--seconds", "170", "--autoplay=miss:40", "--set", "activeABTest=true", "--set",
+             "abTestName=Exp", "--click", "DailyGift@4", "--click", "Claim@5", "--click", "Shop@7", "--click",
+             "Close@8", "--click", "FreeGift@10", "--click", "DIAMOND0@11", "--click", "Close@19", "--click",
+             "Tips@21", "--click", "Close@22", "--click", "Settings@24", "--click", "Language@25", "--click",
+             "French@26", "--click", "Close@27", "--click", "RateUs@29", "--click", "Balls@32", "--click",
+             "Ball1@33", "--click", "BuyDiamonds@34", "--click", "Select@35", "--click", "Themes@37",
+             "--click", "Next@38", "--click", "Select@40", "--click", "Home@42", "--click", "SongList@43",
+             "--click", "Preview sunrise_drive.mp3@44", "--click", "city_of_glass.mp3@47",
+             // the unlocked song, played so its run ends after the first two minutes
+             "--click", "city_of_glass.mp3@118"});
         ASSERT_EQ(RunGame(second), 0);
         reported[Scenario::Returning] = ReadLines(analytics);
+        std::filesystem::remove(analytics);
+
+        const std::string music = device.File("Music");
+        std::filesystem::create_directories(music);
+        std::filesystem::copy_file(content.File("songs/copper_sky.mp3"), music + "/mysong.mp3");
+        ASSERT_TRUE(SettingsStore::Open(device.File("prefs.db")));
+        SettingsStore::SetString("first_open_time", "2020-01-01 00:00:00");
+        SettingsStore::Close();
+        auto third = common;
+        third.insert(third.end(),
+                     {"--seconds", "60", "--autoplay=miss:3", "--set", "MusicFolder=" + music, "--click",
+                      "SongList@4", "--click", "starlight_chase.mp3@6", "--click", "Home@14", "--click",
+                      "SongList@18", "--click", "Unlock@20",
+                      // five songs open now: the new challenge is announced; the list stays
+                      // scrolled to the pushed song, and the add row is at the top
+                      "--click", "ChallengeOk@26", "--click", "UpButton@28", "--click", "Button1@30",
+                      "--click", "Storage 0@32", "--click", "mysong.mp3@34", "--click", "Yes@36",
+                      // the tried song's popup comes back at each list build until declined
+                      "--click", "Cancel@40", "--click", "UpButton@42", "--click",
+                      "Details " + music + "/mysong.mp3@45", "--click", "Remove@47"});
+        ASSERT_EQ(RunGame(third), 0);
+        reported[Scenario::SongList] = ReadLines(analytics);
+        std::string log = Files::ReadAll(device.File("log.txt")).value_or("");
+        clicks = log.substr(std::min(log.size(), log.rfind("SceneManager.sceneLoaded Loading")));
     }
+    std::string clicks;  // the last start's log, shown when a row fails
 };
 
 const char* RunName(Scenario r) {
-    return r == Scenario::FirstStart ? "first start" : r == Scenario::Returning ? "returning start" : "waiting";
+    switch (r) {
+        case Scenario::FirstStart:
+            return "first start";
+        case Scenario::Returning:
+            return "returning start";
+        case Scenario::SongList:
+            return "song list start";
+        case Scenario::Waiting:
+            break;
+    }
+    return "waiting";
 }
 
 TEST_F(AnalyticsCatalogueTest, EveryCatalogueEventIsReportedByItsRun) {
@@ -218,13 +372,14 @@ TEST_F(AnalyticsCatalogueTest, EveryCatalogueEventIsReportedByItsRun) {
         }
     }
 
-    PlayBothRuns();
+    PlayRuns();
     if (HasFatalFailure()) return;
     for (const auto& row : kRows) {
         if (row.run == Scenario::Waiting) continue;
         const auto& ev = reported[row.run];
         EXPECT_TRUE(std::any_of(ev.begin(), ev.end(), [&](const json& e) { return Matches(e, row); }))
-            << "the " << RunName(row.run) << " does not report " << row.event << " with " << row.params.dump();
+            << "the " << RunName(row.run) << " does not report " << row.event << " with " << row.params.dump()
+            << (row.run == Scenario::SongList ? "\n" + clicks : "");
     }
 
     // Where the order matters: the interstitial's counting events follow its impression.
