@@ -33,6 +33,7 @@
 #include "platform/net/WebRequests.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 
 namespace {
@@ -189,12 +190,13 @@ void BM_LoadingToHome(benchmark::State& state) {
             std::string error;
             DeploySettings::Set("loadingTime", "0", error);
             SettingsStore::SetInt("intro", 0);
-            SceneManager::Register("Home", [] { SceneObject::Create("Home"); });
+            SceneManager::Register("Home", BuildHomeScene);  // the real screen, built as the game builds it
             SceneManager::Register("Loading", BuildLoadingScene);
             state.ResumeTiming();
             RemoteSettings::Init(server.Url("/remote.json"));
             SceneManager::LoadSceneNow("Loading");
             bool ok = RunUntil([] { return SceneManager::ActiveSceneName() == "Home"; }, 2000);
+            Engine::RunFrame();  // the first home frame
             state.PauseTiming();
             if (!ok) state.SkipWithError("Home not reached");
             state.counters["frames"] = static_cast<double>(Time::frameCount);

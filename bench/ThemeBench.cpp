@@ -1,5 +1,5 @@
 // A play scene of each theme during a run, as drawn at 1080 × 1920: the whole frame (logic,
-// physics, particles, drawing, present) and the heap allocations made in it, over frames that
+// physics, particles, drawing with the HUD over it, present) and the heap allocations made in it, over frames that
 // include landings and a background cross-fade.
 #include <benchmark/benchmark.h>
 
@@ -32,6 +32,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/TimedTask.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "scenes/ThemeScenes.h"
@@ -65,6 +66,7 @@ bool Open(benchmark::State& state, Window::Backend backend, int theme) {
     RegisterThemeScenes();
     SceneManager::LoadSceneNow("Theme" + std::to_string(theme));
     RenderSystem::Install();
+    UiSystem::InstallOverlay();  // the HUD over the world, as in the game
     // Past the start and the first background change (tile 25 at 124 bpm: about 10 s).
     Engine::RunFrames(60 * 11);
     return true;
@@ -73,6 +75,7 @@ bool Open(benchmark::State& state, Window::Backend backend, int theme) {
 void Close() {
     SceneManager::Reset();
     RenderSystem::Reset();
+    UiSystem::Shutdown();  // its text pictures belong to this window's renderer
     Window::Close();
     AudioOutput::Shutdown();
     Autopilot::Configure(std::nullopt);

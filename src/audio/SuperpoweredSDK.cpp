@@ -41,6 +41,11 @@ void SuperpoweredSDK::LoadMusic(const std::string& path, bool isPlayAfterLoad, b
     StartCoroutine(LoadTask(path));
 }
 
+void SuperpoweredSDK::PrefetchMusic(const std::string& path) {
+    if (_dicAudioClipMusic.count(path) || loading_.count(path)) return;
+    StartCoroutine(LoadTask(path));
+}
+
 TimedTask SuperpoweredSDK::LoadTask(std::string path) {
     auto& slot = loading_[path];
     if (!slot) slot = AudioClipRequest::Get("file://" + path, AudioClipRequest::AudioType::MPEG);

@@ -29,6 +29,9 @@ public:
     void Awake() override;
 
     void LoadMusic(const std::string& path, bool isPlayAfterLoad, bool isLoop);
+    // Starts decoding a song into the cache without changing what plays (while a screen fades
+    // out); a LoadMusic of it then shares the decode or finds it done.
+    void PrefetchMusic(const std::string& path);
     void PlayMusic();
     void PauseMusic();
     void SmoothPlay(float sec);

@@ -126,11 +126,20 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
     Log::Line("SceneFader.FadeOut song:" + song.value_or("") +
               " is nameData:" + (newData ? "True" : "False"));
 
+    // The song decodes while the screen fades out, once its file is in place.
+    bool prefetched = false;
+    auto prefetch = [&] {
+        if (prefetched || !song || newData || !SuperpoweredSDK::instance) return;
+        if (!imported && !(files && files->currentFileStatus == FILE_DATA_STATUS::READY)) return;
+        SuperpoweredSDK::instance->PrefetchMusic(imported ? *song : RemoteFilesData::PlayPath(*song));
+        prefetched = true;
+    };
     if (!newData) {
         img->SetRendererAlpha(1);
         while (t < 1) {
             t += tSpeed;
             SetAlpha(curve.Evaluate(std::min(t, 1.0f)));
+            prefetch();
             co_await NextFrame{};
         }
     }
@@ -167,6 +176,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
                 DownloadFailed(scene);
                 co_return;
             }
+            prefetch();
             co_await NextFrame{};
         }
     } else {
@@ -202,6 +212,9 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         co_return;
     }
     music->LoadMusic(imported ? *song : RemoteFilesData::PlayPath(*song), false, false);
+    // A decode takes a frame at least; one done during the fade keeps that frame, so a run
+    // takes the same course either way.
+    if (prefetched) co_await NextFrame{};
     startLoadTime = Time::unscaledTime;
     for (;;) {
         if (music->isReady) {
