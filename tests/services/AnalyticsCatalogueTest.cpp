@@ -10,6 +10,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/store/SettingsStore.h"
+#include "support/CloudDbServer.h"
 #include "support/ContentServer.h"
 #include "support/Programs.h"
 #include "support/TempDir.h"
@@ -189,14 +190,9 @@ const std::vector<Row> kRows = {
      false,
      Scenario::Waiting,
      {},
-     "the board asks for its lists only for a signed-in player: a run signed in against the cloud database "
-     "fixture"},
-    {"Friend_Rank_View",
-     "",
-     false,
-     Scenario::Waiting,
-     {},
-     "a signed-in player's board, switched to the friends tab (as Global_Rank_View)"},
+     "the board's Global tab, pressed in a signed-in run against the cloud database fixture, "
+     "stays loading and the board takes no more input (Friends, Close)"},
+    {"Friend_Rank_View", "Friend_Rank_View", false, Scenario::SongList, {{"SongName", nullptr}}, ""},
     {"LocalSong_Add", "LocalSong_Add", false, Scenario::SongList, {{"Type", "Free"}}, ""},
     {"LocalSong_Remove", "LocalSong_Remove", false, Scenario::SongList, {}, ""},
     {"screen", "screen", false, Scenario::SongList, {{"item_name", "SELECT_LOCALSONG"}}, ""},
@@ -260,6 +256,10 @@ class AnalyticsCatalogueTest : public ::testing::Test {
     // tried, then unlocked by video from the popup that follows; an own mp3 is imported through
     // the file selector and removed again.
     void PlayRuns() {
+        // Shares and rate links go to the system opener only with a display.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        CloudDbServer cloud;
         ASSERT_TRUE(RunProgram(
             {ContentServer::Tool(), "content", "--out", content.path(), "--seconds", "5", "--kbps", "48"}));
         ContentServer server(content.path(), content.File("port.txt"));
@@ -326,16 +326,23 @@ class AnalyticsCatalogueTest : public ::testing::Test {
         SettingsStore::Close();
         auto third = common;
         third.insert(third.end(),
-                     {"--seconds", "60", "--autoplay=miss:3", "--set", "MusicFolder=" + music, "--click",
-                      "SongList@4", "--click", "starlight_chase.mp3@6", "--click", "Home@14", "--click",
-                      "SongList@18", "--click", "Unlock@20",
+                     {"--set", "CloudDatabaseUrl=" + cloud.url(), "--set",
+                      "CloudSecretFile=" + device.File("s/secrets.bin"), "--set",
+                      "CloudKeyFile=" + device.File("k/cloud.key"), "--set", "CloudUseKeyring=false"});
+        third.insert(third.end(),
+                     {"--seconds", "70", "--autoplay=miss:3", "--set", "MusicFolder=" + music,
+                      // signed in, the board asks for the friends list the first time its tab shows
+                      "--click", "SignIn@3", "--type", "Ana@3.2", "--click", "SignInOk@3.5", "--click",
+                      "LeaderBoard@5", "--click", "Friends@7", "--click", "Close@9", "--click", "SongList@14",
+                      "--click", "starlight_chase.mp3@16", "--click", "Home@24", "--click", "SongList@28",
+                      "--click", "Unlock@30",
                       // five songs open now: the new challenge is announced; the list stays
                       // scrolled to the pushed song, and the add row is at the top
-                      "--click", "ChallengeOk@26", "--click", "UpButton@28", "--click", "Button1@30",
-                      "--click", "Storage 0@32", "--click", "mysong.mp3@34", "--click", "Yes@36",
+                      "--click", "ChallengeOk@36", "--click", "UpButton@38", "--click", "Button1@40",
+                      "--click", "Storage 0@42", "--click", "mysong.mp3@44", "--click", "Yes@46",
                       // the tried song's popup comes back at each list build until declined
-                      "--click", "Cancel@40", "--click", "UpButton@42", "--click",
-                      "Details " + music + "/mysong.mp3@45", "--click", "Remove@47"});
+                      "--click", "Cancel@50", "--click", "UpButton@52", "--click",
+                      "Details " + music + "/mysong.mp3@55", "--click", "Remove@57"});
         ASSERT_EQ(RunGame(third), 0);
         reported[Scenario::SongList] = ReadLines(analytics);
         std::string log = Files::ReadAll(device.File("log.txt")).value_or("");
