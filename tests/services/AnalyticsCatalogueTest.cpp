@@ -218,9 +218,19 @@ const std::vector<Row> kRows = {
      false,
      Scenario::Waiting,
      {},
-     "a forced free-gift offer opened by the game itself"},
-    {"Facebook_Share", "", false, Scenario::Waiting, {}, "a share quest clicked in the achievements tab"},
-    {"Twitter_Share", "", false, Scenario::Waiting, {}, "a share quest clicked in the achievements tab"},
+     "the free-gift offer the game opens by itself (nothing sets showFreeGifts to SHOW yet)"},
+    {"Facebook_Share",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
+     "the share quests sit below the fold of the achievements list; a headless run cannot scroll it"},
+    {"Twitter_Share",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
+     "the share quests sit below the fold of the achievements list; a headless run cannot scroll it"},
 };
 
 std::vector<json> ReadLines(const std::string& path) {
