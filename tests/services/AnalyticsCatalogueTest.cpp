@@ -185,13 +185,7 @@ const std::vector<Row> kRows = {
     {"interstitial_ads", "interstitial_ads", false, Scenario::Returning, {}, ""},
     {"interstitial_ads_", "interstitial_ads_1", false, Scenario::Returning, {}, ""},
     {"PreviewSong", "PreviewSong", false, Scenario::Returning, {{"SongName", "sunrise_drive"}}, ""},
-    {"Global_Rank_View",
-     "",
-     false,
-     Scenario::Waiting,
-     {},
-     "the board's Global tab, pressed in a signed-in run against the cloud database fixture, "
-     "stays loading and the board takes no more input (Friends, Close)"},
+    {"Global_Rank_View", "Global_Rank_View", false, Scenario::SongList, {{"SongName", nullptr}}, ""},
     {"Friend_Rank_View", "Friend_Rank_View", false, Scenario::SongList, {{"SongName", nullptr}}, ""},
     {"LocalSong_Add", "LocalSong_Add", false, Scenario::SongList, {{"Type", "Free"}}, ""},
     {"LocalSong_Remove", "LocalSong_Remove", false, Scenario::SongList, {}, ""},
@@ -218,9 +212,19 @@ const std::vector<Row> kRows = {
      false,
      Scenario::Waiting,
      {},
-     "a forced free-gift offer opened by the game itself"},
-    {"Facebook_Share", "", false, Scenario::Waiting, {}, "a share quest clicked in the achievements tab"},
-    {"Twitter_Share", "", false, Scenario::Waiting, {}, "a share quest clicked in the achievements tab"},
+     "the free-gift offer the game opens by itself (nothing sets showFreeGifts to SHOW yet)"},
+    {"Facebook_Share",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
+     "the share quests sit below the fold of the achievements list; a headless run cannot scroll it"},
+    {"Twitter_Share",
+     "",
+     false,
+     Scenario::Waiting,
+     {},
+     "the share quests sit below the fold of the achievements list; a headless run cannot scroll it"},
 };
 
 std::vector<json> ReadLines(const std::string& path) {
@@ -333,7 +337,9 @@ class AnalyticsCatalogueTest : public ::testing::Test {
                      {"--seconds", "70", "--autoplay=miss:3", "--set", "MusicFolder=" + music,
                       // signed in, the board asks for the friends list the first time its tab shows
                       "--click", "SignIn@3", "--type", "Ana@3.2", "--click", "SignInOk@3.5", "--click",
-                      "LeaderBoard@5", "--click", "Friends@7", "--click", "Close@9", "--click", "SongList@14",
+                      // alone on the global board: the "top a board" reward comes over it first
+                      "LeaderBoard@5", "--click", "Friends@6", "--click", "Global@7", "--click",
+                      "ClaimHIGHEST_SCORE@8", "--click", "Close@9.5", "--click", "SongList@14",
                       "--click", "starlight_chase.mp3@16", "--click", "Home@24", "--click", "SongList@28",
                       "--click", "Unlock@30",
                       // five songs open now: the new challenge is announced; the list stays
