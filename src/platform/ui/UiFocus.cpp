@@ -14,6 +14,9 @@
 #include "platform/ui/NamedClicks.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiScrollView.h"
 
 namespace {
 bool g_installed = false;
@@ -25,11 +28,44 @@ UiRect g_ringRect;
 const UiCanvas* g_ringCanvas = nullptr;
 Vector3 g_lastPointer{};
 
+// The scroll view a clipped element scrolls in, or nullptr.
+UiScrollView* ScrollerOf(SceneObject* o) {
+    for (SceneObject* p = o ? o->parent() : nullptr; p; p = p->parent())
+        if (auto* sv = p->GetComponent<UiScrollView>(); sv && sv->isActiveAndEnabled()) return sv;
+    return nullptr;
+}
+
+// A scroll view whose viewport takes the pointer (not under a popup): its rows out of view can
+// be focused, and focusing one scrolls it into view.
+bool Reachable(const UiCanvas* canvas, UiScrollView* sv) {
+    RectTransform* vp = sv->viewport;
+    if (!vp) return false;
+    Vector2 pixel = canvas->CanvasToScreen(vp->CanvasRect().center());
+    for (SceneObject* o = UiInput::Raycast(pixel); o; o = o->parent())
+        if (o == sv->gameObject()) return true;
+    return false;
+}
+
 void CollectInReadingOrder() {
     g_order.clear();
     NamedClicks::ForEachClickable([](const NamedClicks::Clickable& c) {
         if (c.button->focusable) g_order.push_back(c);
     });
+    // Rows of a list scrolled out of view: the keys reach them too.
+    for (UiCanvas* canvas : UiCanvas::All()) {
+        canvas->Walk([&](const UiNode& n) {
+            if (!n.blocksRaycasts) return false;
+            if (!n.interactable || !n.clipped) return true;
+            UiRect r = n.frame.CanvasRect();
+            if (n.clip.Contains(r.center())) return true;  // in view: found above if it takes input
+            auto* b = n.object->GetComponent<UiButton>();
+            if (!b || !b->focusable || !b->isActiveAndEnabled() || !b->interactable()) return true;
+            UiScrollView* sv = ScrollerOf(n.object);
+            if (!sv || !Reachable(canvas, sv)) return true;
+            g_order.push_back({n.object, b, canvas, r, {}});
+            return true;
+        });
+    }
     // Rows top to bottom (canvas y is up), each row left to right: buttons whose centres are
     // within half the smaller height of each other share a row.
     std::stable_sort(g_order.begin(), g_order.end(), [](const auto& a, const auto& b) {
@@ -49,6 +85,26 @@ void CollectInReadingOrder() {
             rowStart = i;
         }
     }
+}
+
+// Scrolls the list holding the focused button so that the button shows.
+void ScrollIntoView(SceneObject* focused, UiRect r) {
+    UiScrollView* sv = ScrollerOf(focused);
+    if (!sv || !sv->content || !sv->viewport) return;
+    UiRect view = sv->viewport->CanvasRect();
+    const float margin = 12;
+    Vector2 d{};
+    if (sv->vertical) {
+        if (r.y < view.y) d.y = view.y - r.y + margin;                       // below: content up
+        else if (r.yMax() > view.yMax()) d.y = view.yMax() - r.yMax() - margin;  // above: down
+    }
+    if (sv->horizontal) {
+        if (r.x < view.x) d.x = view.x - r.x + margin;
+        else if (r.xMax() > view.xMax()) d.x = view.xMax() - r.xMax() - margin;
+    }
+    if (d.x == 0 && d.y == 0) return;
+    sv->StopMovement();
+    sv->content->anchoredPosition += d;
 }
 
 int IndexOfFocused() {
@@ -141,6 +197,7 @@ void UiFocus::Step() {
         if (g_focused != g_order[static_cast<std::size_t>(i)].object)
             Log::Line("UiFocus.Focus " + g_order[static_cast<std::size_t>(i)].object->name());
         g_focused = g_order[static_cast<std::size_t>(i)].object;
+        ScrollIntoView(g_focused, g_order[static_cast<std::size_t>(i)].canvasRect);
     } else if (i < 0) {
         g_focused = nullptr;  // the focused button went away (a popup closed)
     }

@@ -144,6 +144,34 @@ TEST_F(DesktopInputTest, WithNoButtonsKeysHoldAndDragTheFinger) {
     EXPECT_FALSE(Input::PointerHeld());
 }
 
+TEST_F(DesktopInputTest, FocusReachesRowsBelowTheFoldAndScrollsThemIntoView) {
+    auto* sv = UiFactory::ScrollView(root, "List");
+    UiFactory::Rt(sv)->SetPoint({0.5f, 0.5f}, {0, 0}, {600, 400});
+    sv->content->sizeDelta = {0, 1200};
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "Row" + std::to_string(i);
+        auto* b = UiFactory::Button(sv->content->gameObject(), name, nullptr);
+        UiFactory::Rt(b)->SetPoint({0.5f, 1}, {0, -60.0f - 120.0f * i}, {500, 100});
+        b->onClick.Connect([this, name] { clicked += name; });
+    }
+    Engine::RunFrame();
+    Key(Input::Key::Tab);
+    EXPECT_EQ(Focused(), "Row0");
+    for (int i = 1; i <= 7; ++i) Key(Input::Key::Down);
+    EXPECT_EQ(Focused(), "Row7") << "rows out of view are in the ring";
+    UiRect view = sv->viewport->CanvasRect();
+    UiRect row = SceneManager::Find("Canvas/List/Content/Row7")->GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_GE(row.y, view.y - 0.5f) << "the list scrolled the focused row into view";
+    EXPECT_LE(row.yMax(), view.yMax() + 0.5f);
+    Key(Input::Key::Enter);
+    EXPECT_EQ(clicked, "Row7");
+    // Back up to the top: the list follows.
+    for (int i = 0; i < 7; ++i) Key(Input::Key::Up);
+    EXPECT_EQ(Focused(), "Row0");
+    row = SceneManager::Find("Canvas/List/Content/Row0")->GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_LE(row.yMax(), view.yMax() + 0.5f);
+}
+
 TEST(KeyNames, ParseAsTheCommandLineWritesThem) {
     Input::Key k;
     ASSERT_TRUE(Input::KeyFromName("space", k));
