@@ -20,7 +20,7 @@
 namespace {
 using json = nlohmann::json;
 
-enum class Scenario { FirstStart, Returning, SongList, Waiting };
+enum class Scenario { FirstStart, Returning, SongList, Quests, Waiting };
 
 struct Row {
     std::string label;  // the event as the catalogue lists it
@@ -213,18 +213,8 @@ const std::vector<Row> kRows = {
      Scenario::Waiting,
      {},
      "the free-gift offer the game opens by itself (nothing sets showFreeGifts to SHOW yet)"},
-    {"Facebook_Share",
-     "",
-     false,
-     Scenario::Waiting,
-     {},
-     "the share quests sit below the fold of the achievements list; a headless run cannot scroll it"},
-    {"Twitter_Share",
-     "",
-     false,
-     Scenario::Waiting,
-     {},
-     "the share quests sit below the fold of the achievements list; a headless run cannot scroll it"},
+    {"Facebook_Share", "Facebook_Share", false, Scenario::Quests, {}, ""},
+    {"Twitter_Share", "Twitter_Share", false, Scenario::Quests, {}, ""},
 };
 
 std::vector<json> ReadLines(const std::string& path) {
@@ -351,6 +341,14 @@ class AnalyticsCatalogueTest : public ::testing::Test {
                       "Details " + music + "/mysong.mp3@55", "--click", "Remove@57"});
         ASSERT_EQ(RunGame(third), 0);
         reported[Scenario::SongList] = ReadLines(analytics);
+
+        // The share quests at the foot of the achievements list, reached by the keys' focus ring
+        // (which scrolls the list): the first key shows it on the top bar, Up wraps to the last row.
+        auto fourth = common;
+        fourth.insert(fourth.end(), {"--seconds", "12", "--click", "Achievements@4", "--key", "Tab@5", "--key",
+                                     "Up@5.5", "--key", "Enter@6", "--key", "Up@7", "--key", "Enter@7.5"});
+        ASSERT_EQ(RunGame(fourth), 0);
+        reported[Scenario::Quests] = ReadLines(analytics);
         std::string log = Files::ReadAll(device.File("log.txt")).value_or("");
         clicks = log.substr(std::min(log.size(), log.rfind("SceneManager.sceneLoaded Loading")));
     }
@@ -365,6 +363,8 @@ const char* RunName(Scenario r) {
             return "returning start";
         case Scenario::SongList:
             return "song list start";
+        case Scenario::Quests:
+            return "share quests by keys";
         case Scenario::Waiting:
             break;
     }
