@@ -132,13 +132,7 @@ void BallList::SelectHighlighted() { Click(selectedid); }
 void BallList::PayDiamonds() {
     if (!CoreData::instance) return;
     Util::PlayButtonSound();
-    const int price = RemoteVariables::BallPrice;
-    const int have = CoreData::instance->GetDiamonds();
-    if (have < price) {
-        Util::ShowNeedMore(price - have);
-        return;
-    }
-    TopBar::UpdateDiamond(-price, Income_Type::NONE);
+    if (!Util::SpendDiamonds(RemoteVariables::BallPrice)) return;
     if (SoundManager::instance) SoundManager::instance->PlayBuy();
     UnlockBall();
 }

@@ -179,13 +179,7 @@ void SongItem::ItemClick() {
             break;
         }
         case SONGTYPE::LOCK: {
-            const int have = data ? data->GetDiamonds() : 0;
-            if (have < price) {
-                Util::ShowNeedMore(price - have);
-            } else {
-                TopBar::UpdateDiamond(-price, Income_Type::NONE);
-                if (SongList::instance) SongList::instance->OpenSong(this);
-            }
+            if (Util::SpendDiamonds(price) && SongList::instance) SongList::instance->OpenSong(this);
             break;
         }
         case SONGTYPE::VIDEO:

@@ -63,13 +63,7 @@ void ThemeItem::Active() {
 void ThemeItem::PayDiamonds() {
     if (!CoreData::instance) return;
     Util::PlayButtonSound();
-    const int price = RemoteVariables::ThemePrice;
-    const int have = CoreData::instance->GetDiamonds();
-    if (have < price) {
-        Util::ShowNeedMore(price - have);
-        return;
-    }
-    TopBar::UpdateDiamond(-price, Income_Type::NONE);
+    if (!Util::SpendDiamonds(RemoteVariables::ThemePrice)) return;
     if (SoundManager::instance) SoundManager::instance->PlayBuy();
     UnlockTheme();
     SelectTheme(true);

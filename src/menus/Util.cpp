@@ -101,6 +101,16 @@ void Util::ShowNeedMore(int x) {
     if (auto* shop = obj ? obj->GetComponent<Shop>() : nullptr) shop->SetNeedMore(x);
 }
 
+bool Util::SpendDiamonds(int price) {
+    const int have = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
+    if (have < price) {
+        ShowNeedMore(price - have);
+        return false;
+    }
+    TopBar::UpdateDiamond(-price, Income_Type::NONE);
+    return true;
+}
+
 void Util::GoToGamePlay(const std::string& songID) {
     if (!CoreData::instance) return;
     FadeTo("Theme" + std::to_string(CoreData::instance->GetSelectedTheme(songID)), songID);

@@ -29,6 +29,9 @@ class Util {
     static void KeepMessage(const std::string& msg, int setFunc);
     static void ShowPendingMessages();
     static void ShowNeedMore(int x);
+    // Pays a price from the balance (through the top bar), or opens the Shop asking for what is
+    // missing; true when paid.
+    static bool SpendDiamonds(int price);
     // Fades to the play scene of the song's theme, with the song.
     static void GoToGamePlay(const std::string& songID);
     // Fades to a scene, with a song or none.

@@ -29,8 +29,8 @@ void DrawBall(Picture& pic, float cx, float cy, float r, const Color& body, cons
             float rim = std::pow(1 - nz, 3.0f);
             Color c = Scale(body, 0.38f + 0.75f * diffuse);
             c = Color::Lerp(c, glow, rim * 0.6f);
-            float spec = std::pow(std::max(0.0f, nx * lx + ny * ly + nz * lz), 40.0f);
-            c = Color::Lerp(c, {1, 1, 1, 1}, spec * 0.85f);
+            float shine = std::pow(diffuse, 40.0f);  // the highlight
+            c = Color::Lerp(c, {1, 1, 1, 1}, shine * 0.85f);
             c.a = std::clamp((1.0f - std::sqrt(d2)) * r + 0.5f, 0.0f, 1.0f);
             pic.Blend(x, y, c);
         }
