@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/scene/TimedTask.h"
 
@@ -58,3 +62,33 @@ private:
     bool destroyPending_ = false;
     std::uint64_t order_ = 0;  // creation order, the order handlers are called in
 };
+
+// The component as a T, or nullptr: dynamic_cast's answer, remembered per dynamic type so that
+// the per-frame lookups (bodies of colliders, graphics of the UI) do not walk type information.
+template <typename T>
+T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const std::type_info* type = &typeid(*c);
+        // Dynamic types met so far, with whether each is a T; grows once per type.
+        thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+        bool isT = false, found = false;
+        for (const auto& [t, is] : known)
+            if (t == type) {
+                isT = is;
+                found = true;
+                break;
+            }
+        if (!found) {
+            isT = dynamic_cast<T*>(c) != nullptr;
+            known.emplace_back(type, isT);
+        }
+        if (!isT) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);  // an interface beside Component
+    }
+}
