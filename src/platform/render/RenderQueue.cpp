@@ -216,6 +216,17 @@ inline int Mul255(int a, int b) {  // a * b / 255, rounded
 }
 }  // namespace
 
+float RenderQueue::RectSourceScale() const {
+    float scale = 0;
+    for (const Item& it : items_) {
+        const Rect& r = rects_[it.rect];
+        if (!it.picture || r.dst.w <= 0 || r.dst.h <= 0) continue;
+        scale = std::max({scale, std::abs(r.u1 - r.u0) * it.picture->width() / r.dst.w,
+                          std::abs(r.v1 - r.v0) * it.picture->height() / r.dst.h});
+    }
+    return scale;
+}
+
 void RenderQueue::ComposeRects(Picture& out, const Color& clear, float scale) const {
     const int ow = out.width(), oh = out.height();
     std::uint8_t* o = out.data();

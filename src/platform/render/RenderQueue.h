@@ -51,6 +51,8 @@ public:
     bool OnlyRects() const;
     std::uint64_t RectSignature() const;
     void ComposeRects(Picture& out, const Color& clear, float scale) const;
+    // The finest scale (picture pixels per screen pixel) of the queue's rectangles' pictures.
+    float RectSourceScale() const;
 
     std::size_t itemCount() const { return items_.size(); }
     std::size_t triangleCount() const { return indices_.size() / 3; }

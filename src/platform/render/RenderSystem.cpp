@@ -47,7 +47,7 @@ struct State {
     std::vector<Scheduled> screenshots;
     PicturePtr softCircle;
     std::vector<std::uint8_t> upload;
-    PicturePtr composite;  // software renderer: the background layer, composed
+    PicturePtr composite;  // the background layer, composed
     std::uint64_t compositeSig = 0;
     ~State() { alive = false; }
     static inline bool alive = true;
@@ -128,10 +128,11 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
 
     Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     auto byte = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderClear(r);
-
+    auto clear = [&] {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+        SDL_RenderClear(r);
+    };
     Stats st;
     s.background.Begin(v);
     CollectLayer(Renderer::Pass::Background, s.background, ctx);
@@ -139,11 +140,16 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
     st.triangles += static_cast<int>(s.background.triangleCount());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
-    if ((info.flags & SDL_RENDERER_SOFTWARE) && s.background.itemCount() > 0 && s.background.OnlyRects()) {
-        // The software renderer blends whole-screen pictures slowly (a cross-fade costs more than
-        // the rest of the frame): the layer is composed here once per change, at most 360 pixels
-        // wide, and drawn as one unblended picture.
-        float scale = std::min(1.0f, 360.0f / v.width);
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (s.background.itemCount() > 0 && s.background.OnlyRects()) {
+        // Whole-screen pictures are slow to blend on renderers that draw on the CPU (the software
+        // one, and GL on llvmpipe, where the background was half of all the frame's work): the
+        // layer is composed here once per change and drawn as one unblended picture over the
+        // whole screen, which also stands for the clear. The software renderer composes at most
+        // 360 pixels wide; the others at the finest of the layer's pictures (at most 540 wide),
+        // so the result is as sharp as the pictures drawn one by one.
+        float scale = software ? std::min(1.0f, 360.0f / v.width)
+                               : std::min({1.0f, 540.0f / v.width, std::max(s.background.RectSourceScale(), 64.0f / v.width)});
         int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
         std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(byte(bg.r)) << 40) ^
                             (static_cast<std::uint64_t>(byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(byte(bg.b)) << 56);
@@ -155,12 +161,15 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
             s.background.ComposeRects(*s.composite, bg, scale);
             s.compositeSig = sig;
         }
-        if (SDL_Texture* tex = TextureFor(*s.composite)) {
+        SDL_Texture* tex = TextureFor(*s.composite);
+        if (!tex) clear();
+        else {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(r, tex, nullptr, nullptr);
             st.drawCalls += 1;
         }
     } else {
+        clear();
         st.drawCalls += s.background.SubmitInOrder(r);
     }
 
