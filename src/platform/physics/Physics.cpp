@@ -61,6 +61,7 @@ std::vector<PairKey> g_contactSet;  // g_contacts, sorted
 // Reused between steps: a step allocates nothing once the scene has settled.
 std::vector<Collider*> g_active;
 std::vector<Rigidbody*> g_attached;
+std::vector<std::size_t> g_withBody;  // indices into g_active of the volumes with a body
 // World volumes of g_active, taken when a pair first needs them; a push of a body (Resolve)
 // moves volumes, so it makes every one be taken again.
 std::vector<Collider::Volume> g_volumes;
@@ -228,23 +229,32 @@ void Physics::Step() {
     g_now.clear();
     g_nowSet.clear();
     g_events.clear();
+    // Pairs in (i, j) order, i < j; two fixed volumes never meet, so a fixed i is paired only
+    // with the later volumes that have a body.
+    g_withBody.clear();
+    for (std::size_t i = 0; i < g_active.size(); ++i)
+        if (g_attached[i]) g_withBody.push_back(i);
+    auto test = [](std::size_t i, std::size_t j) {
+        Collider* a = g_active[i];
+        Collider* b = g_active[j];
+        Rigidbody* ra = g_attached[i];
+        Rigidbody* rb = g_attached[j];
+        if (ra == rb || a->gameObject() == b->gameObject()) return;
+        if (!Collider::Overlap(VolumeOf(i), VolumeOf(j))) return;
+        PairKey k = Key(a, b);
+        bool trigger = a->isTrigger || b->isTrigger;
+        bool entering = !Has(g_contactSet, k);
+        if (!trigger) Resolve(a, ra, b, rb, entering);
+        g_now.push_back(k);
+        if (entering) g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
+    };
+    std::size_t laterBody = 0;  // first entry of g_withBody after i
     for (std::size_t i = 0; i < g_active.size(); ++i) {
-        for (std::size_t j = i + 1; j < g_active.size(); ++j) {
-            Collider* a = g_active[i];
-            Collider* b = g_active[j];
-            Rigidbody* ra = g_attached[i];
-            Rigidbody* rb = g_attached[j];
-            if (!ra && !rb) continue;  // two fixed volumes never meet
-            if (ra == rb || a->gameObject() == b->gameObject()) continue;
-            if (!Collider::Overlap(VolumeOf(i), VolumeOf(j))) continue;
-            PairKey k = Key(a, b);
-            bool trigger = a->isTrigger || b->isTrigger;
-            bool entering = !Has(g_contactSet, k);
-            if (!trigger) Resolve(a, ra, b, rb, entering);
-            g_now.push_back(k);
-            if (entering)
-                g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
-        }
+        while (laterBody < g_withBody.size() && g_withBody[laterBody] <= i) ++laterBody;
+        if (g_attached[i])
+            for (std::size_t j = i + 1; j < g_active.size(); ++j) test(i, j);
+        else
+            for (std::size_t k = laterBody; k < g_withBody.size(); ++k) test(i, g_withBody[k]);
     }
     g_nowSet.assign(g_now.begin(), g_now.end());
     std::sort(g_nowSet.begin(), g_nowSet.end(), PairLess);

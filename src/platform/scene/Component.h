@@ -39,9 +39,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}  // before the first Update
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine stops calling these three on a component once it has met the empty ones below.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -60,6 +61,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
+    std::uint8_t emptyHandlers_ = 0;  // Lifecycle's kNo* bits: handlers found not overridden
     std::uint64_t order_ = 0;  // creation order, the order handlers are called in
 };
 
