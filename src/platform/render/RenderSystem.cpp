@@ -47,7 +47,10 @@ struct State {
     std::vector<Scheduled> screenshots;
     PicturePtr softCircle;
     std::vector<std::uint8_t> upload;
-    PicturePtr composite;  // the background layer, composed
+    // The background layer, composed. Two, used in turn while it changes (a cross-fade): updating
+    // the texture the previous frame still draws from would wait for that frame to finish.
+    PicturePtr composite[2];
+    int compositeNow = 0;
     std::uint64_t compositeSig = 0;
     ~State() { alive = false; }
     static inline bool alive = true;
@@ -153,15 +156,16 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
         int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
         std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(byte(bg.r)) << 40) ^
                             (static_cast<std::uint64_t>(byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(byte(bg.b)) << 56);
-        if (!s.composite || s.composite->width() != cw || s.composite->height() != ch) {
-            s.composite = std::make_shared<Picture>(cw, ch);
-            s.compositeSig = ~sig;
-        }
+        PicturePtr* pic = &s.composite[s.compositeNow];
+        if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) s.compositeSig = ~sig;
         if (sig != s.compositeSig) {
-            s.background.ComposeRects(*s.composite, bg, scale);
+            s.compositeNow ^= 1;
+            pic = &s.composite[s.compositeNow];
+            if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) *pic = std::make_shared<Picture>(cw, ch);
+            s.background.ComposeRects(**pic, bg, scale);
             s.compositeSig = sig;
         }
-        SDL_Texture* tex = TextureFor(*s.composite);
+        SDL_Texture* tex = TextureFor(**pic);
         if (!tex) clear();
         else {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -263,7 +267,7 @@ const PicturePtr& RenderSystem::SoftCircle() {
 
 void RenderSystem::Reset() {
     Uninstall();
-    S().composite.reset();
+    for (PicturePtr& p : S().composite) p.reset();
     S().screenshots.clear();
     S().overlays.clear();
     sunDirection = {0.3f, 0.85f, -0.45f};
