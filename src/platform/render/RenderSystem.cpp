@@ -14,6 +14,7 @@
 #include "platform/render/RenderQueue.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRaster.h"
 #include "platform/core/SdlPtr.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/core/Time.h"
@@ -49,6 +50,8 @@ struct State {
     std::vector<std::uint8_t> upload;
     PicturePtr composite;  // software renderer: the background layer, composed
     std::uint64_t compositeSig = 0;
+    SoftwareRaster raster;
+    std::vector<std::uint32_t> frameBackground;  // software frame: the composite stretched, when steady
     ~State() { alive = false; }
     static inline bool alive = true;
 };
@@ -82,6 +85,94 @@ void DrawPump() {
             Screenshot::SaveCurrent(s.path);
         }
     Window::Present();
+}
+
+Uint8 Byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void CollectCounted(Renderer::Pass pass, RenderQueue& q, RenderSystem::Stats& st) {
+    q.Begin(S().ctx.view);
+    CollectLayer(pass, q, S().ctx);
+    st.items += static_cast<int>(q.itemCount());
+    st.triangles += static_cast<int>(q.triangleCount());
+}
+
+// A background of screen pictures only is composed on the CPU once per change, at most 360
+// pixels wide (whole-screen pictures blended each frame cost more than the rest of the frame);
+// false when the layer holds anything else.
+bool ComposeBackground(const Color& bg, bool& changed) {
+    State& s = S();
+    if (s.background.itemCount() == 0 || !s.background.OnlyRects()) return false;
+    const RenderView& v = s.ctx.view;
+    float scale = std::min(1.0f, 360.0f / v.width);
+    int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
+    std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(Byte(bg.r)) << 40) ^
+                        (static_cast<std::uint64_t>(Byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(Byte(bg.b)) << 56);
+    if (!s.composite || s.composite->width() != cw || s.composite->height() != ch) {
+        s.composite = std::make_shared<Picture>(cw, ch);
+        s.compositeSig = ~sig;
+    }
+    changed = sig != s.compositeSig;
+    if (changed) {
+        s.background.ComposeRects(*s.composite, bg, scale);
+        s.compositeSig = sig;
+    }
+    return true;
+}
+
+void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stats& st) {
+    State& s = S();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderClear(r);
+    CollectCounted(Renderer::Pass::Background, s.background, st);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    bool changed = false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && ComposeBackground(bg, changed)) {
+        if (SDL_Texture* tex = RenderSystem::TextureFor(*s.composite)) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, tex, nullptr, nullptr);
+            st.drawCalls += 1;
+        }
+    } else {
+        st.drawCalls += s.background.SubmitInOrder(r);
+    }
+    if (world) {
+        CollectCounted(Renderer::Pass::World, s.world, st);
+        st.drawCalls += s.world.Submit(r);
+    }
+    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+    st.drawCalls += s.overlay.SubmitInOrder(r);
+}
+
+void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::Stats& st) {
+    State& s = S();
+    CollectCounted(Renderer::Pass::Background, s.background, st);
+    bool changed = false;
+    if (ComposeBackground(bg, changed)) {
+        // The composed layer stretched to the frame is kept too: a steady background is a copy.
+        const std::size_t size = static_cast<std::size_t>(r.width()) * r.height();
+        if (changed || s.frameBackground.size() != size) {
+            r.Stretch(*s.composite);
+            s.frameBackground.clear();
+        } else if (s.frameBackground.empty()) {
+            r.Stretch(*s.composite);
+            s.frameBackground.resize(size);
+            r.CopyTo(s.frameBackground.data());
+        } else {
+            r.CopyFrom(s.frameBackground.data());
+        }
+        st.drawCalls += 1;
+    } else {
+        r.Clear({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
+        st.drawCalls += s.background.SubmitInOrder(r);
+    }
+    if (world) {
+        CollectCounted(Renderer::Pass::World, s.world, st);
+        st.drawCalls += s.world.Submit(r);
+    }
+    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+    st.drawCalls += s.overlay.SubmitInOrder(r);
 }
 }  // namespace
 
@@ -127,56 +218,17 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
     ctx.softCircle = SoftCircle().get();
 
     Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    auto byte = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderClear(r);
-
     Stats st;
-    s.background.Begin(v);
-    CollectLayer(Renderer::Pass::Background, s.background, ctx);
-    st.items += static_cast<int>(s.background.itemCount());
-    st.triangles += static_cast<int>(s.background.triangleCount());
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(r, &info);
-    if ((info.flags & SDL_RENDERER_SOFTWARE) && s.background.itemCount() > 0 && s.background.OnlyRects()) {
-        // The software renderer blends whole-screen pictures slowly (a cross-fade costs more than
-        // the rest of the frame): the layer is composed here once per change, at most 360 pixels
-        // wide, and drawn as one unblended picture.
-        float scale = std::min(1.0f, 360.0f / v.width);
-        int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
-        std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(byte(bg.r)) << 40) ^
-                            (static_cast<std::uint64_t>(byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(byte(bg.b)) << 56);
-        if (!s.composite || s.composite->width() != cw || s.composite->height() != ch) {
-            s.composite = std::make_shared<Picture>(cw, ch);
-            s.compositeSig = ~sig;
-        }
-        if (sig != s.compositeSig) {
-            s.background.ComposeRects(*s.composite, bg, scale);
-            s.compositeSig = sig;
-        }
-        if (SDL_Texture* tex = TextureFor(*s.composite)) {
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(r, tex, nullptr, nullptr);
-            st.drawCalls += 1;
-        }
+    SDL_Surface* frame = r == Window::renderer() ? Window::softwareFrame() : nullptr;
+    if (frame && frame->w >= w && frame->h >= h && frame->format && SoftwareRaster::Supports(frame->format->format) &&
+        !SDL_GetRenderTarget(r) && (!SDL_MUSTLOCK(frame) || SDL_LockSurface(frame) == 0)) {
+        SDL_RenderFlush(r);  // whatever SDL still holds lands before our pixels
+        s.raster.Retarget(static_cast<std::uint32_t*>(frame->pixels), frame->pitch / 4, w, h);
+        DrawLayers(s.raster, bg, cam != nullptr, st);
+        if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
     } else {
-        st.drawCalls += s.background.SubmitInOrder(r);
+        DrawLayers(r, bg, cam != nullptr, st);
     }
-
-    if (cam) {
-        s.world.Begin(v);
-        CollectLayer(Renderer::Pass::World, s.world, ctx);
-        st.items += static_cast<int>(s.world.itemCount());
-        st.triangles += static_cast<int>(s.world.triangleCount());
-        st.drawCalls += s.world.Submit(r);
-    }
-
-    s.overlay.Begin(v);
-    CollectLayer(Renderer::Pass::Overlay, s.overlay, ctx);
-    st.items += static_cast<int>(s.overlay.itemCount());
-    st.triangles += static_cast<int>(s.overlay.triangleCount());
-    st.drawCalls += s.overlay.SubmitInOrder(r);
 
     for (std::size_t i = 0; i < s.overlays.size(); ++i)
         if (s.overlays[i].second) s.overlays[i].second(r, w, h);
@@ -255,6 +307,7 @@ const PicturePtr& RenderSystem::SoftCircle() {
 void RenderSystem::Reset() {
     Uninstall();
     S().composite.reset();
+    S().frameBackground.clear();
     S().screenshots.clear();
     S().overlays.clear();
     sunDirection = {0.3f, 0.85f, -0.45f};
