@@ -15,6 +15,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/scene/TimedTask.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/ui/UiSystem.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 
@@ -27,6 +29,13 @@ inline void ResetEngineForBench() {
     Physics::Reset();
     Input::Reset();
     Clock::UseVirtual(60);
+    // The game's per-frame input steps (once per process): the pointer is routed through the
+    // UI and the focus ring every frame, as in a run.
+    Input::Install();
+    Input::SetScreenSize(540, 960);
+    UiSystem::Install();
+    UiFocus::Install();
+    Physics::Install();
     AudioOutput::Shutdown();
     AudioOutput::Options o;
     o.headless = true;

@@ -88,6 +88,13 @@ void Report(benchmark::State& state, const Fixture& f, std::uint64_t before) {
         static_cast<double>(ctx->textRasterisations() - before) / static_cast<double>(state.iterations()));
 }
 
+// The pointer routed through the screen as the game does every frame (resting over the middle).
+void RoutePointer() {
+    UiPointer p;
+    p.position = {Window::width() * 0.5f, Window::height() * 0.5f};
+    UiInput::Process(p);
+}
+
 // Reads one pixel back so a GL backend's queued work is inside the timing.
 void Finish() {
     Uint32 px = 0;
@@ -103,11 +110,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond);
 }
 
-// Everything the UI does per frame to draw, texts unchanged.
+// Everything the UI does per frame (pointer routing and drawing), texts unchanged.
 void BM_UiDraw_TextsUnchanged(benchmark::State& state) {
     Fixture f(state);
     std::uint64_t before = UiSystem::context()->textRasterisations();
     for (auto _ : state) {
+        RoutePointer();
         UiSystem::Draw(Window::renderer(), Window::width(), Window::height());
         Finish();
     }
@@ -122,6 +130,7 @@ void BM_UiDraw_OneTextChanging(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         f.screen.texts[0]->text = std::to_string(++n);
+        RoutePointer();
         UiSystem::Draw(Window::renderer(), Window::width(), Window::height());
         Finish();
     }

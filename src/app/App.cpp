@@ -35,6 +35,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/core/Random.h"
 #include "platform/net/RemoteSettings.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
@@ -173,6 +174,7 @@ int App::Run(const CommandLine& cl) {
         return 1;
     }
     Log::SetFile(Files::DataPath("log.txt"));
+    PictureCache::SetFolder(Files::CacheDir() + "/art");  // the painted art, kept across runs
     if (DataFolder::ReadOnly())
         Log::Line("App.Run ex:the data folder " + Files::DataDir() + " is not writable; nothing is saved this run");
     // --- end data folder ---

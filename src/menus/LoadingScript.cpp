@@ -1,6 +1,7 @@
 #include "menus/LoadingScript.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
@@ -44,6 +45,12 @@ void LoadingScript::Update() {
     auto* config = Configuration::instance;
     auto* files = RemoteFilesData::instance;
     if (!config || !files || config->gameloaded) return;
+    if (prepare) {
+        // A few milliseconds of the next screen's work a frame, so the screen stays smooth.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        while (prepare && std::chrono::steady_clock::now() < until)
+            if (!prepare()) prepare = nullptr;
+    }
 
     double now = Time::unscaledTime;
     if (loadingProgress) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/scene/Component.h"
@@ -15,6 +16,9 @@ class LoadingScript : public Component {
     std::shared_ptr<SceneLoad> async;
     bool moved = false;
     UiImage* loadingProgress = nullptr;  // fill of the loading bar (optional)
+    // Work done ahead while the screen waits, a piece a call (the next screen's pictures); it
+    // returns false once nothing is left. Whatever is left when the wait ends is done then.
+    std::function<bool()> prepare;
 
     void Start() override;
     void Update() override;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <string>
 
+#include "platform/render/PictureCache.h"
 #include "platform/render/TextureGenerator.h"
 #include "progress/BallSkins.h"
 #include "scenes/ThemeLook.h"
@@ -36,18 +37,12 @@ void DrawBall(Picture& pic, float cx, float cy, float r, const Color& body, cons
         }
 }
 
-template <typename Make>
-PicturePtr Cached(std::map<int, PicturePtr>& cache, int key, Make make) {
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    return cache[key] = make();
-}
 }  // namespace
 
 PicturePtr CollectionArt::BallIcon(int ball) {
-    static std::map<int, PicturePtr> cache;
     const auto& skins = BallSkins::All();
     ball = (ball >= 0 && ball < static_cast<int>(skins.size())) ? ball : 0;
-    return Cached(cache, ball, [&] {
+    return PictureCache::Get("ball." + std::to_string(ball), [&] {
         const BallSkins::Skin& skin = skins[static_cast<std::size_t>(ball)];
         constexpr int n = 160;
         auto pic = std::make_shared<Picture>(n, n);
@@ -67,9 +62,8 @@ PicturePtr CollectionArt::BallIcon(int ball) {
 }
 
 PicturePtr CollectionArt::ThemeCard(int theme) {
-    static std::map<int, PicturePtr> cache;
     theme = std::clamp(theme, 0, ThemeLook::kThemes - 1);
-    return Cached(cache, theme, [&] {
+    return PictureCache::Get("themecard." + std::to_string(theme), [&] {
         constexpr int w = 240, h = 360;
         auto pic = std::make_shared<Picture>(w, h);
         PicturePtr sky = ThemeLook::Background(theme, 0);

@@ -2,7 +2,11 @@
 
 #include "platform/ads/BannerRoom.h"
 
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/GroundMusic.h"
 #include "gameplay/ItweenShakeEffect.h"
@@ -20,7 +24,10 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
+#include "progress/BallSkins.h"
 #include "progress/CoreData.h"
+#include "scenes/CollectionArt.h"
+#include "scenes/ThemeLook.h"
 #include "scenes/CloudScreens.h"
 #include "scenes/CollectionTabs.h"
 #include "scenes/ShellStyle.h"
@@ -30,6 +37,16 @@
 namespace {
 using F = UiFactory;
 using S = ShellStyle;
+
+// The tabs' backgrounds: top and bottom colours.
+constexpr std::array<std::pair<Color, Color>, 5> kBackdrops = {{
+    {Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF)},
+    {Color::FromRGBA8(0xFF, 0x4F, 0x8B), Color::FromRGBA8(0xFF, 0x9F, 0x1C)},
+    {Color::FromRGBA8(0x13, 0xB5, 0xA6), Color::FromRGBA8(0x2D, 0x6C, 0xFF)},
+    {Color::FromRGBA8(0xFF, 0x8A, 0x3D), Color::FromRGBA8(0xD9, 0x3F, 0x9B)},
+    {Color::FromRGBA8(0x3A, 0x2F, 0x8F), Color::FromRGBA8(0x8B, 0x5C, 0xF6)},
+}};
+UiSpritePtr Backdrop(unsigned i) { return S::Backdrop(kBackdrops[i].first, kBackdrops[i].second, i + 1); }
 
 constexpr float kTopBar = 130;     // height of the top strip
 constexpr float kBottomBar = 150;  // height of the bottom buttons
@@ -315,11 +332,8 @@ void BuildHomeScene() {
     SceneObject* root = canvas->gameObject();
     auto* home = root->AddComponent<HomeManager>();
 
-    home->bgs = {S::Backdrop(Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF), 1),
-                 S::Backdrop(Color::FromRGBA8(0xFF, 0x4F, 0x8B), Color::FromRGBA8(0xFF, 0x9F, 0x1C), 2),
-                 S::Backdrop(Color::FromRGBA8(0x13, 0xB5, 0xA6), Color::FromRGBA8(0x2D, 0x6C, 0xFF), 3),
-                 S::Backdrop(Color::FromRGBA8(0xFF, 0x8A, 0x3D), Color::FromRGBA8(0xD9, 0x3F, 0x9B), 4),
-                 S::Backdrop(Color::FromRGBA8(0x3A, 0x2F, 0x8F), Color::FromRGBA8(0x8B, 0x5C, 0xF6), 5)};
+    static_assert(kBackdrops.size() == HomeManager::kTabs);
+    for (unsigned i = 0; i < kBackdrops.size(); ++i) home->bgs[i] = Backdrop(i);
     home->bg1 = F::Image(root, "bg1", {1, 1, 1, 1}, home->bgs[0]);
     F::Rt(home->bg1)->Stretch();
     home->bg2 = F::Image(root, "bg2", {1, 1, 1, 1}, home->bgs[0]);
@@ -350,4 +364,24 @@ void BuildHomeScene() {
     SceneObject* music = SceneObject::Create("GroundMusic");
     music->AddComponent<AudioSource>(AudioOutput::Line::Preview);
     home->groundMusic = music->AddComponent<GroundMusic>();
+}
+
+bool PrepareHomeArt(std::size_t& next) {
+    // One picture a call, the costly ones first: what the screen's tabs show.
+    static const std::vector<std::function<void()>> steps = [] {
+        std::vector<std::function<void()>> out;
+        for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeCard(t); });
+        for (int b = 0; b < BallSkins::Count(); ++b) out.push_back([b] { CollectionArt::BallIcon(b); });
+        for (unsigned i = 0; i < kBackdrops.size(); ++i) out.push_back([i] { Backdrop(i); });
+        for (int i = 0; i <= static_cast<int>(UiArt::Icon::Check); ++i)
+            out.push_back([i] { UiArt::IconSprite(static_cast<UiArt::Icon>(i)); });
+        for (Color c : {UiArt::kGreen, UiArt::kBlue, UiArt::kPink, UiArt::kOrange, UiArt::kPurple, UiArt::kYellow,
+                        UiArt::kCyan, UiArt::kWhite})
+            out.push_back([c] { UiArt::Button(c); });
+        out.push_back([] { UiArt::Panel(), UiArt::Card(), UiArt::Pill(), UiArt::Circle(); });
+        return out;
+    }();
+    if (next >= steps.size()) return false;
+    steps[next++]();
+    return next < steps.size();
 }

@@ -20,6 +20,7 @@
 #include "progress/CoreUser.h"
 #include "services/CloudService.h"
 #include "scenes/AdsScreens.h"
+#include "scenes/HomeScene.h"
 #include "scenes/UiArt.h"
 #include "scenes/ShellStyle.h"
 #include "services/AppsFlyerInit.h"
@@ -78,5 +79,6 @@ void BuildLoadingScene() {
     BuildLoadingLook(screen);
     auto* script = screen->AddComponent<LoadingScript>();
     if (SceneObject* fill = screen->FindDeep("LoadingFill")) script->loadingProgress = fill->GetComponent<UiImage>();
+    script->prepare = [next = std::size_t{0}]() mutable { return PrepareHomeArt(next); };
     // --- end content ---
 }

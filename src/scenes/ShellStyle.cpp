@@ -1,7 +1,10 @@
 #include "scenes/ShellStyle.h"
 
 #include "content/LocalizedText.h"
+#include <cstdio>
+
 #include "platform/render/Gradient.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/UiArt.h"
@@ -74,7 +77,9 @@ void ShellStyle::MakePopupBody(SceneObject* parent, const std::string& name, Vec
     F::Rt(card)->Stretch();
 }
 
-UiSpritePtr ShellStyle::Backdrop(Color top, Color bottom, unsigned seed) {
+namespace {
+// A gradient with soft light spots.
+PicturePtr PaintBackdrop(Color top, Color bottom, unsigned seed) {
     const int w = 180, h = 320;
     auto pic = TextureGenerator::LinearGradient(w, h, Gradient({{top, 0}, {bottom, 1}}, {}), 0);
     // Soft light spots, the same for a seed.
@@ -87,5 +92,13 @@ UiSpritePtr ShellStyle::Backdrop(Color top, Color bottom, unsigned seed) {
         float x = next() * w, y = next() * h, r = 12 + next() * 34;
         TextureGenerator::DrawSoftCircle(*pic, x, y, r, {1, 1, 1, 0.05f + next() * 0.07f}, 0.2f);
     }
-    return UiSprite::Make(pic);
+    return pic;
+}
+}  // namespace
+
+UiSpritePtr ShellStyle::Backdrop(Color top, Color bottom, unsigned seed) {
+    char key[160];
+    std::snprintf(key, sizeof key, "backdrop.%.9g,%.9g,%.9g,%.9g/%.9g,%.9g,%.9g,%.9g/%u", top.r, top.g, top.b, top.a,
+                  bottom.r, bottom.g, bottom.b, bottom.a, seed);
+    return UiSprite::Make(PictureCache::Get(key, [&] { return PaintBackdrop(top, bottom, seed); }));
 }

@@ -13,6 +13,7 @@
 #include "menus/UnlockPushSong.h"
 #include "menus/Util.h"
 #include "platform/render/Picture.h"
+#include "platform/render/PictureCache.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
@@ -34,14 +35,17 @@ constexpr int kSlide = static_cast<int>(PopUpAnimate::SLIDEDOWN);
 
 // --- art of the list (drawn once)
 
-UiSpritePtr Icon128(const std::function<void(Picture&)>& draw) {
-    auto pic = std::make_shared<Picture>(128, 128);
-    draw(*pic);
-    return UiSprite::Make(pic, {}, 2);
+UiSpritePtr Icon128(const std::string& key, const std::function<void(Picture&)>& draw) {
+    return UiSprite::Make(PictureCache::Get("songlist." + key, [&] {
+                              auto pic = std::make_shared<Picture>(128, 128);
+                              draw(*pic);
+                              return pic;
+                          }),
+                          {}, 2);
 }
 
 UiSpritePtr VideoIcon() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("video", [](Picture& p) {
         P::Fill(p, P::RoundRect(10, 34, 78, 60, 14), UiArt::kWhite);
         P::Fill(p, P::Polygon({{84, 64}, {118, 40}, {118, 88}}), UiArt::kWhite);
         P::Fill(p, P::Polygon({{38, 48}, {38, 80}, {62, 64}}), UiArt::kPurple);
@@ -50,7 +54,7 @@ UiSpritePtr VideoIcon() {
 }
 
 UiSpritePtr FolderIcon() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("folder", [](Picture& p) {
         const Color back = Color::FromRGBA8(0xF5, 0xB7, 0x2E), front = UiArt::kYellow;
         P::Fill(p, P::Union(P::RoundRect(10, 22, 46, 24, 8), P::RoundRect(10, 32, 108, 74, 10)), back);
         P::Fill(p, P::RoundRect(10, 46, 108, 64, 10), front);
@@ -60,7 +64,7 @@ UiSpritePtr FolderIcon() {
 }
 
 UiSpritePtr NoteIcon() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("note", [](Picture& p) {
         const Color c = UiArt::kPink;
         P::Fill(p, P::Circle(40, 94, 20), c);
         P::Fill(p, P::Circle(92, 82, 20), c);
@@ -72,7 +76,7 @@ UiSpritePtr NoteIcon() {
 }
 
 UiSpritePtr UpIcon() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("up", [](Picture& p) {
         P::Fill(p, P::Polygon({{64, 18}, {112, 70}, {82, 70}, {82, 110}, {46, 110}, {46, 70}, {16, 70}}),
                 UiArt::kWhite);
     });
@@ -80,7 +84,7 @@ UiSpritePtr UpIcon() {
 }
 
 UiSpritePtr CrossIcon() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("cross", [](Picture& p) {
         P::Fill(p, P::Union(P::Polygon({{30, 20}, {108, 98}, {98, 108}, {20, 30}}),
                             P::Polygon({{98, 20}, {108, 30}, {30, 108}, {20, 98}})),
                 UiArt::kWhite);
@@ -89,14 +93,14 @@ UiSpritePtr CrossIcon() {
 }
 
 UiSpritePtr DotsIcon() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("dots", [](Picture& p) {
         for (int i = 0; i < 3; ++i) P::Fill(p, P::Circle(28.0f + i * 36.0f, 64, 12), UiArt::kWhite);
     });
     return s;
 }
 
 UiSpritePtr Ring() {
-    static UiSpritePtr s = Icon128([](Picture& p) {
+    static UiSpritePtr s = Icon128("ring", [](Picture& p) {
         P::Fill(p, P::Ring(64, 64, 44, 58), {1, 1, 1, 0.35f});
         P::Fill(p, P::Intersect(P::Ring(64, 64, 44, 58), P::RoundRect(64, 0, 64, 64, 0)), UiArt::kWhite);
     });
@@ -109,7 +113,7 @@ const std::vector<UiSpritePtr>& ShineFrames() {
         std::vector<UiSpritePtr> out;
         for (int i = 0; i < 12; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / 12.0f;
-            out.push_back(Icon128([a](Picture& p) {
+            out.push_back(Icon128("shine" + std::to_string(i), [a](Picture& p) {
                 auto wedge = [&](float from, float to) {
                     return P::Polygon({{64, 64},
                                        {64 + 90 * std::cos(from), 64 + 90 * std::sin(from)},

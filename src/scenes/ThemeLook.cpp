@@ -23,6 +23,7 @@
 #include "platform/scene/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/PointLight.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneObject.h"
@@ -296,16 +297,9 @@ PicturePtr TreePicture(int theme) {
     return pic;
 }
 
-PicturePtr Cached(std::map<std::string, PicturePtr>& cache, const std::string& key, const std::function<PicturePtr()>& make) {
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    return cache[key] = make();
+PicturePtr Shared(const std::string& key, const std::function<PicturePtr()>& make) {
+    return PictureCache::Get("theme." + key, make);
 }
-std::map<std::string, PicturePtr>& Pictures() {
-    static std::map<std::string, PicturePtr> pictures;
-    return pictures;
-}
-PicturePtr Shared(const std::string& key, const std::function<PicturePtr()>& make) { return Cached(Pictures(), key, make); }
 
 AnimationClip FadeInOut() {
     AnimationClip clip;
@@ -478,7 +472,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
         im->sortingOrder = 10;
         look->coloryImage = im;
 
-        auto tree = TreePicture(theme);
+        auto tree = Shared("tree" + std::to_string(theme), [theme] { return TreePicture(theme); });
         Follow* follow = cam->GetComponent<Follow>();
         look->makeTrees = [theme, tree, follow, cam]() {
             SceneObject* root = SceneObject::Create("Trees");

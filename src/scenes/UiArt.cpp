@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/render/PictureCache.h"
 #include "platform/ui/UiPainter.h"
 
 namespace {
@@ -11,17 +12,19 @@ std::map<std::string, UiSpritePtr> g_cache;
 
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Tint(const Color& c, float k) { return Color::Lerp(c, {1, 1, 1, c.a}, k); }
+// Exact colour values: two colours never share a key.
 std::string Key(const char* what, const Color& c) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%.3f,%.3f,%.3f,%.3f", what, c.r, c.g, c.b, c.a);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s%.9g,%.9g,%.9g,%.9g", what, c.r, c.g, c.b, c.a);
     return buf;
 }
 
-template <typename Make>
-UiSpritePtr Cached(const std::string& key, Make make) {
+// The sprite of a picture painted once (kept across runs by the picture cache).
+template <typename Paint>
+UiSpritePtr Cached(const std::string& key, UiBorder border, Paint paint) {
     auto it = g_cache.find(key);
     if (it != g_cache.end()) return it->second;
-    UiSpritePtr s = make();
+    UiSpritePtr s = UiSprite::Make(PictureCache::Get("ui." + key, paint), border, kPpu);
     g_cache[key] = s;
     return s;
 }
@@ -71,13 +74,12 @@ PicturePtr DrawIcon(UiArt::Icon icon) {
             break;
         }
         case UiArt::Icon::Settings: {
-            auto teeth = [](float x, float y) {
-                float dx = x - 64, dy = y - 64;
-                float d = std::sqrt(dx * dx + dy * dy);
-                float a = std::atan2(dy, dx);
-                float phase = std::fmod(a / (2 * 3.14159265f) * 8 + 8.25f, 1.0f);
-                return d <= 40 || (d <= 56 && phase < 0.5f);
+            // Eight teeth between radius 40 and 56: only that band needs the angle.
+            auto tooth = [](float x, float y) {
+                float a = std::atan2(y - 64, x - 64);
+                return std::fmod(a / (2 * 3.14159265f) * 8 + 8.25f, 1.0f) < 0.5f;
             };
+            auto teeth = P::Union(P::Circle(64, 64, 40), P::Intersect(P::Circle(64, 64, 56), tooth));
             P::Fill(p, P::Minus(teeth, P::Circle(64, 64, 17)), UiArt::kWhite);
             break;
         }
@@ -114,11 +116,12 @@ PicturePtr DrawIcon(UiArt::Icon icon) {
             break;
         }
         case UiArt::Icon::Globe: {
-            auto meridian = [](float x, float y) {
+            // An ellipse's rim, tested only inside its bounds.
+            auto meridian = P::Intersect(P::RoundRect(42, 16, 44, 96, 0), [](float x, float y) {
                 float dx = (x - 64) / 22, dy = (y - 64) / 48;
                 float d = dx * dx + dy * dy;
                 return d <= 1 && d >= 0.6f;
-            };
+            });
             auto inside = P::Circle(64, 64, 46);
             auto lines = P::Union(P::RoundRect(14, 60, 100, 8, 4),
                                   P::Union(P::RoundRect(0, 36, 128, 7, 3), P::RoundRect(0, 85, 128, 7, 3)));
@@ -156,69 +159,69 @@ PicturePtr DrawIcon(UiArt::Icon icon) {
 }  // namespace
 
 UiSpritePtr UiArt::Button(const Color& color) {
-    return Cached(Key("button", color), [&] {
+    return Cached(Key("button", color), {36, 44, 36, 40}, [&] {
         auto pic = std::make_shared<Picture>(96, 112);
         P::Fill(*pic, P::RoundRect(0, 10, 96, 102, 34), Shade(color, 0.72f));  // the lip
         UiRect body{0, 0, 96, 100};
         P::FillVertical(*pic, P::RoundRect(0, 0, 96, 100, 34), Tint(color, 0.18f), color, body);
         P::Fill(*pic, P::RoundRect(10, 5, 76, 26, 13), {1, 1, 1, 0.16f});
-        return UiSprite::Make(pic, {36, 44, 36, 40}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::Panel() {
-    return Cached("panel", [] {
+    return Cached("panel", {48, 50, 48, 48}, [] {
         auto pic = std::make_shared<Picture>(128, 128);
         P::Fill(*pic, P::RoundRect(0, 4, 128, 124, 44), {0, 0, 0, 0.18f});  // soft lower edge
         P::Fill(*pic, P::RoundRect(0, 0, 128, 122, 44), UiArt::kWhite);
-        return UiSprite::Make(pic, {48, 50, 48, 48}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::Card() {
-    return Cached("card", [] {
+    return Cached("card", {32, 32, 32, 32}, [] {
         auto pic = std::make_shared<Picture>(96, 96);
         P::Fill(*pic, P::RoundRect(0, 0, 96, 96, 28), {0.86f, 0.88f, 0.93f, 1});
         P::Fill(*pic, P::RoundRect(3, 3, 90, 88, 25), UiArt::kWhite);
-        return UiSprite::Make(pic, {32, 32, 32, 32}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::Pill() {
-    return Cached("pill", [] {
+    return Cached("pill", {32, 31, 32, 31}, [] {
         auto pic = std::make_shared<Picture>(66, 64);
         P::Fill(*pic, P::RoundRect(0, 0, 66, 64, 32), UiArt::kWhite);
-        return UiSprite::Make(pic, {32, 31, 32, 31}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::BarTrack() {
-    return Cached("bartrack", [] {
+    return Cached("bartrack", {32, 31, 32, 31}, [] {
         auto pic = std::make_shared<Picture>(66, 64);
         P::Fill(*pic, P::RoundRect(0, 0, 66, 64, 32), {0.07f, 0.08f, 0.18f, 0.55f});
-        return UiSprite::Make(pic, {32, 31, 32, 31}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::BarFill() {
-    return Cached("barfill", [] {
+    return Cached("barfill", {32, 31, 32, 31}, [] {
         auto pic = std::make_shared<Picture>(66, 64);
         P::FillVertical(*pic, P::RoundRect(4, 4, 58, 56, 28), UiArt::kWhite, {0.85f, 0.87f, 0.92f, 1}, {0, 4, 66, 56});
         P::Fill(*pic, P::RoundRect(14, 10, 38, 12, 6), {1, 1, 1, 0.6f});
-        return UiSprite::Make(pic, {32, 31, 32, 31}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::Circle() {
-    return Cached("circle", [] {
+    return Cached("circle", {}, [] {
         auto pic = std::make_shared<Picture>(128, 128);
         P::Fill(*pic, P::Circle(64, 64, 63.5f), UiArt::kWhite);
-        return UiSprite::Make(pic, {}, kPpu);
+        return pic;
     });
 }
 
 UiSpritePtr UiArt::IconSprite(Icon icon) {
-    return Cached(std::string("icon.") + IconName(icon), [&] { return UiSprite::Make(DrawIcon(icon), {}, kPpu); });
+    return Cached(std::string("icon.") + IconName(icon), {}, [&] { return DrawIcon(icon); });
 }
 
 const char* UiArt::IconName(Icon icon) {

@@ -139,6 +139,20 @@ void Render(const AudioClip& c, std::int64_t& curFrame, std::int64_t& curFrac, b
     curFrac = frac;
 }
 
+// Moves the cursor exactly as Render does over n frames (n > 0), without reading a sample.
+void Advance(const AudioClip& c, std::int64_t& curFrame, std::int64_t& curFrac, bool loop, int n, std::int64_t devRate) {
+    const std::int64_t srcRate = c.frequency();
+    const std::int64_t len = c.samples();
+    if (len <= 0 || srcRate <= 0) return;
+    std::int64_t frame = curFrame;
+    if (loop && frame >= len) frame %= len;
+    const std::int64_t total = curFrac + static_cast<std::int64_t>(n) * srcRate;
+    frame += total / devRate;
+    if (loop && frame >= len) frame %= len;
+    curFrame = frame;
+    curFrac = total % devRate;
+}
+
 void Callback(void*, Uint8* stream, int len) {
     const int frames = len / static_cast<int>(sizeof(std::int16_t) * AudioOutput::kDeviceChannels);
     std::lock_guard lock(g_mutex);
@@ -152,11 +166,13 @@ void VirtualPump() {
     auto frames = static_cast<std::int64_t>(std::floor(g_carry));
     g_carry -= static_cast<double>(frames);
     constexpr int kChunk = 4096;
-    g_pumpBuffer.resize(kChunk * AudioOutput::kDeviceChannels);
     std::lock_guard lock(g_mutex);
+    // Nothing hears the virtual device unless it is recorded: then the outputs only move on,
+    // to the same positions the mixing would have left them at.
+    if (g_record) g_pumpBuffer.resize(kChunk * AudioOutput::kDeviceChannels);
     while (frames > 0) {
         int n = static_cast<int>(std::min<std::int64_t>(frames, kChunk));
-        AudioOutput::MixLocked(g_pumpBuffer.data(), n);
+        AudioOutput::MixLocked(g_record ? g_pumpBuffer.data() : nullptr, n);
         frames -= n;
     }
 }
@@ -299,12 +315,15 @@ void AudioOutput::Mix(std::int16_t* out, int frames) {
 void AudioOutput::MixLocked(std::int16_t* out, int frames) {
     if (frames <= 0) return;
     static thread_local std::vector<float> acc;
-    acc.assign(static_cast<std::size_t>(frames) * kDeviceChannels, 0.0f);
+    if (out) acc.assign(static_cast<std::size_t>(frames) * kDeviceChannels, 0.0f);
     const std::int64_t devRate = g_rate;
     for (auto& ch : g_channels) {
         const float v0 = ch.appliedVolume_, v1 = ch.volume_;
         if (ch.state_ == AudioChannel::State::Playing && ch.clip_) {
-            Render(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, v0, v1, acc.data(), frames, devRate);
+            if (out)
+                Render(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, v0, v1, acc.data(), frames, devRate);
+            else
+                Advance(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, frames, devRate);
             ch.playedFrames_ += frames;
             if (!ch.loop_) {
                 // Ended once the last frame has left the device too.
@@ -321,18 +340,26 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
         }
         if (ch.state_ != AudioChannel::State::Paused) {
             for (auto& voice : ch.voices_)
-                Render(*voice.clip, voice.cursor.frame, voice.cursor.frac, false, v0 * voice.scale, v1 * voice.scale, acc.data(), frames, devRate);
+                if (out)
+                    Render(*voice.clip, voice.cursor.frame, voice.cursor.frac, false, v0 * voice.scale, v1 * voice.scale,
+                           acc.data(), frames, devRate);
+                else
+                    Advance(*voice.clip, voice.cursor.frame, voice.cursor.frac, false, frames, devRate);
             std::erase_if(ch.voices_, [](const AudioChannel::Voice& v) { return v.cursor.frame >= v.clip->samples(); });
         }
         ch.appliedVolume_ = v1;
     }
     const float g0 = g_appliedMasterGain, g1 = g_masterGain;
+    g_appliedMasterGain = g1;
+    if (!out) {
+        g_mixed += frames;
+        return;
+    }
     if (g0 != 1.0f || g1 != 1.0f)
         for (std::size_t i = 0; i < acc.size(); ++i) {
             const float t = static_cast<float>(i / kDeviceChannels) / static_cast<float>(frames);
             acc[i] *= g0 + (g1 - g0) * t;
         }
-    g_appliedMasterGain = g1;
     for (std::size_t i = 0; i < acc.size(); ++i)
         out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
     g_mixed += frames;

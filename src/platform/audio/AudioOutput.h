@@ -55,6 +55,7 @@ public:
     static float masterGain();
 
     static std::mutex& Mutex();
-    // Mix with Mutex() already held (the callback and the virtual pump).
+    // Mix with Mutex() already held (the callback and the virtual pump). With out == nullptr
+    // (nothing listens) every output only moves on, to exactly where mixing would leave it.
     static void MixLocked(std::int16_t* out, int frames);
 };

@@ -1,11 +1,15 @@
 #include "platform/audio/TempoDetector.h"
 
 #include <aubio/aubio.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numeric>
 #include <vector>
+
+#include "platform/core/Log.h"
 
 #include "platform/audio/DecodeWorker.h"
 #include "platform/audio/Mp3Decoder.h"
@@ -28,17 +32,69 @@ void Report(std::atomic<float>* progress, float v) {
     if (progress) progress->store(v, std::memory_order_relaxed);
 }
 
+// aubio is opened when a song is first listened to, not linked: it pulls in about 140 shared
+// libraries (its codecs), which every start of the game and its tools would otherwise load.
+struct AubioApi {
+    decltype(&new_aubio_onset) newOnset = nullptr;
+    decltype(&del_aubio_onset) delOnset = nullptr;
+    decltype(&new_fvec) newFvec = nullptr;
+    decltype(&del_fvec) delFvec = nullptr;
+    decltype(&aubio_onset_do) onsetDo = nullptr;
+    decltype(&aubio_onset_get_descriptor) getDescriptor = nullptr;
+    decltype(&aubio_onset_get_last_s) getLastS = nullptr;
+    decltype(&aubio_onset_set_threshold) setThreshold = nullptr;
+    decltype(&aubio_onset_set_minioi_s) setMinioiS = nullptr;
+    decltype(&aubio_onset_set_silence) setSilence = nullptr;
+    bool ok = false;
+};
+
+template <typename F>
+bool Bind(void* lib, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(lib, name));
+    return f != nullptr;
+}
+
+const AubioApi& Aubio() {
+    static AubioApi api;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = nullptr;
+        for (const char* name : {"libaubio.so.5", "libaubio.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            Log::Line(std::string("tempo detection unavailable: cannot open libaubio (") + (why ? why : "not found") + ")");
+            return;
+        }
+        api.ok = Bind(lib, "new_aubio_onset", api.newOnset) && Bind(lib, "del_aubio_onset", api.delOnset) &&
+                 Bind(lib, "new_fvec", api.newFvec) && Bind(lib, "del_fvec", api.delFvec) &&
+                 Bind(lib, "aubio_onset_do", api.onsetDo) &&
+                 Bind(lib, "aubio_onset_get_descriptor", api.getDescriptor) &&
+                 Bind(lib, "aubio_onset_get_last_s", api.getLastS) &&
+                 Bind(lib, "aubio_onset_set_threshold", api.setThreshold) &&
+                 Bind(lib, "aubio_onset_set_minioi_s", api.setMinioiS) &&
+                 Bind(lib, "aubio_onset_set_silence", api.setSilence);
+        if (!api.ok) Log::Line("tempo detection unavailable: libaubio lacks the onset functions");
+    });
+    return api;
+}
+
 // aubio objects freed however the analysis ends.
 struct AubioOnset {
+    const AubioApi& api = Aubio();
     aubio_onset_t* o = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
-    AubioOnset(const char* method, unsigned win, unsigned hop, unsigned rate)
-        : o(new_aubio_onset(method, win, hop, rate)), in(new_fvec(hop)), out(new_fvec(1)) {}
+    AubioOnset(const char* method, unsigned win, unsigned hop, unsigned rate) {
+        if (!api.ok) return;
+        o = api.newOnset(method, win, hop, rate);
+        in = api.newFvec(hop);
+        out = api.newFvec(1);
+    }
     ~AubioOnset() {
-        if (o) del_aubio_onset(o);
-        if (in) del_fvec(in);
-        if (out) del_fvec(out);
+        if (o) api.delOnset(o);
+        if (in) api.delFvec(in);
+        if (out) api.delFvec(out);
     }
     AubioOnset(const AubioOnset&) = delete;
     AubioOnset& operator=(const AubioOnset&) = delete;
@@ -247,9 +303,9 @@ TempoDetector::Result Listen(const char* method, const std::vector<float>& x, in
         res.reason = "onset detection unavailable";
         return res;
     }
-    aubio_onset_set_threshold(aub.o, 0.2f);
-    aubio_onset_set_minioi_s(aub.o, 0.01f);
-    aubio_onset_set_silence(aub.o, -70.0f);
+    aub.api.setThreshold(aub.o, 0.2f);
+    aub.api.setMinioiS(aub.o, 0.01f);
+    aub.api.setSilence(aub.o, -70.0f);
 
     std::vector<float> odf;
     odf.reserve(frames / hop + 1);
@@ -257,9 +313,9 @@ TempoDetector::Result Listen(const char* method, const std::vector<float>& x, in
     const std::size_t hops = frames / hop;
     for (std::size_t h = 0; h < hops; ++h) {
         std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(h * hop), hop, aub.in->data);
-        aubio_onset_do(aub.o, aub.in, aub.out);
-        odf.push_back(aubio_onset_get_descriptor(aub.o));
-        if (aub.out->data[0] > 0) raw.emplace_back(aubio_onset_get_last_s(aub.o), h);
+        aub.api.onsetDo(aub.o, aub.in, aub.out);
+        odf.push_back(aub.api.getDescriptor(aub.o));
+        if (aub.out->data[0] > 0) raw.emplace_back(aub.api.getLastS(aub.o), h);
         if ((h & 1023) == 0) Report(progress, p0 + (p1 - p0) * 0.9f * static_cast<float>(h) / static_cast<float>(hops));
     }
 

@@ -12,6 +12,13 @@
 
 namespace {
 std::vector<Component*> g_all;       // creation order
+// Creation-ordered subsets of g_all that a phase still has to look at: the components not started
+// yet; and the awoken ones (only those can have started) not known to lack FixedUpdate, Update or
+// LateUpdate. Pruned as a phase begins.
+std::vector<Component*> g_unstarted;
+std::vector<Component*> g_fixed;
+std::vector<Component*> g_update;
+std::vector<Component*> g_late;
 // One reused buffer per nesting depth (a handler may raise another phase): no allocation per frame.
 std::vector<std::vector<Component*>> g_snapshots;
 int g_depth = 0;
@@ -31,18 +38,20 @@ void Guard(Component* c, const char* what, F&& f) {
     }
 }
 
-template <typename F>
-void ForEachLive(F&& f) {
+// f for each component of the list (as it was when called) that is still live, active and
+// enabled; ready is asked first, a cheap test that spares the others.
+template <typename F, typename Ready = bool (*)(Component*)>
+void ForEachLive(const std::vector<Component*>& list, F&& f, Ready ready = [](Component*) { return true; }) {
     if (static_cast<int>(g_snapshots.size()) <= g_depth) g_snapshots.resize(g_depth + 1);
     std::vector<Component*>& snap = g_snapshots[g_depth];
-    snap.assign(g_all.begin(), g_all.end());
+    snap.assign(list.begin(), list.end());
     ++g_depth;
     struct Leave {
         ~Leave() { --g_depth; }
     } leave;
     for (Component* c : snap) {
         // Components removed during the walk are unregistered but still allocated until the flush.
-        if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+        if (!ready(c) || c->destroyed() || !c->isActiveAndEnabled()) continue;
         f(c);
     }
 }
@@ -53,16 +62,26 @@ struct LifecycleAccess {
     static bool& started(Component* c) { return c->started_; }
     static bool& enabledCalled(Component* c) { return c->enabledCalled_; }
     static std::uint64_t& order(Component* c) { return c->order_; }
+    static bool lacks(const Component* c, unsigned char handler) { return (c->emptyHandlers_ & handler) != 0; }
 };
+
+namespace {
+void Prune(std::vector<Component*>& list, unsigned char handler) {
+    std::erase_if(list, [&](Component* c) { return LifecycleAccess::lacks(c, handler); });
+}
+}  // namespace
 
 void Lifecycle::Register(Component* c) {
     LifecycleAccess::order(c) = ++g_order;
     g_all.push_back(c);
+    g_unstarted.push_back(c);
 }
 
 void Lifecycle::Unregister(Component* c) {
-    auto it = std::find(g_all.begin(), g_all.end(), c);
-    if (it != g_all.end()) g_all.erase(it);
+    for (auto* list : {&g_all, &g_unstarted, &g_fixed, &g_update, &g_late}) {
+        auto it = std::find(list->begin(), list->end(), c);
+        if (it != list->end()) list->erase(it);
+    }
     std::erase(g_pendingAwake, c);
 }
 
@@ -87,6 +106,12 @@ void Lifecycle::Activate(Component* c) {
     }
     if (!LifecycleAccess::awoken(c)) {
         LifecycleAccess::awoken(c) = true;
+        for (auto* list : {&g_fixed, &g_update, &g_late}) {
+            auto at = std::upper_bound(list->begin(), list->end(), c, [](Component* x, Component* y) {
+                return LifecycleAccess::order(x) < LifecycleAccess::order(y);
+            });
+            list->insert(at, c);
+        }
         Guard(c, "Awake", [&] { c->Awake(); });
     }
     if (c->destroyed() || !c->gameObject()->activeInHierarchy()) return;
@@ -105,35 +130,43 @@ void Lifecycle::Deactivate(Component* c) {
 }
 
 void Lifecycle::FixedUpdate() {
-    ForEachLive([](Component* c) {
+    Prune(g_fixed, kNoFixedUpdate);
+    ForEachLive(g_fixed, [](Component* c) {
         if (LifecycleAccess::started(c)) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     });
 }
 
 void Lifecycle::Update() {
-    ForEachLive([](Component* c) {
-        if (!LifecycleAccess::started(c) && LifecycleAccess::awoken(c)) {
-            LifecycleAccess::started(c) = true;
-            Guard(c, "Start", [&] { c->Start(); });
-        }
-    });
-    ForEachLive([](Component* c) {
+    std::erase_if(g_unstarted, [](Component* c) { return LifecycleAccess::started(c); });
+    // Most of these were never awoken (objects kept inactive); one may wake during the pass.
+    ForEachLive(
+        g_unstarted,
+        [](Component* c) {
+            if (!LifecycleAccess::started(c) && LifecycleAccess::awoken(c)) {
+                LifecycleAccess::started(c) = true;
+                Guard(c, "Start", [&] { c->Start(); });
+            }
+        },
+        [](Component* c) { return LifecycleAccess::awoken(c); });
+    Prune(g_update, kNoUpdate);
+    ForEachLive(g_update, [](Component* c) {
         if (LifecycleAccess::started(c)) Guard(c, "Update", [&] { c->Update(); });
     });
 }
 
 void Lifecycle::LateUpdate() {
-    ForEachLive([](Component* c) {
+    Prune(g_late, kNoLateUpdate);
+    ForEachLive(g_late, [](Component* c) {
         if (LifecycleAccess::started(c)) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
     });
 }
 
 void Lifecycle::ApplicationPause(bool paused) {
-    ForEachLive([&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+    ForEachLive(g_all, [&](Component* c) { Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
 }
 
 void Lifecycle::ApplicationQuit() {
-    ForEachLive([](Component* c) { Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
+    ForEachLive(g_all, [](Component* c) { Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
 }
 
 void Lifecycle::MarkDestroy(SceneObject* obj) { g_destroyObjects.push_back(obj); }

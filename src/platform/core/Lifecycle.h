@@ -37,6 +37,10 @@ public:
 
     static std::size_t Count();
 
+    // Set by Component's own empty FixedUpdate/Update/LateUpdate: a component whose class does
+    // not override one is left out of that phase from then on.
+    static constexpr unsigned char kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+
 private:
     // Every component of the subtree, those already marked for removal included.
     static void Gather(SceneObject* obj, std::vector<Component*>& out);

@@ -47,26 +47,36 @@ namespace {
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
-bool Collider::Overlaps(const Collider& o) const {
+Collider::Volume Collider::WorldVolume() const {
+    Volume v{shape, WorldCenter(), {}, 0};
+    if (shape == Shape::Box)
+        v.half = WorldHalfExtents();
+    else
+        v.radius = WorldRadius();
+    return v;
+}
+
+bool Collider::Overlaps(const Collider& o) const { return Overlap(WorldVolume(), o.WorldVolume()); }
+
+bool Collider::Overlap(const Volume& a, const Volume& b) {
     // Touching counts: a ball resting exactly on a surface is in contact with it.
-    Vector3 c1 = WorldCenter(), c2 = o.WorldCenter();
-    if (shape == Shape::Sphere && o.shape == Shape::Sphere) {
-        float r = WorldRadius() + o.WorldRadius();
-        Vector3 d = c1 - c2;
+    if (a.shape == Shape::Sphere && b.shape == Shape::Sphere) {
+        float r = a.radius + b.radius;
+        Vector3 d = a.center - b.center;
         return Vector3::Dot(d, d) <= r * r;
     }
-    if (shape == Shape::Box && o.shape == Shape::Box) {
-        Vector3 h1 = WorldHalfExtents(), h2 = o.WorldHalfExtents();
+    if (a.shape == Shape::Box && b.shape == Shape::Box) {
+        const Vector3 &c1 = a.center, &c2 = b.center, &h1 = a.half, &h2 = b.half;
         return std::fabs(c1.x - c2.x) <= h1.x + h2.x && std::fabs(c1.y - c2.y) <= h1.y + h2.y &&
                std::fabs(c1.z - c2.z) <= h1.z + h2.z;
     }
-    const Collider& box = shape == Shape::Box ? *this : o;
-    const Collider& sph = shape == Shape::Box ? o : *this;
-    Vector3 bc = box.WorldCenter(), h = box.WorldHalfExtents(), sc = sph.WorldCenter();
+    const Volume& box = a.shape == Shape::Box ? a : b;
+    const Volume& sph = a.shape == Shape::Box ? b : a;
+    const Vector3 &bc = box.center, &h = box.half, &sc = sph.center;
     Vector3 closest{Clamp(sc.x, bc.x - h.x, bc.x + h.x), Clamp(sc.y, bc.y - h.y, bc.y + h.y),
                     Clamp(sc.z, bc.z - h.z, bc.z + h.z)};
     Vector3 d = sc - closest;
-    float r = sph.WorldRadius();
+    float r = sph.radius;
     return Vector3::Dot(d, d) <= r * r;
 }
 

@@ -28,6 +28,17 @@ public:
     float WorldRadius() const;         // spheres
     bool Overlaps(const Collider& other) const;
 
+    // The volume in world space, as the overlap test reads it (the physics step takes it once
+    // per collider instead of once per pair).
+    struct Volume {
+        Shape shape;
+        Vector3 center;
+        Vector3 half;  // boxes
+        float radius;  // spheres
+    };
+    Volume WorldVolume() const;
+    static bool Overlap(const Volume& a, const Volume& b);
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <string>
@@ -60,6 +61,12 @@ std::vector<PairKey> g_contactSet;  // g_contacts, sorted
 // Reused between steps: a step allocates nothing once the scene has settled.
 std::vector<Collider*> g_active;
 std::vector<Rigidbody*> g_attached;
+std::vector<std::size_t> g_withBody;  // indices into g_active of the volumes with a body
+// World volumes of g_active, taken when a pair first needs them; a push of a body (Resolve)
+// moves volumes, so it makes every one be taken again.
+std::vector<Collider::Volume> g_volumes;
+std::vector<std::uint64_t> g_volumeStamp;
+std::uint64_t g_stamp = 0;
 std::vector<PairKey> g_now;
 std::vector<PairKey> g_nowSet;
 std::vector<Event> g_events;
@@ -109,12 +116,21 @@ Vector3 Separation(const Collider& a, const Collider& b) {
     return boxPush(ca, a.WorldHalfExtents(), cb, b.WorldRadius(), -1);
 }
 
+const Collider::Volume& VolumeOf(std::size_t i) {
+    if (g_volumeStamp[i] != g_stamp) {
+        g_volumes[i] = g_active[i]->WorldVolume();
+        g_volumeStamp[i] = g_stamp;
+    }
+    return g_volumes[i];
+}
+
 // On the first step of a contact the bodies keep their velocity, so that the collision handlers
 // see the approach (a bounce is theirs to make); later steps take out the motion into the surface.
 void Resolve(Collider* a, Rigidbody* ra, Collider* b, Rigidbody* rb, bool entering) {
     Vector3 push = Separation(*a, *b);
     float len = push.Magnitude();
     if (len <= 0) return;
+    ++g_stamp;  // the pushed bodies' volumes have moved
     Vector3 n = push / len;
     bool da = Dynamic(ra), db = Dynamic(rb);
     float share = (da && db) ? 0.5f : 1.0f;
@@ -204,27 +220,41 @@ void Physics::Step() {
             g_active.push_back(c);
             g_attached.push_back(c->attachedRigidbody());
         }
+    if (g_volumes.size() < g_active.size()) {
+        g_volumes.resize(g_active.size());
+        g_volumeStamp.resize(g_active.size(), 0);
+    }
+    ++g_stamp;
 
     g_now.clear();
     g_nowSet.clear();
     g_events.clear();
+    // Pairs in (i, j) order, i < j; two fixed volumes never meet, so a fixed i is paired only
+    // with the later volumes that have a body.
+    g_withBody.clear();
+    for (std::size_t i = 0; i < g_active.size(); ++i)
+        if (g_attached[i]) g_withBody.push_back(i);
+    auto test = [](std::size_t i, std::size_t j) {
+        Collider* a = g_active[i];
+        Collider* b = g_active[j];
+        Rigidbody* ra = g_attached[i];
+        Rigidbody* rb = g_attached[j];
+        if (ra == rb || a->gameObject() == b->gameObject()) return;
+        if (!Collider::Overlap(VolumeOf(i), VolumeOf(j))) return;
+        PairKey k = Key(a, b);
+        bool trigger = a->isTrigger || b->isTrigger;
+        bool entering = !Has(g_contactSet, k);
+        if (!trigger) Resolve(a, ra, b, rb, entering);
+        g_now.push_back(k);
+        if (entering) g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
+    };
+    std::size_t laterBody = 0;  // first entry of g_withBody after i
     for (std::size_t i = 0; i < g_active.size(); ++i) {
-        for (std::size_t j = i + 1; j < g_active.size(); ++j) {
-            Collider* a = g_active[i];
-            Collider* b = g_active[j];
-            Rigidbody* ra = g_attached[i];
-            Rigidbody* rb = g_attached[j];
-            if (!ra && !rb) continue;  // two fixed volumes never meet
-            if (ra == rb || a->gameObject() == b->gameObject()) continue;
-            if (!a->Overlaps(*b)) continue;
-            PairKey k = Key(a, b);
-            bool trigger = a->isTrigger || b->isTrigger;
-            bool entering = !Has(g_contactSet, k);
-            if (!trigger) Resolve(a, ra, b, rb, entering);
-            g_now.push_back(k);
-            if (entering)
-                g_events.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b});
-        }
+        while (laterBody < g_withBody.size() && g_withBody[laterBody] <= i) ++laterBody;
+        if (g_attached[i])
+            for (std::size_t j = i + 1; j < g_active.size(); ++j) test(i, j);
+        else
+            for (std::size_t k = laterBody; k < g_withBody.size(); ++k) test(i, g_withBody[k]);
     }
     g_nowSet.assign(g_now.begin(), g_now.end());
     std::sort(g_nowSet.begin(), g_nowSet.end(), PairLess);

@@ -243,6 +243,80 @@ inline int Mul255(int a, int b) {  // a * b / 255, rounded
 }
 }  // namespace
 
+float RenderQueue::RectSourceScale() const {
+    float scale = 0;
+    for (const Item& it : items_) {
+        const Rect& r = rects_[it.rect];
+        if (!it.picture || r.dst.w <= 0 || r.dst.h <= 0) continue;
+        scale = std::max({scale, std::abs(r.u1 - r.u0) * it.picture->width() / r.dst.w,
+                          std::abs(r.v1 - r.v0) * it.picture->height() / r.dst.h});
+    }
+    return scale;
+}
+
+const std::uint8_t* RenderQueue::Resampled(const Item& it, const Rect& r, float x0, float y0, float x1, float y1,
+                                           int px0, int py0, int px1, int py1) const {
+    const Picture* pic = it.picture;
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 1099511628211ull;
+    };
+    const std::uint64_t id = pic->id();
+    const std::uint32_t version = pic->version();
+    const float geometry[8] = {r.u0, r.v0, r.u1, r.v1, x0, y0, x1, y1};
+    const int region[4] = {px0, py0, px1, py1};
+    mix(&id, sizeof id);
+    mix(&version, sizeof version);
+    mix(geometry, sizeof geometry);
+    mix(region, sizeof region);
+    ++resampleClock_;
+    Resample* slot = &resampled_[0];
+    for (Resample& c : resampled_) {
+        if (c.key == key && !c.pixels.empty()) {
+            c.used = resampleClock_;
+            return c.pixels.data();
+        }
+        if (c.used < slot->used) slot = &c;
+    }
+    // Bilinear, in 8-bit fixed point; kept while the picture and its place stay the same (a
+    // cross-fade only changes the tints), so a changing layer costs a blend, not a resample.
+    const int n = px1 - px0, rows = py1 - py0;
+    slot->key = key;
+    slot->used = resampleClock_;
+    slot->pixels.resize(static_cast<std::size_t>(n) * rows * 4);
+    std::vector<int>& colIndex = colIndex_;
+    std::vector<int>& colWeight = colWeight_;
+    colIndex.resize(n);
+    colWeight.resize(n);
+    for (int x = px0; x < px1; ++x) {
+        float fu = r.u0 + (x + 0.5f - x0) / (x1 - x0) * (r.u1 - r.u0);
+        float sx = std::clamp(fu * pic->width() - 0.5f, 0.0f, pic->width() - 1.0f);
+        int ix = static_cast<int>(sx);
+        colIndex[x - px0] = ix;
+        colWeight[x - px0] = ix + 1 < pic->width() ? static_cast<int>((sx - ix) * 256) : 0;
+    }
+    std::uint8_t* dp = slot->pixels.data();
+    for (int y = py0; y < py1; ++y) {
+        float fv = r.v0 + (y + 0.5f - y0) / (y1 - y0) * (r.v1 - r.v0);
+        float sy = std::clamp(fv * pic->height() - 0.5f, 0.0f, pic->height() - 1.0f);
+        int iy = static_cast<int>(sy);
+        const int ay = static_cast<int>((sy - iy) * 256);
+        const std::uint8_t* row0 = pic->data() + static_cast<std::size_t>(iy) * pic->pitch();
+        const std::uint8_t* row1 = pic->data() + static_cast<std::size_t>(std::min(iy + 1, pic->height() - 1)) * pic->pitch();
+        for (int k = 0; k < n; ++k, dp += 4) {
+            int ix = colIndex[k] * 4, ax = colWeight[k];
+            int nx = ax ? 4 : 0;
+            for (int ch = 0; ch < 4; ++ch) {
+                int top = row0[ix + ch] * (256 - ax) + row0[ix + nx + ch] * ax;
+                int bot = row1[ix + ch] * (256 - ax) + row1[ix + nx + ch] * ax;
+                dp[ch] = static_cast<std::uint8_t>((top * (256 - ay) + bot * ay) >> 16);
+            }
+        }
+    }
+    return slot->pixels.data();
+}
+
 void RenderQueue::ComposeRects(Picture& out, const Color& clear, float scale) const {
     const int ow = out.width(), oh = out.height();
     std::uint8_t* o = out.data();
@@ -253,8 +327,7 @@ void RenderQueue::ComposeRects(Picture& out, const Color& clear, float scale) co
         o[i * 4 + 2] = cb;
         o[i * 4 + 3] = 255;
     }
-    std::vector<int>& colIndex = colIndex_;  // per output column: source column and its blend weight
-    std::vector<int>& colWeight = colWeight_;
+    static const std::uint8_t kWhite[4] = {255, 255, 255, 255};
     for (const Item& it : items_) {
         const Rect& r = rects_[it.rect];
         float x0 = r.dst.x * scale, y0 = r.dst.y * scale;
@@ -263,46 +336,16 @@ void RenderQueue::ComposeRects(Picture& out, const Color& clear, float scale) co
         int px0 = std::max(0, static_cast<int>(std::floor(x0))), px1 = std::min(ow, static_cast<int>(std::ceil(x1)));
         int py0 = std::max(0, static_cast<int>(std::floor(y0))), py1 = std::min(oh, static_cast<int>(std::ceil(y1)));
         if (px1 <= px0 || py1 <= py0) continue;
-        const Picture* pic = it.picture;
         const int mr = r.color.r, mg = r.color.g, mb = r.color.b, ma = r.color.a;
         const int n = px1 - px0;
-        if (pic) {
-            colIndex.resize(n);
-            colWeight.resize(n);
-            for (int x = px0; x < px1; ++x) {
-                float fu = r.u0 + (x + 0.5f - x0) / (x1 - x0) * (r.u1 - r.u0);
-                float sx = std::clamp(fu * pic->width() - 0.5f, 0.0f, pic->width() - 1.0f);
-                int ix = static_cast<int>(sx);
-                colIndex[x - px0] = ix;
-                colWeight[x - px0] = ix + 1 < pic->width() ? static_cast<int>((sx - ix) * 256) : 0;
-            }
-        }
+        // Without a picture every source pixel is white (the tint alone).
+        const std::uint8_t* src = it.picture ? Resampled(it, r, x0, y0, x1, y1, px0, py0, px1, py1) : kWhite;
+        const int step = it.picture ? 4 : 0;
         for (int y = py0; y < py1; ++y) {
             std::uint8_t* dp = o + (static_cast<std::size_t>(y) * ow + px0) * 4;
-            const std::uint8_t* row0 = nullptr;
-            const std::uint8_t* row1 = nullptr;
-            int ay = 0;
-            if (pic) {
-                float fv = r.v0 + (y + 0.5f - y0) / (y1 - y0) * (r.v1 - r.v0);
-                float sy = std::clamp(fv * pic->height() - 0.5f, 0.0f, pic->height() - 1.0f);
-                int iy = static_cast<int>(sy);
-                ay = static_cast<int>((sy - iy) * 256);
-                row0 = pic->data() + static_cast<std::size_t>(iy) * pic->pitch();
-                row1 = pic->data() + static_cast<std::size_t>(std::min(iy + 1, pic->height() - 1)) * pic->pitch();
-            }
-            for (int k = 0; k < n; ++k, dp += 4) {
-                int c[4] = {255, 255, 255, 255};
-                if (pic) {
-                    // Bilinear sample in 8-bit fixed point.
-                    int ix = colIndex[k] * 4, ax = colWeight[k];
-                    int nx = ax ? 4 : 0;
-                    for (int ch = 0; ch < 4; ++ch) {
-                        int top = row0[ix + ch] * (256 - ax) + row0[ix + nx + ch] * ax;
-                        int bot = row1[ix + ch] * (256 - ax) + row1[ix + nx + ch] * ax;
-                        c[ch] = (top * (256 - ay) + bot * ay) >> 16;
-                    }
-                }
-                int sr = Mul255(c[0], mr), sg = Mul255(c[1], mg), sb = Mul255(c[2], mb), sa = Mul255(c[3], ma);
+            const std::uint8_t* sp = it.picture ? src + static_cast<std::size_t>(y - py0) * n * 4 : kWhite;
+            for (int k = 0; k < n; ++k, dp += 4, sp += step) {
+                int sr = Mul255(sp[0], mr), sg = Mul255(sp[1], mg), sb = Mul255(sp[2], mb), sa = Mul255(sp[3], ma);
                 if (it.blend == Blend::Opaque) {
                     dp[0] = static_cast<std::uint8_t>(sr);
                     dp[1] = static_cast<std::uint8_t>(sg);

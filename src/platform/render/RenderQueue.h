@@ -55,6 +55,8 @@ public:
     bool OnlyRects() const;
     std::uint64_t RectSignature() const;
     void ComposeRects(Picture& out, const Color& clear, float scale) const;
+    // The finest scale (picture pixels per screen pixel) of the queue's rectangles' pictures.
+    float RectSourceScale() const;
 
     std::size_t itemCount() const { return items_.size(); }
     std::size_t triangleCount() const { return indices_.size() / 3; }
@@ -88,5 +90,14 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<int> batch_;
     Item* open_ = nullptr;
+    // ComposeRects: rectangles' pictures resampled to the composed size, the last few kept.
+    struct Resample {
+        std::uint64_t key = 0, used = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    const std::uint8_t* Resampled(const Item& it, const Rect& r, float x0, float y0, float x1, float y1, int px0,
+                                  int py0, int px1, int py1) const;
     mutable std::vector<int> colIndex_, colWeight_;
+    mutable Resample resampled_[6];
+    mutable std::uint64_t resampleClock_ = 0;
 };

@@ -48,7 +48,10 @@ struct State {
     std::vector<Scheduled> screenshots;
     PicturePtr softCircle;
     std::vector<std::uint8_t> upload;
-    PicturePtr composite;  // software renderer: the background layer, composed
+    // The background layer, composed. Two, used in turn while it changes (a cross-fade): updating
+    // the texture the previous frame still draws from would wait for that frame to finish.
+    PicturePtr composite[2];
+    int compositeNow = 0;
     std::uint64_t compositeSig = 0;
     SoftwareRaster raster;
     std::vector<std::uint32_t> frameBackground;  // software frame: the composite stretched, when steady
@@ -96,45 +99,57 @@ void CollectCounted(Renderer::Pass pass, RenderQueue& q, RenderSystem::Stats& st
     st.triangles += static_cast<int>(q.triangleCount());
 }
 
-// A background of screen pictures only is composed on the CPU once per change, at most 360
-// pixels wide (whole-screen pictures blended each frame cost more than the rest of the frame);
-// false when the layer holds anything else.
-bool ComposeBackground(const Color& bg, bool& changed) {
+// Whole-screen pictures are slow to blend on renderers that draw on the CPU (the software one,
+// and GL on llvmpipe, where the background was half of all the frame's work): a layer of screen
+// pictures only is composed here once per change and drawn as one unblended picture over the
+// whole screen, which also stands for the clear. The software renderer composes at most 360
+// pixels wide; the others at the finest of the layer's pictures (at most 540 wide), so the result
+// is as sharp as the pictures drawn one by one. Null when the layer holds anything else.
+const Picture* ComposeBackground(const Color& bg, bool software, bool& changed) {
     State& s = S();
-    if (s.background.itemCount() == 0 || !s.background.OnlyRects()) return false;
+    changed = false;
+    if (s.background.itemCount() == 0 || !s.background.OnlyRects()) return nullptr;
     const RenderView& v = s.ctx.view;
-    float scale = std::min(1.0f, 360.0f / v.width);
+    float scale = software ? std::min(1.0f, 360.0f / v.width)
+                           : std::min({1.0f, 540.0f / v.width, std::max(s.background.RectSourceScale(), 64.0f / v.width)});
     int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
     std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(Byte(bg.r)) << 40) ^
                         (static_cast<std::uint64_t>(Byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(Byte(bg.b)) << 56);
-    if (!s.composite || s.composite->width() != cw || s.composite->height() != ch) {
-        s.composite = std::make_shared<Picture>(cw, ch);
-        s.compositeSig = ~sig;
-    }
-    changed = sig != s.compositeSig;
-    if (changed) {
-        s.background.ComposeRects(*s.composite, bg, scale);
+    PicturePtr* pic = &s.composite[s.compositeNow];
+    if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) s.compositeSig = ~sig;
+    if (sig != s.compositeSig) {
+        s.compositeNow ^= 1;
+        pic = &s.composite[s.compositeNow];
+        if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) *pic = std::make_shared<Picture>(cw, ch);
+        s.background.ComposeRects(**pic, bg, scale);
         s.compositeSig = sig;
+        changed = true;
     }
-    return true;
+    return pic->get();
 }
 
 void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stats& st) {
     State& s = S();
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(r);
+    auto clear = [&] {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderClear(r);
+    };
     CollectCounted(Renderer::Pass::Background, s.background, st);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
     bool changed = false;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) && ComposeBackground(bg, changed)) {
-        if (SDL_Texture* tex = RenderSystem::TextureFor(*s.composite)) {
+    if (const Picture* composite = ComposeBackground(bg, (info.flags & SDL_RENDERER_SOFTWARE) != 0, changed)) {
+        SDL_Texture* tex = RenderSystem::TextureFor(*composite);
+        if (!tex) {
+            clear();
+        } else {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(r, tex, nullptr, nullptr);
             st.drawCalls += 1;
         }
     } else {
+        clear();
         st.drawCalls += s.background.SubmitInOrder(r);
     }
     if (world) {
@@ -149,14 +164,14 @@ void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::St
     State& s = S();
     CollectCounted(Renderer::Pass::Background, s.background, st);
     bool changed = false;
-    if (ComposeBackground(bg, changed)) {
+    if (const Picture* composite = ComposeBackground(bg, true, changed)) {
         // The composed layer stretched to the frame is kept too: a steady background is a copy.
         const std::size_t size = static_cast<std::size_t>(r.width()) * r.height();
         if (changed || s.frameBackground.size() != size) {
-            r.Stretch(*s.composite);
+            r.Stretch(*composite);
             s.frameBackground.clear();
         } else if (s.frameBackground.empty()) {
-            r.Stretch(*s.composite);
+            r.Stretch(*composite);
             s.frameBackground.resize(size);
             r.CopyTo(s.frameBackground.data());
         } else {
@@ -306,7 +321,7 @@ const PicturePtr& RenderSystem::SoftCircle() {
 
 void RenderSystem::Reset() {
     Uninstall();
-    S().composite.reset();
+    for (PicturePtr& p : S().composite) p.reset();
     S().frameBackground.clear();
     S().screenshots.clear();
     S().overlays.clear();

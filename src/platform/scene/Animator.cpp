@@ -11,7 +11,7 @@ namespace {
 const std::string kNone;
 void SetAlpha(SceneObject* obj, float a) {
     for (auto& c : obj->components())
-        if (auto* r = dynamic_cast<Renderer*>(c.get())) r->alpha = a;
+        if (auto* r = ComponentAs<Renderer>(c.get())) r->alpha = a;
     for (std::size_t i = 0; i < obj->childCount(); ++i) SetAlpha(obj->child(i), a);
 }
 }  // namespace

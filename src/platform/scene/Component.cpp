@@ -5,6 +5,10 @@
 
 Component::~Component() = default;
 
+void Component::FixedUpdate() { emptyHandlers_ |= Lifecycle::kNoFixedUpdate; }
+void Component::Update() { emptyHandlers_ |= Lifecycle::kNoUpdate; }
+void Component::LateUpdate() { emptyHandlers_ |= Lifecycle::kNoLateUpdate; }
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 void Component::SetEnabled(bool e) {

@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/scene/TimedTask.h"
 
@@ -35,9 +39,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}  // before the first Update
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine stops calling these three on a component once it has met the empty ones below.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -56,5 +61,36 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
+    std::uint8_t emptyHandlers_ = 0;  // Lifecycle's kNo* bits: handlers found not overridden
     std::uint64_t order_ = 0;  // creation order, the order handlers are called in
 };
+
+// The component as a T, or nullptr: dynamic_cast's answer, remembered per dynamic type so that
+// the per-frame lookups (bodies of colliders, graphics of the UI) do not walk type information.
+template <typename T>
+T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const std::type_info* type = &typeid(*c);
+        // Dynamic types met so far, with whether each is a T; grows once per type.
+        thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+        bool isT = false, found = false;
+        for (const auto& [t, is] : known)
+            if (t == type) {
+                isT = is;
+                found = true;
+                break;
+            }
+        if (!found) {
+            isT = dynamic_cast<T*>(c) != nullptr;
+            known.emplace_back(type, isT);
+        }
+        if (!isT) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);  // an interface beside Component
+    }
+}

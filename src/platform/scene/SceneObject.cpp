@@ -21,6 +21,7 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
     SceneManager::Track(raw);
     if (parent) {
         raw->parent_ = parent;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(obj));
     } else {
         SceneManager::AdoptRoot(std::move(obj));
@@ -34,12 +35,6 @@ void SceneObject::Destroy(SceneObject* obj) {
     Lifecycle::MarkDestroy(obj);
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
-}
-
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
@@ -48,19 +43,19 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::PropagateActive(bool wasActive) {
-    bool now = activeInHierarchy();
+    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == wasActive) return;
     // Kept buffers per nesting depth (handlers may switch other objects): no allocation once
     // they have grown. A deque, so deeper ones never move the outer ones.
     struct Buffers {
         std::vector<Component*> comps;
-        std::vector<const SceneObject*> stack;
+        std::vector<SceneObject*> stack;
     };
     static std::deque<Buffers> pool;
     static std::size_t depth = 0;
     if (pool.size() <= depth) pool.emplace_back();
     std::vector<Component*>& comps = pool[depth].comps;
-    std::vector<const SceneObject*>& stack = pool[depth].stack;
+    std::vector<SceneObject*>& stack = pool[depth].stack;
     comps.clear();
     stack.clear();
     stack.push_back(this);
@@ -68,11 +63,13 @@ void SceneObject::PropagateActive(bool wasActive) {
         Nest() { ++depth; }
         ~Nest() { --depth; }
     } nest;
-    // Only the part of the subtree whose own flags are on changes state.
+    // Only the part of the subtree whose own flags are on changes state. The whole part is
+    // updated before any handler runs, so handlers see the new state everywhere.
     while (!stack.empty()) {
-        const SceneObject* o = stack.back();
+        SceneObject* o = stack.back();
         stack.pop_back();
         if (o != this && !o->activeSelf_) continue;
+        o->activeInHierarchy_ = now;
         for (auto& c : o->components_)
             if (!c->destroyPending_) comps.push_back(c.get());
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());

@@ -29,7 +29,8 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent: asked many times per frame.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool destroyed() const { return destroyPending_; }
 
@@ -60,7 +61,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
@@ -76,7 +77,7 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (!c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -94,6 +95,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every ancestor
     bool destroyPending_ = false;
     Transform transform_;
     SceneObject* parent_ = nullptr;

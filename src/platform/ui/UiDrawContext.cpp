@@ -51,7 +51,7 @@ void UiDrawContext::Draw(const UiCanvas& canvas) {
     canvas.Walk([&](const UiNode& n) {
         if (n.alpha <= 0) return false;  // a hidden group hides everything below it
         for (auto& c : n.object->components()) {
-            auto* g = dynamic_cast<UiGraphic*>(c.get());
+            auto* g = ComponentAs<UiGraphic>(c.get());
             if (!g || !g->enabled() || g->destroyed()) continue;
             if (n.clipped != clipOn || (n.clipped && !(n.clip == clip))) {
                 clipOn = n.clipped;

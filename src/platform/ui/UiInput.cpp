@@ -54,7 +54,7 @@ HandlerRef FindHandler(SceneObject* hit, bool drag) {
     for (SceneObject* o = hit; o; o = o->parent()) {
         for (auto& c : o->components()) {
             if (c->destroyed() || !c->enabled()) continue;
-            auto* h = dynamic_cast<UiPointerHandler*>(c.get());
+            auto* h = ComponentAs<UiPointerHandler>(c.get());
             if (!h || !(drag ? h->TakesDrag() : h->TakesPress())) continue;
             if (!Interactable(o)) return {};
             return {o, c.get(), h};
@@ -93,7 +93,7 @@ SceneObject* UiInput::Raycast(Vector2 pixel, UiCanvas** canvasOut) {
             if (!n.blocksRaycasts) return false;
             if (n.clipped && !n.clip.Contains(p)) return true;
             for (auto& c : n.object->components()) {
-                auto* g = dynamic_cast<UiGraphic*>(c.get());
+                auto* g = ComponentAs<UiGraphic>(c.get());
                 if (g && g->enabled() && !g->destroyed() && g->raycastTarget && g->HitTest(n, p)) top = n.object;
             }
             return true;

@@ -1,5 +1,6 @@
 #pragma once
-#include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -10,7 +11,40 @@
 // picture pixels, y down; a shape is a point-inside test, combined freely.
 class UiPainter {
 public:
-    using Shape = std::function<bool(float x, float y)>;
+    // Whether a whole box lies inside a shape, outside it, or across its edge.
+    enum class Cover { Outside, Inside, Partial };
+
+    // A point-inside test that can also answer for a whole box, so painting samples only the
+    // pixels on an edge. Any callable bool(float x, float y) is a shape (always sampled).
+    class Shape {
+    public:
+        struct Node {
+            virtual ~Node() = default;
+            virtual bool Contains(float x, float y) const = 0;
+            // Only sure answers: Inside when every point of the box is inside, Outside when none is.
+            virtual Cover Classify(float x0, float y0, float x1, float y1) const;
+        };
+
+        Shape() = default;
+        explicit Shape(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+        template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Shape> &&
+                                                          std::is_invocable_r_v<bool, F&, float, float>>>
+        Shape(F f) : node_(std::make_shared<Callable<std::decay_t<F>>>(std::move(f))) {}
+
+        bool operator()(float x, float y) const { return node_ && node_->Contains(x, y); }
+        Cover Classify(float x0, float y0, float x1, float y1) const {
+            return node_ ? node_->Classify(x0, y0, x1, y1) : Cover::Outside;
+        }
+
+    private:
+        template <typename F>
+        struct Callable : Node {
+            explicit Callable(F fn) : f(std::move(fn)) {}
+            bool Contains(float x, float y) const override { return f(x, y); }
+            F f;
+        };
+        std::shared_ptr<const Node> node_;
+    };
 
     // Source-over fill of the shape, 4 x 4 samples per pixel, inside the box (whole picture when empty).
     static void Fill(Picture& pic, const Shape& shape, const Color& color, UiRect box = {});

@@ -195,6 +195,68 @@ TEST_F(AudioOutputTest, OutputsMixTogetherAndClip) {
     EXPECT_EQ(out[10], 32767);
 }
 
+// With nothing listening the outputs only move on: every position, end and dropped one-shot
+// must come out as the mixing would leave them, whatever the rates, loops and block sizes.
+struct UnheardCase {
+    const char* name;
+    int clipRate, channels;
+    std::int64_t frames, startAt;
+    bool loop;
+    int oneShotRate;
+};
+class UnheardAdvanceTest : public AudioTestBase, public ::testing::WithParamInterface<UnheardCase> {};
+
+TEST_P(UnheardAdvanceTest, PositionsMatchTheMixedOnes) {
+    const auto p = GetParam();
+    struct State {
+        std::int64_t music;
+        bool playing;
+        int shots;
+    };
+    auto run = [&](bool heard) {
+        auto& music = AudioOutput::Music();
+        auto& fx = AudioOutput::Effects();
+        music.Reset();
+        fx.Reset();
+        music.SetClip(Clicks(p.clipRate, p.channels, p.frames, {0}));
+        music.SetLoop(p.loop);
+        music.SetTimeSamples(p.startAt);
+        music.Play();
+        fx.PlayOneShot(Level(p.oneShotRate, 3000, 100));
+        std::vector<State> states;
+        std::vector<std::int16_t> out(2 * 4096);
+        for (int n : {1, 735, 736, 4096, 17, 2000, 4096, 4096}) {
+            if (n == 17) fx.PlayOneShot(Level(p.oneShotRate, 500, 100), 0.5f);
+            if (heard) {
+                AudioOutput::Mix(out.data(), n);
+            } else {
+                std::lock_guard lock(AudioOutput::Mutex());
+                AudioOutput::MixLocked(nullptr, n);
+            }
+            states.push_back({music.timeSamples(), music.isPlaying(), fx.oneShotCount()});
+        }
+        return states;
+    };
+    const auto heard = run(true);
+    const auto unheard = run(false);
+    ASSERT_EQ(heard.size(), unheard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(unheard[i].music, heard[i].music) << "block " << i;
+        EXPECT_EQ(unheard[i].playing, heard[i].playing) << "block " << i;
+        EXPECT_EQ(unheard[i].shots, heard[i].shots) << "block " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnheardAdvanceTest,
+    ::testing::Values(UnheardCase{"DeviceRateStereo", 44100, 2, 44100, 0, false, 44100},
+                      UnheardCase{"ResampledMonoEnds", 22050, 1, 5000, 0, false, 48000},
+                      UnheardCase{"DownsampledLoop", 48000, 2, 3001, 100, true, 22050},
+                      UnheardCase{"LoopStartedPastItsEnd", 44100, 2, 1000, 2500, true, 44100},
+                      UnheardCase{"OddRateLoopShorterThanABlock", 8000, 1, 7, 3, true, 11025},
+                      UnheardCase{"StartedPastTheEnd", 32000, 2, 2000, 9000, false, 44100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WavFileTest, RoundTripAndBadInput) {
     auto clip = AudioClip::Create("x", 22050, 1, {0, 1, -1, 32767, -32768});
     auto path = (std::filesystem::temp_directory_path() / "bb_wav_roundtrip.wav").string();

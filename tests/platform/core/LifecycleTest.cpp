@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,74 @@ TEST_F(LifecycleTest, ThrowingHandlerIsLoggedAndFrameGoesOn) {
     Engine::RunFrame();
     EXPECT_NE(Log::Captured().find("Update ex:boom"), std::string::npos);
     EXPECT_EQ(g_calls.back(), "g.Update");
+}
+
+// Phases call only components that can take them, but always in creation order and from the
+// frame they could first take them.
+struct Phases : Component {
+    std::string id;
+    std::function<void()> onStart;
+    explicit Phases(std::string i) : id(std::move(i)) {}
+    void Start() override {
+        g_calls.push_back(id + ".Start");
+        if (onStart) onStart();
+    }
+    void FixedUpdate() override { g_calls.push_back(id + ".Fixed"); }
+    void Update() override { g_calls.push_back(id + ".Update"); }
+};
+struct LateOnly : Component {
+    void LateUpdate() override { g_calls.push_back("late.LateUpdate"); }
+};
+struct FromPhases : Phases {  // inherits the handlers of its base
+    using Phases::Phases;
+};
+
+TEST_F(LifecycleTest, PhasesKeepCreationOrderForObjectsWokenLate) {
+    SceneObject* held = SceneObject::Create("held");
+    held->SetActive(false);
+    SceneObject::Create("a")->AddComponent<Phases>("a");
+    SceneObject::Create("b", held)->AddComponent<Phases>("b");  // made before c, woken after it
+    SceneObject::Create("c")->AddComponent<FromPhases>("c");
+    SceneObject::Create("late")->AddComponent<LateOnly>();
+    Engine::RunFrame();
+    held->SetActive(true);
+    g_calls.clear();
+    Engine::RunFrame();  // 60 fps, 240 steps a second: 4 fixed steps
+    const std::vector<std::string> fixed{"a.Fixed", "c.Fixed"};
+    std::vector<std::string> want;
+    for (int i = 0; i < 4; ++i) want.insert(want.end(), fixed.begin(), fixed.end());
+    for (const char* s : {"b.Start", "a.Update", "b.Update", "c.Update", "late.LateUpdate"}) want.push_back(s);
+    EXPECT_EQ(g_calls, want);
+    g_calls.clear();
+    Engine::RunFrame();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "b.Fixed"), 4);
+    EXPECT_EQ(std::vector<std::string>(g_calls.end() - 4, g_calls.end()),
+              (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectWokenByAStartStartsInTheSameFrame) {
+    SceneObject* held = SceneObject::Create("held");
+    held->SetActive(false);
+    auto* first = SceneObject::Create("first")->AddComponent<Phases>("first");
+    SceneObject::Create("second", held)->AddComponent<Phases>("second");
+    first->onStart = [&] { held->SetActive(true); };
+    Engine::RunFrame();
+    const std::vector<std::string> updates(g_calls.end() - 2, g_calls.end());
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "second.Start"), g_calls.end());
+    EXPECT_EQ(updates, (std::vector<std::string>{"first.Update", "second.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentSwitchedOffAndOnKeepsItsHandlers) {
+    auto* p = SceneObject::Create("p")->AddComponent<Phases>("p");
+    Engine::RunFrame();
+    p->SetEnabled(false);
+    g_calls.clear();
+    Engine::RunFrame();
+    EXPECT_TRUE(g_calls.empty());
+    p->SetEnabled(true);
+    Engine::RunFrame();
+    EXPECT_EQ(g_calls.back(), "p.Update");
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "p.Fixed"), 4);
 }
 
 }  // namespace

@@ -143,3 +143,59 @@ TEST_F(PhysicsTest, TouchingCountsAsOverlap) {
     b->transform().localScale = {0.5f, 1, 1};  // the box scales with its object
     EXPECT_FALSE(sphere->Overlaps(*box));
 }
+
+TEST_F(PhysicsTest, VolumesFollowTheirParentsFromStepToStep) {
+    std::vector<std::string> log;
+    auto* ball = SceneObject::Create("Ball");
+    Collider::AddSphere(ball, 0.5f, true);
+    ball->AddComponent<Rigidbody>()->isKinematic = true;
+    ball->AddComponent<Recorder>(&log);
+    auto* track = SceneObject::Create("Track");
+    auto* tile = SceneObject::Create("Tile", track);
+    Collider::AddBox(tile, {1, 1, 1}, true);
+    tile->transform().localPosition = {0, 0, 4};
+    struct Move {
+        Vector3 trackAt;
+        Vector3 trackScale;
+        std::size_t events;  // the log's length after the frame
+    };
+    const Move moves[] = {
+        {{0, 0, 0}, {1, 1, 1}, 0},    // the tile 4 units ahead
+        {{0, 0, -4}, {1, 1, 1}, 1},   // the track brings it onto the ball
+        {{0, 0, -4}, {1, 1, 1}, 1},   // staying: no new event
+        {{3, 0, -4}, {1, 1, 1}, 2},   // the track moves aside
+        {{0, 0, 0}, {1, 1, 0.1f}, 3},   // shrunk along z: the tile, now 0.4 ahead, reaches the ball
+        {{0, 0, 0}, {1, 1, 1}, 4},    // back to full size: away again
+    };
+    for (const Move& m : moves) {
+        track->transform().localPosition = m.trackAt;
+        track->transform().localScale = m.trackScale;
+        Engine::RunFrames(1);
+        EXPECT_EQ(log.size(), m.events) << m.trackAt.x << "," << m.trackAt.z << " scale " << m.trackScale.z;
+    }
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].substr(0, 10), "enter Tile");
+    EXPECT_EQ(log[1], "exit Tile");
+    EXPECT_EQ(log[2].substr(0, 10), "enter Tile");
+    EXPECT_EQ(log[3], "exit Tile");
+}
+
+TEST_F(PhysicsTest, APushOutOfASurfaceCountsForTheSameStepsLaterContacts) {
+    // The ball sinks 0.2 into the floor; pushed out, it reaches a trigger just above, in the
+    // same step. Judged where it stood before the push, it would miss the trigger until the next.
+    std::vector<std::string> log;
+    auto* ball = SceneObject::Create("Ball");
+    Collider::AddSphere(ball, 0.5f, false);
+    ball->AddComponent<Rigidbody>()->useGravity = false;
+    ball->AddComponent<Recorder>(&log);
+    ball->transform().localPosition = {0, 0.3f, 0};
+    auto* floor = SceneObject::Create("Floor");
+    Collider::AddBox(floor, {10, 1, 10}, false, {0, -0.5f, 0});  // top at y = 0
+    auto* gate = SceneObject::Create("Gate");
+    Collider::AddBox(gate, {1, 0.25f, 1}, true, {0, 1.075f, 0});  // from y = 0.95 to 1.2
+    Physics::Step();
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 1e-5f);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "hit Floor");
+    EXPECT_EQ(log[1].substr(0, 10), "enter Gate");
+}
