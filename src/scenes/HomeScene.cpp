@@ -366,7 +366,7 @@ void BuildHomeScene() {
     home->groundMusic = music->AddComponent<GroundMusic>();
 }
 
-bool PrepareHomeArt() {
+bool PrepareHomeArt(std::size_t& next) {
     // One picture a call, the costly ones first: what the screen's tabs show.
     static const std::vector<std::function<void()>> steps = [] {
         std::vector<std::function<void()>> out;
@@ -381,7 +381,6 @@ bool PrepareHomeArt() {
         out.push_back([] { UiArt::Panel(), UiArt::Card(), UiArt::Pill(), UiArt::Circle(); });
         return out;
     }();
-    static std::size_t next = 0;
     if (next >= steps.size()) return false;
     steps[next++]();
     return next < steps.size();

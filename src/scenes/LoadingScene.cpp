@@ -79,6 +79,6 @@ void BuildLoadingScene() {
     BuildLoadingLook(screen);
     auto* script = screen->AddComponent<LoadingScript>();
     if (SceneObject* fill = screen->FindDeep("LoadingFill")) script->loadingProgress = fill->GetComponent<UiImage>();
-    script->prepare = PrepareHomeArt;
+    script->prepare = [next = std::size_t{0}]() mutable { return PrepareHomeArt(next); };
     // --- end content ---
 }

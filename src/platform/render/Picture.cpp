@@ -11,7 +11,6 @@
 
 namespace {
 std::atomic<std::uint64_t> g_nextId{0};
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 Picture::Picture(int width, int height)
@@ -19,34 +18,6 @@ Picture::Picture(int width, int height)
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
 Picture::~Picture() { RenderSystem::ForgetPicture(id_); }
-
-Color Picture::Get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    return Color::FromRGBA8(p[0], p[1], p[2], p[3]);
-}
-
-void Picture::Set(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    p[0] = ToByte(c.r);
-    p[1] = ToByte(c.g);
-    p[2] = ToByte(c.b);
-    p[3] = ToByte(c.a);
-}
-
-void Picture::Blend(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Color d = Get(x, y);
-    float a = std::clamp(c.a, 0.0f, 1.0f);
-    float outA = a + d.a * (1 - a);
-    if (outA <= 0) {
-        Set(x, y, {0, 0, 0, 0});
-        return;
-    }
-    auto mix = [&](float s, float dd) { return (s * a + dd * d.a * (1 - a)) / outA; };
-    Set(x, y, {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA});
-}
 
 void Picture::Fill(const Color& c) {
     for (int y = 0; y < height_; ++y)

@@ -40,12 +40,21 @@ PicturePtr TextureGenerator::LinearGradient(int w, int h, const Gradient& g, flo
     float dx = std::sin(a), dy = std::cos(a);
     float cx = (pic->width() - 1) * 0.5f, cy = (pic->height() - 1) * 0.5f;
     float extent = std::abs(cx * dx) + std::abs(cy * dy);
-    for (int y = 0; y < pic->height(); ++y)
+    for (int y = 0; y < pic->height(); ++y) {
+        if (dx == 0) {
+            // Top to bottom: one colour a row.
+            float t = extent > 0 ? ((y - cy) * dy / extent) * 0.5f + 0.5f : 0;
+            pic->Set(0, y, g.Evaluate(t));
+            std::uint8_t* row = pic->data() + static_cast<std::size_t>(y) * pic->pitch();
+            for (int x = 1; x < pic->width(); ++x) std::copy_n(row, 4, row + 4 * x);
+            continue;
+        }
         for (int x = 0; x < pic->width(); ++x) {
             float p = ((x - cx) * dx + (y - cy) * dy);
             float t = extent > 0 ? (p / extent) * 0.5f + 0.5f : 0;
             pic->Set(x, y, g.Evaluate(t));
         }
+    }
     return pic;
 }
 
@@ -116,12 +125,19 @@ PicturePtr TextureGenerator::RoundedRect(int w, int h, float radius, const Color
 void TextureGenerator::DrawSoftCircle(Picture& dst, float cx, float cy, float radius, const Color& c, float hardness) {
     int x0 = std::max(0, static_cast<int>(cx - radius)), x1 = std::min(dst.width() - 1, static_cast<int>(cx + radius));
     int y0 = std::max(0, static_cast<int>(cy - radius)), y1 = std::min(dst.height() - 1, static_cast<int>(cy + radius));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    // Only the pixels a little inside the rim's bounding span of each row can be touched.
+    const float reach = radius * 1.001f + 1;
+    for (int y = y0; y <= y1; ++y) {
+        const float dy = y + 0.5f - cy;
+        if (dy * dy >= reach * reach) continue;
+        const float half = std::sqrt(reach * reach - dy * dy);
+        const int from = std::max(x0, static_cast<int>(std::floor(cx - half))), to = std::min(x1, static_cast<int>(cx + half) + 1);
+        for (int x = from; x <= to; ++x) {
             float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy));
             float a = DiscAlpha(d, radius, hardness) * c.a;
             if (a > 0) dst.Blend(x, y, {c.r, c.g, c.b, a});
         }
+    }
     dst.Touch();
 }
 
