@@ -5,6 +5,7 @@
 
 #include "platform/render/Picture.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SoftwareRaster.h"
 
 namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -111,6 +112,8 @@ void RenderQueue::AddRect(float x0, float y0, float x1, float y1, const Picture*
 
 int RenderQueue::Submit(SDL_Renderer* r) { return Draw(r, true); }
 int RenderQueue::SubmitInOrder(SDL_Renderer* r) { return Draw(r, false); }
+int RenderQueue::Submit(SoftwareRaster& r) { return Draw(r, true); }
+int RenderQueue::SubmitInOrder(SoftwareRaster& r) { return Draw(r, false); }
 
 void RenderQueue::DrawRect(SDL_Renderer* r, const Rect& rc, const Picture* picture, SDL_BlendMode mode) {
     if (!picture) {
@@ -133,7 +136,7 @@ void RenderQueue::DrawRect(SDL_Renderer* r, const Rect& rc, const Picture* pictu
     SDL_SetTextureAlphaMod(tex, 255);
 }
 
-int RenderQueue::Draw(SDL_Renderer* r, bool sorted) {
+void RenderQueue::Order(bool sorted) {
     if (open_) EndItem();
     order_.resize(items_.size());
     for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
@@ -144,6 +147,30 @@ int RenderQueue::Draw(SDL_Renderer* r, bool sorted) {
             if (x.depth != y.depth) return x.depth > y.depth;
             return x.seq < y.seq;
         });
+}
+
+int RenderQueue::Draw(SoftwareRaster& r, bool sorted) {
+    Order(sorted);
+    int calls = 0;  // counted as the SDL path batches them, so the figures compare
+    const Item* prev = nullptr;
+    for (std::uint32_t k : order_) {
+        const Item& it = items_[k];
+        if (it.rect >= 0) {
+            const Rect& rc = rects_[it.rect];
+            r.DrawRect(rc.dst, it.picture, rc.u0, rc.v0, rc.u1, rc.v1, rc.color, it.blend);
+            ++calls;
+            prev = nullptr;
+            continue;
+        }
+        r.DrawTriangles(vertices_.data(), indices_.data() + it.firstIndex, it.indexCount, it.picture, it.blend);
+        if (!prev || prev->picture != it.picture || prev->blend != it.blend) ++calls;
+        prev = &it;
+    }
+    return calls;
+}
+
+int RenderQueue::Draw(SDL_Renderer* r, bool sorted) {
+    Order(sorted);
     int calls = 0;
     std::size_t i = 0;
     while (i < order_.size()) {

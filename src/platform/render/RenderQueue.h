@@ -10,6 +10,7 @@
 #include "platform/core/Vector3.h"
 
 class Picture;
+class SoftwareRaster;
 
 // One frame's triangles, gathered from every renderer and drawn back to front. Each item (a box,
 // a sphere, a sprite, one particle ...) is sorted as a whole by its depth; items of one kind of
@@ -45,6 +46,9 @@ public:
     int Submit(SDL_Renderer* r);
     // Draws the items in the order they were added (screen layers).
     int SubmitInOrder(SDL_Renderer* r);
+    // The same, drawn by our own rasterizer straight into a software frame.
+    int Submit(SoftwareRaster& r);
+    int SubmitInOrder(SoftwareRaster& r);
 
     // Software renderer support: a queue of screen rectangles only can be composed on the CPU into
     // one picture (scale: its size relative to the screen), redone only when the signature changes.
@@ -72,7 +76,9 @@ private:
         float u0, v0, u1, v1;
         SDL_Color color;
     };
+    void Order(bool sorted);
     int Draw(SDL_Renderer* r, bool sorted);
+    int Draw(SoftwareRaster& r, bool sorted);
     void DrawRect(SDL_Renderer* r, const Rect& rc, const Picture* picture, SDL_BlendMode mode);
     void EmitVertex(const Vertex& v);
 

@@ -14,6 +14,7 @@
 #include "platform/render/RenderQueue.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SoftwareRaster.h"
 #include "platform/core/SdlPtr.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/core/Time.h"
@@ -52,6 +53,8 @@ struct State {
     PicturePtr composite[2];
     int compositeNow = 0;
     std::uint64_t compositeSig = 0;
+    SoftwareRaster raster;
+    std::vector<std::uint32_t> frameBackground;  // software frame: the composite stretched, when steady
     ~State() { alive = false; }
     static inline bool alive = true;
 };
@@ -85,6 +88,106 @@ void DrawPump() {
             Screenshot::SaveCurrent(s.path);
         }
     Window::Present();
+}
+
+Uint8 Byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void CollectCounted(Renderer::Pass pass, RenderQueue& q, RenderSystem::Stats& st) {
+    q.Begin(S().ctx.view);
+    CollectLayer(pass, q, S().ctx);
+    st.items += static_cast<int>(q.itemCount());
+    st.triangles += static_cast<int>(q.triangleCount());
+}
+
+// Whole-screen pictures are slow to blend on renderers that draw on the CPU (the software one,
+// and GL on llvmpipe, where the background was half of all the frame's work): a layer of screen
+// pictures only is composed here once per change and drawn as one unblended picture over the
+// whole screen, which also stands for the clear. The software renderer composes at most 360
+// pixels wide; the others at the finest of the layer's pictures (at most 540 wide), so the result
+// is as sharp as the pictures drawn one by one. Null when the layer holds anything else.
+const Picture* ComposeBackground(const Color& bg, bool software, bool& changed) {
+    State& s = S();
+    changed = false;
+    if (s.background.itemCount() == 0 || !s.background.OnlyRects()) return nullptr;
+    const RenderView& v = s.ctx.view;
+    float scale = software ? std::min(1.0f, 360.0f / v.width)
+                           : std::min({1.0f, 540.0f / v.width, std::max(s.background.RectSourceScale(), 64.0f / v.width)});
+    int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
+    std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(Byte(bg.r)) << 40) ^
+                        (static_cast<std::uint64_t>(Byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(Byte(bg.b)) << 56);
+    PicturePtr* pic = &s.composite[s.compositeNow];
+    if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) s.compositeSig = ~sig;
+    if (sig != s.compositeSig) {
+        s.compositeNow ^= 1;
+        pic = &s.composite[s.compositeNow];
+        if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) *pic = std::make_shared<Picture>(cw, ch);
+        s.background.ComposeRects(**pic, bg, scale);
+        s.compositeSig = sig;
+        changed = true;
+    }
+    return pic->get();
+}
+
+void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stats& st) {
+    State& s = S();
+    auto clear = [&] {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderClear(r);
+    };
+    CollectCounted(Renderer::Pass::Background, s.background, st);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    bool changed = false;
+    if (const Picture* composite = ComposeBackground(bg, (info.flags & SDL_RENDERER_SOFTWARE) != 0, changed)) {
+        SDL_Texture* tex = RenderSystem::TextureFor(*composite);
+        if (!tex) {
+            clear();
+        } else {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, tex, nullptr, nullptr);
+            st.drawCalls += 1;
+        }
+    } else {
+        clear();
+        st.drawCalls += s.background.SubmitInOrder(r);
+    }
+    if (world) {
+        CollectCounted(Renderer::Pass::World, s.world, st);
+        st.drawCalls += s.world.Submit(r);
+    }
+    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+    st.drawCalls += s.overlay.SubmitInOrder(r);
+}
+
+void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::Stats& st) {
+    State& s = S();
+    CollectCounted(Renderer::Pass::Background, s.background, st);
+    bool changed = false;
+    if (const Picture* composite = ComposeBackground(bg, true, changed)) {
+        // The composed layer stretched to the frame is kept too: a steady background is a copy.
+        const std::size_t size = static_cast<std::size_t>(r.width()) * r.height();
+        if (changed || s.frameBackground.size() != size) {
+            r.Stretch(*composite);
+            s.frameBackground.clear();
+        } else if (s.frameBackground.empty()) {
+            r.Stretch(*composite);
+            s.frameBackground.resize(size);
+            r.CopyTo(s.frameBackground.data());
+        } else {
+            r.CopyFrom(s.frameBackground.data());
+        }
+        st.drawCalls += 1;
+    } else {
+        r.Clear({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
+        st.drawCalls += s.background.SubmitInOrder(r);
+    }
+    if (world) {
+        CollectCounted(Renderer::Pass::World, s.world, st);
+        st.drawCalls += s.world.Submit(r);
+    }
+    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+    st.drawCalls += s.overlay.SubmitInOrder(r);
 }
 }  // namespace
 
@@ -130,66 +233,17 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
     ctx.softCircle = SoftCircle().get();
 
     Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    auto byte = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    auto clear = [&] {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-        SDL_RenderClear(r);
-    };
     Stats st;
-    s.background.Begin(v);
-    CollectLayer(Renderer::Pass::Background, s.background, ctx);
-    st.items += static_cast<int>(s.background.itemCount());
-    st.triangles += static_cast<int>(s.background.triangleCount());
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(r, &info);
-    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (s.background.itemCount() > 0 && s.background.OnlyRects()) {
-        // Whole-screen pictures are slow to blend on renderers that draw on the CPU (the software
-        // one, and GL on llvmpipe, where the background was half of all the frame's work): the
-        // layer is composed here once per change and drawn as one unblended picture over the
-        // whole screen, which also stands for the clear. The software renderer composes at most
-        // 360 pixels wide; the others at the finest of the layer's pictures (at most 540 wide),
-        // so the result is as sharp as the pictures drawn one by one.
-        float scale = software ? std::min(1.0f, 360.0f / v.width)
-                               : std::min({1.0f, 540.0f / v.width, std::max(s.background.RectSourceScale(), 64.0f / v.width)});
-        int cw = std::max(1, static_cast<int>(v.width * scale)), ch = std::max(1, static_cast<int>(v.height * scale));
-        std::uint64_t sig = s.background.RectSignature() ^ (static_cast<std::uint64_t>(byte(bg.r)) << 40) ^
-                            (static_cast<std::uint64_t>(byte(bg.g)) << 48) ^ (static_cast<std::uint64_t>(byte(bg.b)) << 56);
-        PicturePtr* pic = &s.composite[s.compositeNow];
-        if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) s.compositeSig = ~sig;
-        if (sig != s.compositeSig) {
-            s.compositeNow ^= 1;
-            pic = &s.composite[s.compositeNow];
-            if (!*pic || (*pic)->width() != cw || (*pic)->height() != ch) *pic = std::make_shared<Picture>(cw, ch);
-            s.background.ComposeRects(**pic, bg, scale);
-            s.compositeSig = sig;
-        }
-        SDL_Texture* tex = TextureFor(**pic);
-        if (!tex) clear();
-        else {
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(r, tex, nullptr, nullptr);
-            st.drawCalls += 1;
-        }
+    SDL_Surface* frame = r == Window::renderer() ? Window::softwareFrame() : nullptr;
+    if (frame && frame->w >= w && frame->h >= h && frame->format && SoftwareRaster::Supports(frame->format->format) &&
+        !SDL_GetRenderTarget(r) && (!SDL_MUSTLOCK(frame) || SDL_LockSurface(frame) == 0)) {
+        SDL_RenderFlush(r);  // whatever SDL still holds lands before our pixels
+        s.raster.Retarget(static_cast<std::uint32_t*>(frame->pixels), frame->pitch / 4, w, h);
+        DrawLayers(s.raster, bg, cam != nullptr, st);
+        if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
     } else {
-        clear();
-        st.drawCalls += s.background.SubmitInOrder(r);
+        DrawLayers(r, bg, cam != nullptr, st);
     }
-
-    if (cam) {
-        s.world.Begin(v);
-        CollectLayer(Renderer::Pass::World, s.world, ctx);
-        st.items += static_cast<int>(s.world.itemCount());
-        st.triangles += static_cast<int>(s.world.triangleCount());
-        st.drawCalls += s.world.Submit(r);
-    }
-
-    s.overlay.Begin(v);
-    CollectLayer(Renderer::Pass::Overlay, s.overlay, ctx);
-    st.items += static_cast<int>(s.overlay.itemCount());
-    st.triangles += static_cast<int>(s.overlay.triangleCount());
-    st.drawCalls += s.overlay.SubmitInOrder(r);
 
     for (std::size_t i = 0; i < s.overlays.size(); ++i)
         if (s.overlays[i].second) s.overlays[i].second(r, w, h);
@@ -268,6 +322,7 @@ const PicturePtr& RenderSystem::SoftCircle() {
 void RenderSystem::Reset() {
     Uninstall();
     for (PicturePtr& p : S().composite) p.reset();
+    S().frameBackground.clear();
     S().screenshots.clear();
     S().overlays.clear();
     sunDirection = {0.3f, 0.85f, -0.45f};

@@ -150,6 +150,17 @@ bool Window::ParseBackend(const std::string& name, Backend& out) {
 SDL_Renderer* Window::renderer() { return S().renderer.get(); }
 SDL_Window* Window::sdlWindow() { return S().window.get(); }
 
+SDL_Surface* Window::softwareFrame() {
+    State& s = S();
+    if (!s.renderer) return nullptr;
+    if (s.surface) return s.surface.get();
+    SDL_RendererInfo info{};
+    if (!s.window || SDL_GetRendererInfo(s.renderer.get(), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return nullptr;
+    // SDL's software renderer for a window draws into the window's own surface.
+    return SDL_GetWindowSurface(s.window.get());
+}
+
 int Window::width() {
     int w = 0, h = 0;
     if (S().renderer) SDL_GetRendererOutputSize(S().renderer.get(), &w, &h);

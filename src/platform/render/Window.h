@@ -5,6 +5,7 @@
 // SDL stays inside the engine layer.
 struct SDL_Renderer;
 struct SDL_Window;
+struct SDL_Surface;
 union SDL_Event;
 
 // The game's window and its drawing backend.
@@ -43,6 +44,9 @@ public:
 
     static SDL_Renderer* renderer();
     static SDL_Window* sdlWindow();  // null for Software and None
+    // The surface a software renderer draws into (the memory surface, or the window's surface when
+    // the window fell back to software); null for GL renderers and None.
+    static SDL_Surface* softwareFrame();
     // Size of the picture drawn, in pixels (follows resizes).
     static int width();
     static int height();

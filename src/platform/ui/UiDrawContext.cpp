@@ -1,5 +1,6 @@
 #include "platform/ui/UiDrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/RenderSystem.h"
@@ -119,6 +120,8 @@ bool UiDrawContext::CachedText(const UiText& text, const TextStyle& style, TextP
 UiDrawContext::TextPicture UiDrawContext::StoreText(const UiText& text, const TextStyle& style, SdlSurfacePtr s) {
     TextEntry& e = texts_[&text];
     if (e.picture) RenderSystem::ForgetPicture(e.picture->id());
+    if (e.rim) RenderSystem::ForgetPicture(e.rim->id());
+    e.rim.reset();
     e.text = text.text;
     e.style = style;
     e.lastFrame = frame_;
@@ -129,10 +132,65 @@ UiDrawContext::TextPicture UiDrawContext::StoreText(const UiText& text, const Te
     return out;
 }
 
+PicturePtr UiDrawContext::MakeRim(const Picture& letters, float offset, int& pad) {
+    int dx[16], dy[16];
+    pad = 0;
+    for (int i = 0; i < 16; ++i) {
+        float a = static_cast<float>(i) * 3.14159265f / 8;
+        dx[i] = static_cast<int>(std::round(offset * std::cos(a)));
+        dy[i] = static_cast<int>(std::round(offset * std::sin(a)));
+        pad = std::max({pad, std::abs(dx[i]), std::abs(dy[i])});
+    }
+    const int w = letters.width(), h = letters.height();
+    auto rim = std::make_shared<Picture>(w + 2 * pad, h + 2 * pad);
+    const std::uint8_t* src = letters.data();
+    std::uint8_t* out = rim->data();
+    for (int y = 0; y < rim->height(); ++y)
+        for (int x = 0; x < rim->width(); ++x) {
+            // As sixteen blended copies would leave it: coverage 1 - prod(1 - a), the colour of
+            // the letters (one colour per letter, so that of the strongest copy).
+            float clear = 1;
+            int best = -1, bestA = 0;
+            for (int i = 0; i < 16; ++i) {
+                int sx = x - pad - dx[i], sy = y - pad - dy[i];
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                int o = (sy * w + sx) * 4;
+                int a = src[o + 3];
+                if (!a) continue;
+                clear *= 1 - a / 255.0f;
+                if (a > bestA) bestA = a, best = o;
+            }
+            if (best < 0) continue;
+            std::uint8_t* d = out + (static_cast<std::size_t>(y) * rim->width() + x) * 4;
+            d[0] = src[best];
+            d[1] = src[best + 1];
+            d[2] = src[best + 2];
+            d[3] = static_cast<std::uint8_t>(std::lround((1 - clear) * 255));
+        }
+    rim->Touch();
+    return rim;
+}
+
+SDL_Texture* UiDrawContext::TextRim(const UiText& text, float offset, int& pad) {
+    auto it = texts_.find(&text);
+    if (it == texts_.end() || !it->second.picture) return nullptr;
+    TextEntry& e = it->second;
+    if (!e.rim || e.rimOffset != offset) {
+        if (e.rim) RenderSystem::ForgetPicture(e.rim->id());
+        e.rim = MakeRim(*e.picture, offset, e.rimPad);
+        e.rimOffset = offset;
+    }
+    pad = e.rimPad;
+    SDL_Texture* t = RenderSystem::TextureFor(*e.rim);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 void UiDrawContext::Prune() {
     std::erase_if(texts_, [&](auto& kv) {
         if (frame_ - kv.second.lastFrame <= kKeepFrames) return false;
         if (kv.second.picture) RenderSystem::ForgetPicture(kv.second.picture->id());
+        if (kv.second.rim) RenderSystem::ForgetPicture(kv.second.rim->id());
         return true;
     });
 }

@@ -60,6 +60,13 @@ public:
     // Keeps the newly rasterised picture (takes the surface; null: nothing to draw).
     TextPicture StoreText(const UiText& text, const TextStyle& style, SdlSurfacePtr surface);
 
+    // The rim of a text's cached picture (see CachedText): every pixel the letters cover when
+    // shifted by `offset` pixels in sixteen directions, in the letters' colours, `pad` pixels
+    // wider on each side. Made once per text and offset, drawn in one copy.
+    SDL_Texture* TextRim(const UiText& text, float offset, int& pad);
+    // The rim's pixels, as TextRim makes them from a text's picture (tests).
+    static PicturePtr MakeRim(const Picture& letters, float offset, int& pad);
+
     // Texts rasterised since the context was made (benchmarks, tests).
     std::uint64_t textRasterisations() const { return rasterisations_; }
 
@@ -68,6 +75,9 @@ private:
         std::string text;
         TextStyle style;
         PicturePtr picture;
+        PicturePtr rim;
+        float rimOffset = 0;
+        int rimPad = 0;
         std::int64_t lastFrame = 0;
     };
     void Prune();

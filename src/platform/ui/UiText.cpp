@@ -124,16 +124,14 @@ void UiText::Draw(UiDrawContext& ctx, const UiNode& node) {
     }
     auto to8 = [](float v) { return static_cast<Uint8>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255)); };
     if (outlineWidth > 0 && outlineColor.a > 0) {
-        // Sixteen shifted copies in the rim colour under the letters.
-        const float d = outlineWidth * ppu;
-        SDL_SetTextureColorMod(pic.texture, to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b));
-        SDL_SetTextureAlphaMod(pic.texture, to8(c.a * outlineColor.a));
-        for (int i = 0; i < 16; ++i) {
-            float a = static_cast<float>(i) * 3.14159265f / 8;
-            SDL_FRect o = px;
-            o.x += std::round(d * std::cos(a));
-            o.y += std::round(d * std::sin(a));
-            SDL_RenderCopyF(ctx.renderer(), pic.texture, nullptr, &o);
+        // The rim in its colour under the letters, made once per text (sixteen shifted copies of
+        // the letters drawn each frame were a third of the play HUD's pixels).
+        int pad = 0;
+        if (SDL_Texture* rim = ctx.TextRim(*this, outlineWidth * ppu, pad)) {
+            SDL_FRect o{px.x - pad * s.x, px.y - pad * s.y, px.w + 2 * pad * s.x, px.h + 2 * pad * s.y};
+            SDL_SetTextureColorMod(rim, to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b));
+            SDL_SetTextureAlphaMod(rim, to8(c.a * outlineColor.a));
+            SDL_RenderCopyF(ctx.renderer(), rim, nullptr, &o);
         }
     }
     SDL_SetTextureColorMod(pic.texture, to8(stateTint.r), to8(stateTint.g), to8(stateTint.b));

@@ -210,3 +210,26 @@ TEST_F(UiTextCacheTest, BestFitShrinksIntoItsBox) {
 }
 
 }  // namespace
+
+// The rim is made once from the letters: it must cover what sixteen shifted copies blended one
+// over another would, in the letters' colour.
+TEST(UiTextRimTest, CoversTheShiftedCopiesAsBlendingThemWould) {
+    Picture letters(3, 1);
+    letters.Set(0, 0, Color{1, 0, 0, 1});
+    letters.Set(2, 0, Color{1, 0, 0, 0.5f});
+    int pad = 0;
+    PicturePtr rim = UiDrawContext::MakeRim(letters, 2, pad);
+    ASSERT_EQ(pad, 2);
+    ASSERT_EQ(rim->width(), 3 + 4);
+    ASSERT_EQ(rim->height(), 1 + 4);
+    // Straight right of the opaque letter pixel by the offset: covered fully, in its colour.
+    Color right = rim->Get(0 + pad + 2, 0 + pad);
+    EXPECT_NEAR(right.a, 1, 0.01);
+    EXPECT_NEAR(right.r, 1, 0.01);
+    EXPECT_NEAR(right.g, 0, 0.01);
+    // Left of the half-covered pixel by 2 is also right of the opaque one by 0: not a copy's place
+    // for the opaque one (no zero shift), one copy of the half one: a half.
+    EXPECT_NEAR(rim->Get(2 - 2 + pad, pad).a, 0.5f, 0.01);
+    // Far corners stay clear.
+    EXPECT_EQ(rim->Get(0, 0).a, 0);
+}

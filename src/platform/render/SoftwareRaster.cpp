@@ -1,0 +1,381 @@
+#include "platform/render/SoftwareRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/Picture.h"
+
+namespace {
+constexpr std::uint32_t kLanes = 0x00FF00FF;  // two 8-bit channels with room to multiply
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+inline int Mul255(int a, int b) {  // a * b / 255, rounded
+    int t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+// Both lanes of x (each at most 255 * 255) divided by 255, rounded.
+inline std::uint32_t Div255Lanes(std::uint32_t x) {
+    x += 0x00800080;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+// Both lanes of a and b mixed by f / 256.
+inline std::uint32_t Lerp2(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    return ((a * (256 - f) + b * f) >> 8) & kLanes;
+}
+inline std::uint32_t Load(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// A source colour (0..255 channels) over one frame pixel.
+template <RenderBlend B>
+inline void Put(std::uint32_t& d, int r, int g, int b, int a) {
+    if constexpr (B == RenderBlend::Opaque) {
+        d = kOpaque | static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    } else if constexpr (B == RenderBlend::Alpha) {
+        std::uint32_t ia = 255 - static_cast<std::uint32_t>(a);
+        std::uint32_t rb = static_cast<std::uint32_t>(r << 16 | b) * a + (d & kLanes) * ia;
+        std::uint32_t g2 = static_cast<std::uint32_t>(g) * a + ((d >> 8) & 0xFF) * ia;
+        d = kOpaque | Div255Lanes(rb) | (Div255Lanes(g2) << 8);
+    } else {
+        std::uint32_t rb = (d & kLanes) + Div255Lanes(static_cast<std::uint32_t>(r << 16 | b) * a);
+        std::uint32_t g2 = ((d >> 8) & 0xFF) + Div255Lanes(static_cast<std::uint32_t>(g) * a);
+        std::uint32_t over = rb & 0x01000100;  // saturate the lanes that passed 255
+        rb = (rb | (over - (over >> 8))) & kLanes;
+        g2 = g2 > 255 ? 255 : g2;
+        d = kOpaque | rb | (g2 << 8);
+    }
+}
+
+// Bilinear texel at 16.16 texel coordinates (texel centres at integers), as RGBA lanes:
+// rb = R | B << 16, ga = G | A << 16.
+struct Texels {
+    const std::uint8_t* data;
+    int width, height, pitch;
+    int maxU = 0, maxV = 0;  // last texel centres, 16.16
+    void Sample(int u, int v, std::uint32_t& rb, std::uint32_t& ga) const {
+        int ix = u >> 16, iy = v >> 16;
+        std::uint32_t fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
+        int nx = ix + 1 < width ? 4 : 0;
+        const std::uint8_t* r0 = data + static_cast<std::ptrdiff_t>(iy) * pitch + ix * 4;
+        const std::uint8_t* r1 = iy + 1 < height ? r0 + pitch : r0;
+        std::uint32_t p00 = Load(r0), p10 = Load(r0 + nx), p01 = Load(r1), p11 = Load(r1 + nx);
+        rb = Lerp2(Lerp2(p00 & kLanes, p10 & kLanes, fx), Lerp2(p01 & kLanes, p11 & kLanes, fx), fy);
+        ga = Lerp2(Lerp2((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, fx),
+                   Lerp2((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, fx), fy);
+    }
+};
+
+// One span's attributes in 16.16 fixed point: colour 0..255, texel coordinates.
+struct Span {
+    int r, g, b, a, u, v;
+    int dr, dg, db, da, du, dv;
+};
+
+template <bool Tex, bool Flat, RenderBlend B>
+void Shade(std::uint32_t* d, int n, Span s, const Texels& t) {
+    for (int i = 0; i < n; ++i, ++d) {
+        int r = s.r >> 16, g = s.g >> 16, b = s.b >> 16, a = s.a >> 16;
+        if constexpr (Tex) {
+            std::uint32_t rb, ga;
+            t.Sample(std::clamp(s.u, 0, t.maxU), std::clamp(s.v, 0, t.maxV), rb, ga);
+            s.u += s.du;
+            s.v += s.dv;
+            int ta = static_cast<int>(ga >> 16);
+            if (B != RenderBlend::Opaque && ta == 0) {
+                if constexpr (!Flat) s.r += s.dr, s.g += s.dg, s.b += s.db, s.a += s.da;
+                continue;
+            }
+            r = Mul255(static_cast<int>(rb & 0xFF), r);
+            g = Mul255(static_cast<int>(ga & 0xFF), g);
+            b = Mul255(static_cast<int>(rb >> 16), b);
+            a = Mul255(ta, a);
+        }
+        if constexpr (!Flat) s.r += s.dr, s.g += s.dg, s.b += s.db, s.a += s.da;
+        Put<B>(*d, r, g, b, a);
+    }
+}
+
+template <bool Tex, bool Flat>
+void ShadeBlend(RenderBlend blend, std::uint32_t* d, int n, const Span& s, const Texels& t) {
+    switch (blend) {
+        case RenderBlend::Opaque: Shade<Tex, Flat, RenderBlend::Opaque>(d, n, s, t); break;
+        case RenderBlend::Alpha: Shade<Tex, Flat, RenderBlend::Alpha>(d, n, s, t); break;
+        case RenderBlend::Additive: Shade<Tex, Flat, RenderBlend::Additive>(d, n, s, t); break;
+    }
+}
+
+// A span of one colour: opaque is a fill, the blends premultiply once.
+void FillSpan(RenderBlend blend, std::uint32_t* d, int n, int r, int g, int b, int a) {
+    if (blend == RenderBlend::Opaque || (blend == RenderBlend::Alpha && a == 255)) {
+        std::fill(d, d + n, kOpaque | static_cast<std::uint32_t>(r << 16 | g << 8 | b));
+        return;
+    }
+    if (a == 0) return;
+    if (blend == RenderBlend::Alpha) {
+        std::uint32_t ia = 255 - static_cast<std::uint32_t>(a);
+        std::uint32_t srb = static_cast<std::uint32_t>(r << 16 | b) * a, sg = static_cast<std::uint32_t>(g) * a;
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t x = d[i];
+            d[i] = kOpaque | Div255Lanes(srb + (x & kLanes) * ia) | (Div255Lanes(sg + ((x >> 8) & 0xFF) * ia) << 8);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) Put<RenderBlend::Additive>(d[i], r, g, b, a);
+}
+
+// First pixel whose centre lies at or after `edge`, within 0..size.
+int PixelEdge(float edge, int size) {
+    float e = edge - 0.5f;
+    if (!(e > 0)) return 0;  // also not a number
+    if (!(e < static_cast<float>(size))) return size;
+    return static_cast<int>(std::ceil(e));
+}
+
+// Clamp that takes a value that is not a number to `lo`.
+float Within(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+
+// Texel coordinates are 16.16 fixed point; SDL's renderers refuse larger textures too.
+bool TooLarge(const Picture& p) { return p.width() > 16384 || p.height() > 16384; }
+
+int Fixed(float v) { return static_cast<int>(std::lround(v * 65536.0f)); }
+}  // namespace
+
+SoftwareRaster::SoftwareRaster(std::uint32_t* pixels, int pitchPixels, int width, int height)
+    : pixels_(pixels), pitch_(pitchPixels), width_(width), height_(height) {}
+
+void SoftwareRaster::Retarget(std::uint32_t* pixels, int pitchPixels, int width, int height) {
+    pixels_ = pixels;
+    pitch_ = pitchPixels;
+    width_ = width;
+    height_ = height;
+}
+
+bool SoftwareRaster::Supports(Uint32 f) { return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888; }
+
+void SoftwareRaster::Clear(SDL_Color c) {
+    std::uint32_t v = kOpaque | static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+    for (int y = 0; y < height_; ++y) std::fill(Row(y), Row(y) + width_, v);
+}
+
+void SoftwareRaster::CopyFrom(const std::uint32_t* frame) {
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(Row(y), frame + static_cast<std::ptrdiff_t>(y) * width_, sizeof(std::uint32_t) * width_);
+}
+
+void SoftwareRaster::CopyTo(std::uint32_t* frame) const {
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(frame + static_cast<std::ptrdiff_t>(y) * width_, Row(y), sizeof(std::uint32_t) * width_);
+}
+
+void SoftwareRaster::DrawTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount,
+                                   const Picture* texture, RenderBlend blend) {
+    if (texture && TooLarge(*texture)) return;
+    for (int i = 0; i + 2 < indexCount; i += 3)
+        Triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], texture, blend);
+}
+
+void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_Vertex& vc,
+                              const Picture* texture, RenderBlend blend) {
+    // Top to bottom. A pixel is covered when its centre lies inside; on an edge shared by two
+    // triangles the crossing is computed from the same end points in both, so the half-open spans
+    // meet without a gap or a twice-blended seam.
+    const SDL_Vertex* p[3] = {&va, &vb, &vc};
+    if (p[1]->position.y < p[0]->position.y) std::swap(p[0], p[1]);
+    if (p[2]->position.y < p[1]->position.y) std::swap(p[1], p[2]);
+    if (p[1]->position.y < p[0]->position.y) std::swap(p[0], p[1]);
+    const float x0 = p[0]->position.x, y0 = p[0]->position.y;
+    const float x1 = p[1]->position.x, y1 = p[1]->position.y;
+    const float x2 = p[2]->position.x, y2 = p[2]->position.y;
+    if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y0) && std::isfinite(y1) &&
+          std::isfinite(y2)))
+        return;
+    const float area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    if (std::fabs(area) < 1e-6f) return;
+    int yStart = PixelEdge(y0, height_), yEnd = PixelEdge(y2, height_);
+    if (yStart >= yEnd) return;
+    float xmin = std::min({x0, x1, x2}), xmax = std::max({x0, x1, x2});
+    if (xmax < 0 || xmin > static_cast<float>(width_)) return;
+
+    // Attribute planes: value at vertex 0 plus gradients.
+    Texels tex{nullptr, 1, 1, 4};
+    float su = 1, sv = 1;
+    if (texture) {
+        tex = {texture->data(), texture->width(), texture->height(), texture->pitch(), (texture->width() - 1) << 16,
+               (texture->height() - 1) << 16};
+        su = static_cast<float>(texture->width());
+        sv = static_cast<float>(texture->height());
+    }
+    float f[6][3];
+    for (int k = 0; k < 3; ++k) {
+        const SDL_Vertex& v = *p[k];
+        f[0][k] = v.color.r;
+        f[1][k] = v.color.g;
+        f[2][k] = v.color.b;
+        f[3][k] = v.color.a;
+        f[4][k] = v.tex_coord.x * su - 0.5f;
+        f[5][k] = v.tex_coord.y * sv - 0.5f;
+    }
+    const bool flat = va.color.r == vb.color.r && va.color.g == vb.color.g && va.color.b == vb.color.b &&
+                      va.color.a == vb.color.a && va.color.r == vc.color.r && va.color.g == vc.color.g &&
+                      va.color.b == vc.color.b && va.color.a == vc.color.a;
+    const int attrs = texture ? 6 : 4;
+    float dx[6], dy[6];
+    for (int k = 0; k < attrs; ++k) {
+        float d1 = f[k][1] - f[k][0], d2 = f[k][2] - f[k][0];
+        dx[k] = (d1 * (y2 - y0) - d2 * (y1 - y0)) / area;
+        dy[k] = (d2 * (x1 - x0) - d1 * (x2 - x0)) / area;
+    }
+    // Colours are clamped at the span's ends (they leave 0..255 only by rounding at the edges);
+    // texel coordinates are clamped per pixel, to the picture's edge, and here only kept from
+    // overflowing.
+    const float lo[6] = {0, 0, 0, 0, -2, -2};
+    const float hi[6] = {255, 255, 255, 255, su + 2, sv + 2};
+
+    const float slope02 = (x2 - x0) / (y2 - y0);
+    const float slope01 = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
+    const float slope12 = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
+    for (int y = yStart; y < yEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        float xl = x0 + (py - y0) * slope02;
+        float xr = py < y1 ? x0 + (py - y0) * slope01 : x1 + (py - y1) * slope12;
+        if (xr < xl) std::swap(xl, xr);
+        int xs = PixelEdge(xl, width_), xe = PixelEdge(xr, width_);
+        int n = xe - xs;
+        if (n <= 0) continue;
+        // Ends of the span, clamped: values between them stay in range, as the attributes are
+        // linear along it.
+        const float fx0 = static_cast<float>(xs) + 0.5f - x0, fx1 = static_cast<float>(xe) - 0.5f - x0;
+        const float fy = py - y0;
+        int start[6], step[6];
+        for (int k = 0; k < attrs; ++k) {
+            float a = Within(f[k][0] + dx[k] * fx0 + dy[k] * fy, lo[k], hi[k]);
+            float b = Within(f[k][0] + dx[k] * fx1 + dy[k] * fy, lo[k], hi[k]);
+            start[k] = Fixed(a);
+            step[k] = n > 1 ? static_cast<int>((static_cast<long long>(Fixed(b)) - start[k]) / (n - 1)) : 0;
+        }
+        std::uint32_t* d = Row(y) + xs;
+        if (flat && !texture) {
+            FillSpan(blend, d, n, va.color.r, va.color.g, va.color.b, va.color.a);
+            continue;
+        }
+        Span s{start[0], start[1], start[2], start[3], 0, 0, step[0], step[1], step[2], step[3], 0, 0};
+        if (texture) {
+            s.u = start[4];
+            s.v = start[5];
+            s.du = step[4];
+            s.dv = step[5];
+        }
+        if (flat) {
+            s.r = va.color.r << 16;
+            s.g = va.color.g << 16;
+            s.b = va.color.b << 16;
+            s.a = va.color.a << 16;
+        }
+        if (texture)
+            flat ? ShadeBlend<true, true>(blend, d, n, s, tex) : ShadeBlend<true, false>(blend, d, n, s, tex);
+        else
+            ShadeBlend<false, false>(blend, d, n, s, tex);
+    }
+}
+
+void SoftwareRaster::DrawRect(const SDL_FRect& dst, const Picture* texture, float u0, float v0, float u1, float v1,
+                              SDL_Color mod, RenderBlend blend) {
+    const float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (!(x1 > x0 && y1 > y0)) return;
+    int xs = PixelEdge(x0, width_), xe = PixelEdge(x1, width_);
+    int ys = PixelEdge(y0, height_), ye = PixelEdge(y1, height_);
+    const int n = xe - xs;
+    if (n <= 0 || ys >= ye || (texture && TooLarge(*texture))) return;
+    if (!texture) {
+        for (int y = ys; y < ye; ++y) FillSpan(blend, Row(y) + xs, n, mod.r, mod.g, mod.b, mod.a);
+        return;
+    }
+    const Texels tex{texture->data(), texture->width(), texture->height(), texture->pitch()};
+    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    colIndex_.resize(n);
+    colWeight_.resize(n);
+    for (int x = xs; x < xe; ++x) {
+        float u = u0 + (static_cast<float>(x) + 0.5f - x0) / (x1 - x0) * (u1 - u0);
+        int fu = Fixed(Within(u * tw - 0.5f, 0.0f, tw - 1));
+        colIndex_[x - xs] = fu;
+    }
+    for (int y = ys; y < ye; ++y) {
+        float v = v0 + (static_cast<float>(y) + 0.5f - y0) / (y1 - y0) * (v1 - v0);
+        int fv = Fixed(Within(v * th - 0.5f, 0.0f, th - 1));
+        std::uint32_t* d = Row(y) + xs;
+        for (int k = 0; k < n; ++k) {
+            std::uint32_t rb, ga;
+            tex.Sample(colIndex_[k], fv, rb, ga);
+            int a = Mul255(static_cast<int>(ga >> 16), mod.a);
+            int r = Mul255(static_cast<int>(rb & 0xFF), mod.r), g = Mul255(static_cast<int>(ga & 0xFF), mod.g),
+                b = Mul255(static_cast<int>(rb >> 16), mod.b);
+            switch (blend) {
+                case RenderBlend::Opaque: Put<RenderBlend::Opaque>(d[k], r, g, b, a); break;
+                case RenderBlend::Alpha:
+                    if (a) Put<RenderBlend::Alpha>(d[k], r, g, b, a);
+                    break;
+                case RenderBlend::Additive:
+                    if (a) Put<RenderBlend::Additive>(d[k], r, g, b, a);
+                    break;
+            }
+        }
+    }
+}
+
+void SoftwareRaster::Stretch(const Picture& src) {
+    // Each source row is widened once into a frame-wide row; frame rows then mix two of them.
+    const int sw = src.width(), sh = src.height();
+    const float kx = static_cast<float>(sw) / width_, ky = static_cast<float>(sh) / height_;
+    colIndex_.resize(width_);
+    colWeight_.resize(width_);
+    for (int x = 0; x < width_; ++x) {
+        float sx = std::clamp((static_cast<float>(x) + 0.5f) * kx - 0.5f, 0.0f, static_cast<float>(sw - 1));
+        int ix = static_cast<int>(sx);
+        colIndex_[x] = ix;
+        colWeight_[x] = ix + 1 < sw ? static_cast<int>((sx - static_cast<float>(ix)) * 256) : 0;
+    }
+    rowA_.resize(width_);
+    rowB_.resize(width_);
+    int rowOfA = -1, rowOfB = -1;
+    auto widen = [&](int sy, std::vector<std::uint32_t>& out) {
+        const std::uint8_t* s = src.data() + static_cast<std::ptrdiff_t>(sy) * src.pitch();
+        for (int x = 0; x < width_; ++x) {
+            const std::uint8_t* p = s + colIndex_[x] * 4;
+            int nx = colWeight_[x] ? 4 : 0;
+            std::uint32_t a = Load(p), b = Load(p + nx), f = static_cast<std::uint32_t>(colWeight_[x]);
+            std::uint32_t rb = Lerp2(a & kLanes, b & kLanes, f), g = Lerp2((a >> 8) & 0xFF, (b >> 8) & 0xFF, f);
+            // RGBA bytes to the frame's word: red from the low lane to bits 16-23, blue down to 0-7.
+            out[x] = kOpaque | (rb & 0xFF) << 16 | (rb >> 16) | g << 8;
+        }
+    };
+    for (int y = 0; y < height_; ++y) {
+        float sy = std::clamp((static_cast<float>(y) + 0.5f) * ky - 0.5f, 0.0f, static_cast<float>(sh - 1));
+        int iy = static_cast<int>(sy), iy1 = std::min(iy + 1, sh - 1);
+        std::uint32_t fy = static_cast<std::uint32_t>((sy - static_cast<float>(iy)) * 256);
+        if (rowOfA != iy) {
+            if (rowOfB == iy) {
+                std::swap(rowA_, rowB_);
+                std::swap(rowOfA, rowOfB);
+            } else {
+                widen(iy, rowA_);
+                rowOfA = iy;
+            }
+        }
+        if (rowOfB != iy1) {
+            widen(iy1, rowB_);
+            rowOfB = iy1;
+        }
+        std::uint32_t* d = Row(y);
+        const std::uint32_t* a = rowA_.data();
+        const std::uint32_t* b = rowB_.data();
+        if (fy == 0) {
+            std::memcpy(d, a, sizeof(std::uint32_t) * width_);
+            continue;
+        }
+        for (int x = 0; x < width_; ++x)
+            d[x] = kOpaque | Lerp2(a[x] & kLanes, b[x] & kLanes, fy) | Lerp2((a[x] >> 8) & 0xFF, (b[x] >> 8) & 0xFF, fy) << 8;
+    }
+}
