@@ -39,7 +39,8 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}  // before the first Update
-    // The engine stops calling these three on a component once it has met the empty ones below.
+    // The engine stops calling these three on a component once the empty ones here have run, so
+    // an override does not call them.
     virtual void FixedUpdate();
     virtual void Update();
     virtual void LateUpdate();
