@@ -8,6 +8,7 @@
 #   bench/play-entry.sh [RUNS] [GAME ARGS...]    (GAME=path: another binary)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/until-event.sh
 runs=${1:-5}
 shift || true
 game=${GAME:-build/release/beatbounce}
@@ -51,15 +52,8 @@ open(sys.argv[1], "w").write("Path,Name,BMP,StartTime,Diamonds,Type,MP3 version\
 PY
 for ((i = 0; i < runs; i++)); do
     rm -f "$out/ev.jsonl"
-    "$game" "${mode[@]}" --data-dir "$out/data" --events "$out/ev.jsonl" --set DailyGiftOnStart=false \
-        --click SongList@1 --click "$out/song.mp3@1.3" "$@" >"$out/log.txt" 2>&1 &
-    pid=$!
-    for ((w = 0; w < 200; w++)); do
-        grep -q '"scene":"Theme' "$out/ev.jsonl" 2>/dev/null && break
-        sleep 0.05
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    until_event '"scene":"Theme' "$out/ev.jsonl" "$game" "${mode[@]}" --data-dir "$out/data" --events "$out/ev.jsonl" \
+        --set DailyGiftOnStart=false --click SongList@1 --click "$out/song.mp3@1.3" "$@" >"$out/log.txt" 2>&1
     python3 - "$out/ev.jsonl" "$out/log.txt" "$out/song.mp3" <<'PY'
 import json, re, sys
 start = play = None

@@ -6,6 +6,7 @@
 #   bench/start-to-home.sh 5 --set RemoteSettingsUrl=http://127.0.0.1:1/r.json   # offline, refused
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/until-event.sh
 runs=${1:-5}
 shift || true
 game=${GAME:-build/release/beatbounce}
@@ -15,14 +16,8 @@ trap 'rm -rf "$out"' EXIT
 "$game" --headless --seconds 6 --data-dir "$out/data" "$@" >/dev/null 2>&1
 for ((i = 0; i < runs; i++)); do
     rm -f "$out/ev.jsonl"
-    "$game" --headless --data-dir "$out/data" --events "$out/ev.jsonl" "$@" >/dev/null 2>&1 &
-    pid=$!
-    for ((w = 0; w < 200; w++)); do
-        grep -q '"scene":"Home"' "$out/ev.jsonl" 2>/dev/null && break
-        sleep 0.05
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    until_event '"scene":"Home"' "$out/ev.jsonl" \
+        "$game" --headless --data-dir "$out/data" --events "$out/ev.jsonl" "$@" >/dev/null 2>&1
     python3 -c '
 import json, sys
 for line in open(sys.argv[1]):

@@ -2,6 +2,7 @@
 
 #include <elf.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -135,10 +136,14 @@ PicturePtr Read(const std::string& key) {
     std::uint64_t sum;
     std::memcpy(&sum, head + 20, 8);
     if (keyLength != key.size() || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    // The length the header promises, before anything that size is made.
+    struct stat st {};
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    if (fstat(fileno(f.get()), &st) != 0 || static_cast<std::size_t>(st.st_size) != kHeader + keyLength + bytes)
+        return nullptr;
     std::string stored(keyLength, '\0');
     if (std::fread(stored.data(), 1, keyLength, f.get()) != keyLength || stored != key) return nullptr;
     auto pic = std::make_shared<Picture>(static_cast<int>(w), static_cast<int>(h));
-    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     if (std::fread(pic->data(), 1, bytes, f.get()) != bytes || std::fgetc(f.get()) != EOF) return nullptr;
     if (Checksum(key, pic->data(), bytes) != sum) return nullptr;
     return pic;

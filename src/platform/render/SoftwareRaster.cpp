@@ -66,6 +66,16 @@ struct Texels {
         ga = Lerp2(Lerp2((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, fx),
                    Lerp2((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, fx), fy);
     }
+    // The alpha alone (a white picture: glows, particles).
+    int Alpha(int u, int v) const {
+        int ix = u >> 16, iy = v >> 16;
+        int fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
+        int nx = ix + 1 < width ? 4 : 0;
+        const std::uint8_t* r0 = data + static_cast<std::ptrdiff_t>(iy) * pitch + ix * 4 + 3;
+        const std::uint8_t* r1 = iy + 1 < height ? r0 + pitch : r0;
+        int top = r0[0] * (256 - fx) + r0[nx] * fx, bot = r1[0] * (256 - fx) + r1[nx] * fx;
+        return (top * (256 - fy) + bot * fy) >> 16;
+    }
 };
 
 // One span's attributes in 16.16 fixed point: colour 0..255, texel coordinates.
@@ -98,12 +108,53 @@ void Shade(std::uint32_t* d, int n, Span s, const Texels& t) {
     }
 }
 
+// One colour through a white picture's alpha.
+template <RenderBlend B>
+void ShadeMask(std::uint32_t* d, int n, Span s, const Texels& t, SDL_Color c) {
+    for (int i = 0; i < n; ++i, ++d, s.u += s.du, s.v += s.dv) {
+        int a = Mul255(t.Alpha(std::clamp(s.u, 0, t.maxU), std::clamp(s.v, 0, t.maxV)), c.a);
+        if (B == RenderBlend::Opaque || a) Put<B>(*d, c.r, c.g, c.b, a);
+    }
+}
+
 template <bool Tex, bool Flat>
 void ShadeBlend(RenderBlend blend, std::uint32_t* d, int n, const Span& s, const Texels& t) {
     switch (blend) {
         case RenderBlend::Opaque: Shade<Tex, Flat, RenderBlend::Opaque>(d, n, s, t); break;
         case RenderBlend::Alpha: Shade<Tex, Flat, RenderBlend::Alpha>(d, n, s, t); break;
         case RenderBlend::Additive: Shade<Tex, Flat, RenderBlend::Additive>(d, n, s, t); break;
+    }
+}
+
+// A row of a rectangle: per pixel, texel column (relative to the mixed row) and weight; the
+// texel row mixed vertically as RGBA lanes.
+using RectRow = void (*)(std::uint32_t*, int, const int*, const int*, const std::uint32_t*, const std::uint32_t*,
+                         SDL_Color);
+
+template <RenderBlend B>
+void TexelRow(std::uint32_t* d, int n, const int* cols, const int* weights, const std::uint32_t* rbs,
+              const std::uint32_t* gas, SDL_Color mod) {
+    for (int k = 0; k < n; ++k) {
+        int i = cols[k];
+        std::uint32_t f = static_cast<std::uint32_t>(weights[k]);
+        std::uint32_t ga = Lerp2(gas[i], gas[i + 1], f);
+        int a = Mul255(static_cast<int>(ga >> 16), mod.a);
+        if (B != RenderBlend::Opaque && a == 0) continue;
+        std::uint32_t rb = Lerp2(rbs[i], rbs[i + 1], f);
+        Put<B>(d[k], Mul255(static_cast<int>(rb & 0xFF), mod.r), Mul255(static_cast<int>(ga & 0xFF), mod.g),
+               Mul255(static_cast<int>(rb >> 16), mod.b), a);
+    }
+}
+
+template <RenderBlend B>
+void MaskRow(std::uint32_t* d, int n, const int* cols, const int* weights, const std::uint32_t*,
+             const std::uint32_t* gas, SDL_Color mod) {
+    for (int k = 0; k < n; ++k) {
+        int i = cols[k], f = weights[k];
+        int ta = static_cast<int>(((gas[i] >> 16) * (256 - f) + (gas[i + 1] >> 16) * f) >> 8);
+        int a = Mul255(ta, mod.a);
+        if (B != RenderBlend::Opaque && a == 0) continue;
+        Put<B>(d[k], mod.r, mod.g, mod.b, a);
     }
 }
 
@@ -136,6 +187,25 @@ int PixelEdge(float edge, int size) {
 
 // Clamp that takes a value that is not a number to `lo`.
 float Within(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Corners a, b, c, d in order round an axis-aligned rectangle of one colour, with the texture
+// laid straight along its sides.
+bool IsRect(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    auto eq = [](float p, float q) { return std::fabs(p - q) < 1e-3f; };
+    auto straight = [&](const SDL_Vertex& p, const SDL_Vertex& q) {
+        // p to q runs along x (y fixed, v fixed) or along y (x fixed, u fixed).
+        if (eq(p.position.y, q.position.y)) return eq(p.tex_coord.y, q.tex_coord.y);
+        if (eq(p.position.x, q.position.x)) return eq(p.tex_coord.x, q.tex_coord.x);
+        return false;
+    };
+    if (!SameColor(a.color, b.color) || !SameColor(a.color, c.color) || !SameColor(a.color, d.color)) return false;
+    bool abAlongX = eq(a.position.y, b.position.y);
+    return straight(a, b) && straight(b, c) && straight(c, d) && straight(d, a) &&
+           abAlongX != eq(b.position.y, c.position.y) && std::isfinite(a.position.x) && std::isfinite(a.position.y) &&
+           std::isfinite(c.position.x) && std::isfinite(c.position.y);
+}
 
 // Texel coordinates are 16.16 fixed point; SDL's renderers refuse larger textures too.
 bool TooLarge(const Picture& p) { return p.width() > 16384 || p.height() > 16384; }
@@ -173,8 +243,31 @@ void SoftwareRaster::CopyTo(std::uint32_t* frame) const {
 void SoftwareRaster::DrawTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount,
                                    const Picture* texture, RenderBlend blend) {
     if (texture && TooLarge(*texture)) return;
-    for (int i = 0; i + 2 < indexCount; i += 3)
+    for (int i = 0; i + 2 < indexCount;) {
+        if (i + 5 < indexCount && indices[i + 3] == indices[i] && indices[i + 4] == indices[i + 2]) {
+            // A quad facing the camera (billboards: glows, particles, sprites) is a screen
+            // rectangle: drawn as one, its texture rows are mixed once per row.
+            const SDL_Vertex& a = vertices[indices[i]];
+            const SDL_Vertex& b = vertices[indices[i + 1]];
+            const SDL_Vertex& c = vertices[indices[i + 2]];
+            const SDL_Vertex& d = vertices[indices[i + 5]];
+            if (IsRect(a, b, c, d)) {
+                float xa = std::min(a.position.x, c.position.x), xb = std::max(a.position.x, c.position.x);
+                float ya = std::min(a.position.y, c.position.y), yb = std::max(a.position.y, c.position.y);
+                // Texture coordinates at the rectangle's left/top and right/bottom edges.
+                const SDL_Vertex& left = a.position.x <= c.position.x ? a : c;
+                const SDL_Vertex& right = &left == &a ? c : a;
+                const SDL_Vertex& top = a.position.y <= c.position.y ? a : c;
+                const SDL_Vertex& bottom = &top == &a ? c : a;
+                DrawRect({xa, ya, xb - xa, yb - ya}, texture, left.tex_coord.x, top.tex_coord.y, right.tex_coord.x,
+                         bottom.tex_coord.y, a.color, blend);
+                i += 6;
+                continue;
+            }
+        }
         Triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], texture, blend);
+        i += 3;
+    }
 }
 
 void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_Vertex& vc,
@@ -221,6 +314,7 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
     const bool flat = va.color.r == vb.color.r && va.color.g == vb.color.g && va.color.b == vb.color.b &&
                       va.color.a == vb.color.a && va.color.r == vc.color.r && va.color.g == vc.color.g &&
                       va.color.b == vc.color.b && va.color.a == vc.color.a;
+    const bool mask = flat && texture && WhiteMask(*texture);
     const int attrs = texture ? 6 : 4;
     float dx[6], dy[6];
     for (int k = 0; k < attrs; ++k) {
@@ -274,11 +368,29 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
             s.b = va.color.b << 16;
             s.a = va.color.a << 16;
         }
-        if (texture)
+        if (mask) {
+            switch (blend) {
+                case RenderBlend::Opaque: ShadeMask<RenderBlend::Opaque>(d, n, s, tex, va.color); break;
+                case RenderBlend::Alpha: ShadeMask<RenderBlend::Alpha>(d, n, s, tex, va.color); break;
+                case RenderBlend::Additive: ShadeMask<RenderBlend::Additive>(d, n, s, tex, va.color); break;
+            }
+        } else if (texture)
             flat ? ShadeBlend<true, true>(blend, d, n, s, tex) : ShadeBlend<true, false>(blend, d, n, s, tex);
         else
             ShadeBlend<false, false>(blend, d, n, s, tex);
     }
+}
+
+bool SoftwareRaster::WhiteMask(const Picture& p) {
+    auto it = masks_.find(p.id());
+    if (it != masks_.end() && it->second.version == p.version()) return it->second.white;
+    if (masks_.size() > 512) masks_.clear();  // pictures come and go (texts); keep the table small
+    bool white = true;
+    const std::uint8_t* px = p.data();
+    for (int i = 0, n = p.width() * p.height(); i < n && white; ++i, px += 4)
+        white = (px[0] & px[1] & px[2]) == 255 || px[3] == 0;
+    masks_[p.id()] = {p.version(), white};
+    return white;
 }
 
 void SoftwareRaster::DrawRect(const SDL_FRect& dst, const Picture* texture, float u0, float v0, float u1, float v1,
@@ -293,35 +405,49 @@ void SoftwareRaster::DrawRect(const SDL_FRect& dst, const Picture* texture, floa
         for (int y = ys; y < ye; ++y) FillSpan(blend, Row(y) + xs, n, mod.r, mod.g, mod.b, mod.a);
         return;
     }
-    const Texels tex{texture->data(), texture->width(), texture->height(), texture->pitch()};
-    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    // Columns get their texel and weight once; each row mixes its two texel rows once over the
+    // columns used, so a pixel mixes just two neighbours.
+    const int tw = texture->width(), th = texture->height();
     colIndex_.resize(n);
     colWeight_.resize(n);
+    int first = tw, last = 0;
     for (int x = xs; x < xe; ++x) {
         float u = u0 + (static_cast<float>(x) + 0.5f - x0) / (x1 - x0) * (u1 - u0);
-        int fu = Fixed(Within(u * tw - 0.5f, 0.0f, tw - 1));
-        colIndex_[x - xs] = fu;
+        int fu = Fixed(Within(u * static_cast<float>(tw) - 0.5f, 0.0f, static_cast<float>(tw - 1)));
+        colIndex_[x - xs] = fu >> 16;
+        colWeight_[x - xs] = (fu >> 8) & 0xFF;
+        first = std::min(first, fu >> 16);
+        last = std::max(last, fu >> 16);
     }
+    for (int& c : colIndex_) c -= first;
+    const int used = last - first + 2;  // and the neighbour of the last
+    texRB_.resize(used);
+    texGA_.resize(used);
+    const bool mask = WhiteMask(*texture);
+    const RectRow row = mask ? (blend == RenderBlend::Opaque  ? &MaskRow<RenderBlend::Opaque>
+                                : blend == RenderBlend::Alpha ? &MaskRow<RenderBlend::Alpha>
+                                                              : &MaskRow<RenderBlend::Additive>)
+                             : (blend == RenderBlend::Opaque  ? &TexelRow<RenderBlend::Opaque>
+                                : blend == RenderBlend::Alpha ? &TexelRow<RenderBlend::Alpha>
+                                                              : &TexelRow<RenderBlend::Additive>);
+    int lastFv = -1;
     for (int y = ys; y < ye; ++y) {
         float v = v0 + (static_cast<float>(y) + 0.5f - y0) / (y1 - y0) * (v1 - v0);
-        int fv = Fixed(Within(v * th - 0.5f, 0.0f, th - 1));
-        std::uint32_t* d = Row(y) + xs;
-        for (int k = 0; k < n; ++k) {
-            std::uint32_t rb, ga;
-            tex.Sample(colIndex_[k], fv, rb, ga);
-            int a = Mul255(static_cast<int>(ga >> 16), mod.a);
-            int r = Mul255(static_cast<int>(rb & 0xFF), mod.r), g = Mul255(static_cast<int>(ga & 0xFF), mod.g),
-                b = Mul255(static_cast<int>(rb >> 16), mod.b);
-            switch (blend) {
-                case RenderBlend::Opaque: Put<RenderBlend::Opaque>(d[k], r, g, b, a); break;
-                case RenderBlend::Alpha:
-                    if (a) Put<RenderBlend::Alpha>(d[k], r, g, b, a);
-                    break;
-                case RenderBlend::Additive:
-                    if (a) Put<RenderBlend::Additive>(d[k], r, g, b, a);
-                    break;
+        int fv = Fixed(Within(v * static_cast<float>(th) - 0.5f, 0.0f, static_cast<float>(th - 1)));
+        if (fv != lastFv) {
+            lastFv = fv;
+            int iy = fv >> 16;
+            std::uint32_t fy = (fv >> 8) & 0xFF;
+            const std::uint8_t* r0 = texture->data() + static_cast<std::ptrdiff_t>(iy) * texture->pitch();
+            const std::uint8_t* r1 = iy + 1 < th ? r0 + texture->pitch() : r0;
+            for (int t = 0; t < used; ++t) {
+                int tx = std::min(first + t, tw - 1) * 4;
+                std::uint32_t p0 = Load(r0 + tx), p1 = Load(r1 + tx);
+                texRB_[t] = Lerp2(p0 & kLanes, p1 & kLanes, fy);
+                texGA_[t] = Lerp2((p0 >> 8) & kLanes, (p1 >> 8) & kLanes, fy);
             }
         }
+        row(Row(y) + xs, n, colIndex_.data(), colWeight_.data(), texRB_.data(), texGA_.data(), mod);
     }
 }
 
@@ -340,12 +466,16 @@ void SoftwareRaster::Stretch(const Picture& src) {
     rowA_.resize(width_);
     rowB_.resize(width_);
     int rowOfA = -1, rowOfB = -1;
-    auto widen = [&](int sy, std::vector<std::uint32_t>& out) {
+    const int w = width_;
+    auto widen = [&](int sy, std::vector<std::uint32_t>& row) {
         const std::uint8_t* s = src.data() + static_cast<std::ptrdiff_t>(sy) * src.pitch();
-        for (int x = 0; x < width_; ++x) {
-            const std::uint8_t* p = s + colIndex_[x] * 4;
-            int nx = colWeight_[x] ? 4 : 0;
-            std::uint32_t a = Load(p), b = Load(p + nx), f = static_cast<std::uint32_t>(colWeight_[x]);
+        std::uint32_t* __restrict out = row.data();
+        const int* __restrict cols = colIndex_.data();
+        const int* __restrict weights = colWeight_.data();
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = s + cols[x] * 4;
+            int nx = weights[x] ? 4 : 0;
+            std::uint32_t a = Load(p), b = Load(p + nx), f = static_cast<std::uint32_t>(weights[x]);
             std::uint32_t rb = Lerp2(a & kLanes, b & kLanes, f), g = Lerp2((a >> 8) & 0xFF, (b >> 8) & 0xFF, f);
             // RGBA bytes to the frame's word: red from the low lane to bits 16-23, blue down to 0-7.
             out[x] = kOpaque | (rb & 0xFF) << 16 | (rb >> 16) | g << 8;
@@ -369,13 +499,15 @@ void SoftwareRaster::Stretch(const Picture& src) {
             rowOfB = iy1;
         }
         std::uint32_t* d = Row(y);
-        const std::uint32_t* a = rowA_.data();
-        const std::uint32_t* b = rowB_.data();
         if (fy == 0) {
-            std::memcpy(d, a, sizeof(std::uint32_t) * width_);
+            std::memcpy(d, rowA_.data(), sizeof(std::uint32_t) * w);
             continue;
         }
-        for (int x = 0; x < width_; ++x)
-            d[x] = kOpaque | Lerp2(a[x] & kLanes, b[x] & kLanes, fy) | Lerp2((a[x] >> 8) & 0xFF, (b[x] >> 8) & 0xFF, fy) << 8;
+        // Byte by byte, which vectorizes (the words' alpha bytes mix to 255 as well).
+        const auto* __restrict a = reinterpret_cast<const std::uint8_t*>(rowA_.data());
+        const auto* __restrict b = reinterpret_cast<const std::uint8_t*>(rowB_.data());
+        auto* __restrict o = reinterpret_cast<std::uint8_t*>(d);
+        const int fa = 256 - static_cast<int>(fy), fb = static_cast<int>(fy), bytes = w * 4;
+        for (int i = 0; i < bytes; ++i) o[i] = static_cast<std::uint8_t>((a[i] * fa + b[i] * fb) >> 8);
     }
 }

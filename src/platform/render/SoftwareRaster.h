@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/RenderBlend.h"
@@ -43,10 +44,18 @@ private:
     struct Setup;
     void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const Picture* texture,
                   RenderBlend blend);
+    // True when every visible texel is white: only its alpha needs sampling.
+    bool WhiteMask(const Picture& p);
     std::uint32_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_; }
 
     std::uint32_t* pixels_ = nullptr;
     int pitch_ = 0, width_ = 0, height_ = 0;
     std::vector<std::uint32_t> rowA_, rowB_;  // Stretch: source rows widened to the frame
     std::vector<int> colIndex_, colWeight_;
+    std::vector<std::uint32_t> texRB_, texGA_;  // DrawRect: a texture row mixed vertically
+    struct Mask {
+        std::uint32_t version;
+        bool white;
+    };
+    std::unordered_map<std::uint64_t, Mask> masks_;
 };

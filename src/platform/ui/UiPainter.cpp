@@ -156,42 +156,27 @@ struct PolygonNode : Node {
     }
 };
 
-struct UnionNode : Node {
+// Two shapes joined: either of them (a union) or both (an intersection); with `cut` the second
+// is turned inside out, so "both" cuts it out of the first.
+struct PairNode : Node {
     UiPainter::Shape a, b;
-    UnionNode(UiPainter::Shape s, UiPainter::Shape t) : a(std::move(s)), b(std::move(t)) {}
-    bool Contains(float x, float y) const override { return a(x, y) || b(x, y); }
-    Cover Classify(float x0, float y0, float x1, float y1) const override {
-        Cover ca = a.Classify(x0, y0, x1, y1);
-        if (ca == Cover::Inside) return Cover::Inside;
-        Cover cb = b.Classify(x0, y0, x1, y1);
-        if (cb == Cover::Inside) return Cover::Inside;
-        return ca == Cover::Outside && cb == Cover::Outside ? Cover::Outside : Cover::Partial;
+    bool either, cut;
+    PairNode(UiPainter::Shape s, UiPainter::Shape t, bool any, bool cutOut)
+        : a(std::move(s)), b(std::move(t)), either(any), cut(cutOut) {}
+    bool Contains(float x, float y) const override {
+        if (a(x, y) == either) return either;
+        return b(x, y) != cut;
     }
-};
-
-struct MinusNode : Node {
-    UiPainter::Shape a, b;
-    MinusNode(UiPainter::Shape s, UiPainter::Shape t) : a(std::move(s)), b(std::move(t)) {}
-    bool Contains(float x, float y) const override { return a(x, y) && !b(x, y); }
     Cover Classify(float x0, float y0, float x1, float y1) const override {
+        // Inside for a union and outside for an intersection settle it on one side alone.
+        const Cover settles = either ? Cover::Inside : Cover::Outside;
+        const Cover other = either ? Cover::Outside : Cover::Inside;
         Cover ca = a.Classify(x0, y0, x1, y1);
-        if (ca == Cover::Outside) return Cover::Outside;
+        if (ca == settles) return settles;
         Cover cb = b.Classify(x0, y0, x1, y1);
-        if (cb == Cover::Inside) return Cover::Outside;
-        return ca == Cover::Inside && cb == Cover::Outside ? Cover::Inside : Cover::Partial;
-    }
-};
-
-struct IntersectNode : Node {
-    UiPainter::Shape a, b;
-    IntersectNode(UiPainter::Shape s, UiPainter::Shape t) : a(std::move(s)), b(std::move(t)) {}
-    bool Contains(float x, float y) const override { return a(x, y) && b(x, y); }
-    Cover Classify(float x0, float y0, float x1, float y1) const override {
-        Cover ca = a.Classify(x0, y0, x1, y1);
-        if (ca == Cover::Outside) return Cover::Outside;
-        Cover cb = b.Classify(x0, y0, x1, y1);
-        if (cb == Cover::Outside) return Cover::Outside;
-        return ca == Cover::Inside && cb == Cover::Inside ? Cover::Inside : Cover::Partial;
+        if (cut && cb != Cover::Partial) cb = cb == Cover::Inside ? Cover::Outside : Cover::Inside;
+        if (cb == settles) return settles;
+        return ca == other && cb == other ? other : Cover::Partial;
     }
 };
 
@@ -262,10 +247,12 @@ UiPainter::Shape UiPainter::Star(float cx, float cy, float outer, float inner, i
     return Polygon(std::move(pts));
 }
 
-UiPainter::Shape UiPainter::Union(Shape a, Shape b) { return Make<UnionNode>(std::move(a), std::move(b)); }
+UiPainter::Shape UiPainter::Union(Shape a, Shape b) { return Make<PairNode>(std::move(a), std::move(b), true, false); }
 
-UiPainter::Shape UiPainter::Minus(Shape a, Shape b) { return Make<MinusNode>(std::move(a), std::move(b)); }
+UiPainter::Shape UiPainter::Minus(Shape a, Shape b) { return Make<PairNode>(std::move(a), std::move(b), false, true); }
 
-UiPainter::Shape UiPainter::Intersect(Shape a, Shape b) { return Make<IntersectNode>(std::move(a), std::move(b)); }
+UiPainter::Shape UiPainter::Intersect(Shape a, Shape b) {
+    return Make<PairNode>(std::move(a), std::move(b), false, false);
+}
 
 UiPainter::Shape UiPainter::Grow(Shape s, float d) { return Make<GrowNode>(std::move(s), d); }

@@ -104,6 +104,11 @@ TEST_F(PictureCacheTest, ADamagedOrForeignFileIsPaintedAgainAndMended) {
              f.seekp(12);
              f.write("\xff\xff\xff\x7f", 4);
          }},
+        {"sides the file is too short for", [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(12);
+             f.write("\xa0\x0f\x00\x00", 4);  // 4000 wide
+         }},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir.File("art"));

@@ -217,3 +217,31 @@ TEST(SoftwareRasterTest, StretchFillsTheFrameFromASmallPicture) {
     EXPECT_EQ(f.At(29, 19), 0xFFFFFFFFu);
     EXPECT_TRUE(f.GuardsIntact());
 }
+
+TEST(SoftwareRasterTest, ScreenRectanglesAndWhitePicturesTakeShortcutsWithTheSamePixels) {
+    // A quad facing the camera is drawn as a rectangle and a white picture by its alpha alone;
+    // the same quad split the other way round goes through the general triangle path. Both give
+    // the same pixels, in every blend, for a coloured picture, a white one and a mirrored quad.
+    auto colours = Pic(3, 2, {{1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 1}, {1, 1, 0, 0}, {0, 1, 1, 1}, {1, 1, 1, 0.25f}});
+    auto white = Pic(3, 2, {{1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.2f}, {1, 1, 1, 1}, {1, 1, 1, 0}});
+    for (const Picture* pic : {colours.get(), white.get()})
+        for (bool mirrored : {false, true})
+            for (RenderBlend blend : {RenderBlend::Opaque, RenderBlend::Alpha, RenderBlend::Additive}) {
+                const SDL_Color c{200, 150, 90, 180};
+                float ul = mirrored ? 1.0f : 0.0f, ur = 1 - ul;
+                SDL_Vertex v[4] = {V(3.4f, 2.2f, c, ul, 0), V(45.7f, 2.2f, c, ur, 0), V(45.7f, 30.6f, c, ur, 1),
+                                   V(3.4f, 30.6f, c, ul, 1)};
+                Frame rect(50, 34, 0xFF304050u), tris(50, 34, 0xFF304050u);
+                int asRect[6] = {0, 1, 2, 0, 2, 3}, asTriangles[6] = {0, 1, 3, 1, 2, 3};
+                rect.Raster().DrawTriangles(v, asRect, 6, pic, blend);
+                tris.Raster().DrawTriangles(v, asTriangles, 6, pic, blend);
+                int worst = 0;
+                for (int y = 0; y < 34; ++y)
+                    for (int x = 0; x < 50; ++x)
+                        worst = std::max({worst, std::abs(rect.R(x, y) - tris.R(x, y)),
+                                          std::abs(rect.G(x, y) - tris.G(x, y)), std::abs(rect.B(x, y) - tris.B(x, y))});
+                EXPECT_LE(worst, 3) << (pic == white.get() ? "white" : "colours") << " mirrored " << mirrored
+                                    << " blend " << int(blend);
+                EXPECT_NE(rect.At(25, 15), 0xFF304050u);
+            }
+}
