@@ -87,11 +87,13 @@ int FindBuildId(dl_phdr_info* info, std::size_t, void* data) {
         if (ph.p_type != PT_NOTE) continue;
         const auto* p = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
         const unsigned char* end = p + ph.p_memsz;
+        const std::size_t align = ph.p_align == 8 ? 8 : 4;  // notes are padded to their segment's
+        auto padded = [align](std::size_t n) { return (n + align - 1) & ~(align - 1); };
         while (p + sizeof(ElfW(Nhdr)) <= end) {
             ElfW(Nhdr) n;
             std::memcpy(&n, p, sizeof n);
             const unsigned char* name = p + sizeof n;
-            const unsigned char* desc = name + ((n.n_namesz + 3) & ~3u);
+            const unsigned char* desc = name + padded(n.n_namesz);
             if (desc + n.n_descsz > end) break;
             if (n.n_type == NT_GNU_BUILD_ID && n.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
                 static const char* hex = "0123456789abcdef";
@@ -101,7 +103,7 @@ int FindBuildId(dl_phdr_info* info, std::size_t, void* data) {
                 }
                 return 1;
             }
-            p = desc + ((n.n_descsz + 3) & ~3u);
+            p = desc + padded(n.n_descsz);
         }
     }
     return 1;

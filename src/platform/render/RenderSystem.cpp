@@ -128,6 +128,18 @@ const Picture* ComposeBackground(const Color& bg, bool software, bool& changed) 
     return pic->get();
 }
 
+// After the background, on either target (the SDL renderer, or our rasterizer).
+template <class Target>
+void DrawWorldAndOverlay(Target& r, bool world, RenderSystem::Stats& st) {
+    State& s = S();
+    if (world) {
+        CollectCounted(Renderer::Pass::World, s.world, st);
+        st.drawCalls += s.world.Submit(r);
+    }
+    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+    st.drawCalls += s.overlay.SubmitInOrder(r);
+}
+
 void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stats& st) {
     State& s = S();
     auto clear = [&] {
@@ -152,12 +164,7 @@ void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stat
         clear();
         st.drawCalls += s.background.SubmitInOrder(r);
     }
-    if (world) {
-        CollectCounted(Renderer::Pass::World, s.world, st);
-        st.drawCalls += s.world.Submit(r);
-    }
-    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
-    st.drawCalls += s.overlay.SubmitInOrder(r);
+    DrawWorldAndOverlay(r, world, st);
 }
 
 void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::Stats& st) {
@@ -182,12 +189,7 @@ void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::St
         r.Clear({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
         st.drawCalls += s.background.SubmitInOrder(r);
     }
-    if (world) {
-        CollectCounted(Renderer::Pass::World, s.world, st);
-        st.drawCalls += s.world.Submit(r);
-    }
-    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
-    st.drawCalls += s.overlay.SubmitInOrder(r);
+    DrawWorldAndOverlay(r, world, st);
 }
 }  // namespace
 
