@@ -90,3 +90,4 @@ for mark in range(0, 181, 30):
 worst = max(errors, key=lambda x: abs(x[1]))
 print(f"all landings: mean {statistics.mean(x[1] for x in errors):+.2f} ms, worst {worst[1]:+.2f} ms "
       f"(landing {worst[2]} at {worst[0]:.1f} s)")
+print(f"within +-5 ms: {sum(abs(x[1]) <= 5 for x in errors)} of {len(errors)} landings")

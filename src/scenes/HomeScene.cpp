@@ -378,7 +378,12 @@ bool PrepareHomeArt(std::size_t& next) {
         for (Color c : {UiArt::kGreen, UiArt::kBlue, UiArt::kPink, UiArt::kOrange, UiArt::kPurple, UiArt::kYellow,
                         UiArt::kCyan, UiArt::kWhite})
             out.push_back([c] { UiArt::Button(c); });
-        out.push_back([] { UiArt::Panel(), UiArt::Card(), UiArt::Pill(), UiArt::Circle(); });
+        out.push_back([] {
+            UiArt::Panel();
+            UiArt::Card();
+            UiArt::Pill();
+            UiArt::Circle();
+        });
         return out;
     }();
     if (next >= steps.size()) return false;
