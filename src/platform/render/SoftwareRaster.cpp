@@ -158,6 +158,15 @@ void MaskRow(std::uint32_t* d, int n, const int* cols, const int* weights, const
     }
 }
 
+RectRow PickRow(bool mask, RenderBlend blend) {
+    switch (blend) {
+        case RenderBlend::Opaque: return mask ? &MaskRow<RenderBlend::Opaque> : &TexelRow<RenderBlend::Opaque>;
+        case RenderBlend::Alpha: return mask ? &MaskRow<RenderBlend::Alpha> : &TexelRow<RenderBlend::Alpha>;
+        case RenderBlend::Additive: break;
+    }
+    return mask ? &MaskRow<RenderBlend::Additive> : &TexelRow<RenderBlend::Additive>;
+}
+
 // A span of one colour: opaque is a fill, the blends premultiply once.
 void FillSpan(RenderBlend blend, std::uint32_t* d, int n, int r, int g, int b, int a) {
     if (blend == RenderBlend::Opaque || (blend == RenderBlend::Alpha && a == 255)) {
@@ -316,6 +325,7 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
                       va.color.b == vc.color.b && va.color.a == vc.color.a;
     const bool mask = flat && texture && WhiteMask(*texture);
     const int attrs = texture ? 6 : 4;
+    RectRow row = nullptr;
     float dx[6], dy[6];
     for (int k = 0; k < attrs; ++k) {
         float d1 = f[k][1] - f[k][0], d2 = f[k][2] - f[k][0];
@@ -328,6 +338,9 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
     const float lo[6] = {0, 0, 0, 0, -2, -2};
     const float hi[6] = {255, 255, 255, 255, su + 2, sv + 2};
 
+    // A picture whose rows run along the screen's rows (a sprite standing upright, a tile top
+    // seen straight on) is mixed one texel row per screen row, as rectangles are.
+    if (texture && flat && std::fabs(dx[5]) < 1e-5f) row = PickRow(mask, blend);
     const float slope02 = (x2 - x0) / (y2 - y0);
     const float slope01 = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
     const float slope12 = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
@@ -361,6 +374,23 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
             s.v = start[5];
             s.du = step[4];
             s.dv = step[5];
+        }
+        if (row) {
+            // Texel columns and weights of the span, clamped to the picture's edge.
+            colIndex_.resize(n);
+            colWeight_.resize(n);
+            int first = tex.width, last = 0;
+            for (int k = 0, u = s.u; k < n; ++k, u += s.du) {
+                int cu = std::clamp(u, 0, tex.maxU);
+                colIndex_[k] = cu >> 16;
+                colWeight_[k] = (cu >> 8) & 0xFF;
+                first = std::min(first, cu >> 16);
+                last = std::max(last, cu >> 16);
+            }
+            for (int k = 0; k < n; ++k) colIndex_[k] -= first;
+            MixTexelRow(*texture, std::clamp(s.v, 0, tex.maxV), first, last - first + 2);
+            row(d, n, colIndex_.data(), colWeight_.data(), texRB_.data(), texGA_.data(), va.color);
+            continue;
         }
         if (flat) {
             s.r = va.color.r << 16;
@@ -421,33 +451,32 @@ void SoftwareRaster::DrawRect(const SDL_FRect& dst, const Picture* texture, floa
     }
     for (int& c : colIndex_) c -= first;
     const int used = last - first + 2;  // and the neighbour of the last
-    texRB_.resize(used);
-    texGA_.resize(used);
-    const bool mask = WhiteMask(*texture);
-    const RectRow row = mask ? (blend == RenderBlend::Opaque  ? &MaskRow<RenderBlend::Opaque>
-                                : blend == RenderBlend::Alpha ? &MaskRow<RenderBlend::Alpha>
-                                                              : &MaskRow<RenderBlend::Additive>)
-                             : (blend == RenderBlend::Opaque  ? &TexelRow<RenderBlend::Opaque>
-                                : blend == RenderBlend::Alpha ? &TexelRow<RenderBlend::Alpha>
-                                                              : &TexelRow<RenderBlend::Additive>);
+    const RectRow row = PickRow(WhiteMask(*texture), blend);
     int lastFv = -1;
     for (int y = ys; y < ye; ++y) {
         float v = v0 + (static_cast<float>(y) + 0.5f - y0) / (y1 - y0) * (v1 - v0);
         int fv = Fixed(Within(v * static_cast<float>(th) - 0.5f, 0.0f, static_cast<float>(th - 1)));
         if (fv != lastFv) {
             lastFv = fv;
-            int iy = fv >> 16;
-            std::uint32_t fy = (fv >> 8) & 0xFF;
-            const std::uint8_t* r0 = texture->data() + static_cast<std::ptrdiff_t>(iy) * texture->pitch();
-            const std::uint8_t* r1 = iy + 1 < th ? r0 + texture->pitch() : r0;
-            for (int t = 0; t < used; ++t) {
-                int tx = std::min(first + t, tw - 1) * 4;
-                std::uint32_t p0 = Load(r0 + tx), p1 = Load(r1 + tx);
-                texRB_[t] = Lerp2(p0 & kLanes, p1 & kLanes, fy);
-                texGA_[t] = Lerp2((p0 >> 8) & kLanes, (p1 >> 8) & kLanes, fy);
-            }
+            MixTexelRow(*texture, fv, first, used);
         }
         row(Row(y) + xs, n, colIndex_.data(), colWeight_.data(), texRB_.data(), texGA_.data(), mod);
+    }
+}
+
+void SoftwareRaster::MixTexelRow(const Picture& texture, int fv, int first, int used) {
+    const int tw = texture.width(), th = texture.height();
+    const int iy = fv >> 16;
+    const std::uint32_t fy = (fv >> 8) & 0xFF;
+    const std::uint8_t* r0 = texture.data() + static_cast<std::ptrdiff_t>(iy) * texture.pitch();
+    const std::uint8_t* r1 = iy + 1 < th ? r0 + texture.pitch() : r0;
+    texRB_.resize(used);
+    texGA_.resize(used);
+    for (int t = 0; t < used; ++t) {
+        int tx = std::min(first + t, tw - 1) * 4;
+        std::uint32_t p0 = Load(r0 + tx), p1 = Load(r1 + tx);
+        texRB_[t] = Lerp2(p0 & kLanes, p1 & kLanes, fy);
+        texGA_[t] = Lerp2((p0 >> 8) & kLanes, (p1 >> 8) & kLanes, fy);
     }
 }
 

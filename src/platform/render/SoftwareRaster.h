@@ -44,6 +44,8 @@ private:
     struct Setup;
     void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const Picture* texture,
                   RenderBlend blend);
+    // Fills texRB_/texGA_ with the texture's two rows at 16.16 row `fv` mixed, columns first.. on.
+    void MixTexelRow(const Picture& texture, int fv, int first, int used);
     // True when every visible texel is white: only its alpha needs sampling.
     bool WhiteMask(const Picture& p);
     std::uint32_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_; }

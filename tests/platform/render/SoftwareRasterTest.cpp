@@ -218,30 +218,62 @@ TEST(SoftwareRasterTest, StretchFillsTheFrameFromASmallPicture) {
     EXPECT_TRUE(f.GuardsIntact());
 }
 
-TEST(SoftwareRasterTest, ScreenRectanglesAndWhitePicturesTakeShortcutsWithTheSamePixels) {
-    // A quad facing the camera is drawn as a rectangle and a white picture by its alpha alone;
-    // the same quad split the other way round goes through the general triangle path. Both give
-    // the same pixels, in every blend, for a coloured picture, a white one and a mirrored quad.
+TEST(SoftwareRasterTest, EveryWayOfDrawingAPictureMatchesAPlainReference) {
+    // A picture on a parallelogram: drawn as a screen rectangle, as an upright quad split the
+    // other way (rows mixed once), mirrored, and turned (the general triangle path), for a
+    // coloured and a white picture (sampled by its alpha alone) in every blend. Each pixel well
+    // inside is checked against a plain bilinear sample at its centre, tinted and blended.
     auto colours = Pic(3, 2, {{1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 1}, {1, 1, 0, 0}, {0, 1, 1, 1}, {1, 1, 1, 0.25f}});
     auto white = Pic(3, 2, {{1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.2f}, {1, 1, 1, 1}, {1, 1, 1, 0}});
+    struct Way {
+        const char* name;
+        SDL_FPoint origin, across, down;  // corner with uv (0,0), and the sides to uv (1,0) and (0,1)
+        int indices[6];
+    } ways[] = {
+        {"rectangle", {3.4f, 2.2f}, {42.3f, 0}, {0, 28.4f}, {0, 1, 2, 0, 2, 3}},
+        {"other diagonal", {3.4f, 2.2f}, {42.3f, 0}, {0, 28.4f}, {0, 1, 3, 1, 2, 3}},
+        {"mirrored", {45.7f, 2.2f}, {-42.3f, 0}, {0, 28.4f}, {0, 1, 2, 0, 2, 3}},
+        {"turned", {14.0f, 1.5f}, {30.0f, 12.0f}, {-9.0f, 22.0f}, {0, 1, 2, 0, 2, 3}},
+    };
+    const SDL_Color c{200, 150, 90, 180};
+    const std::uint32_t background = 0xFF304050u;
     for (const Picture* pic : {colours.get(), white.get()})
-        for (bool mirrored : {false, true})
+        for (const Way& w : ways)
             for (RenderBlend blend : {RenderBlend::Opaque, RenderBlend::Alpha, RenderBlend::Additive}) {
-                const SDL_Color c{200, 150, 90, 180};
-                float ul = mirrored ? 1.0f : 0.0f, ur = 1 - ul;
-                SDL_Vertex v[4] = {V(3.4f, 2.2f, c, ul, 0), V(45.7f, 2.2f, c, ur, 0), V(45.7f, 30.6f, c, ur, 1),
-                                   V(3.4f, 30.6f, c, ul, 1)};
-                Frame rect(50, 34, 0xFF304050u), tris(50, 34, 0xFF304050u);
-                int asRect[6] = {0, 1, 2, 0, 2, 3}, asTriangles[6] = {0, 1, 3, 1, 2, 3};
-                rect.Raster().DrawTriangles(v, asRect, 6, pic, blend);
-                tris.Raster().DrawTriangles(v, asTriangles, 6, pic, blend);
-                int worst = 0;
+                SDL_FPoint o = w.origin, a = w.across, b = w.down;
+                SDL_Vertex v[4] = {V(o.x, o.y, c, 0, 0), V(o.x + a.x, o.y + a.y, c, 1, 0),
+                                   V(o.x + a.x + b.x, o.y + a.y + b.y, c, 1, 1), V(o.x + b.x, o.y + b.y, c, 0, 1)};
+                Frame f(50, 34, background);
+                f.Raster().DrawTriangles(v, w.indices, 6, pic, blend);
+                const float det = a.x * b.y - a.y * b.x;
+                int worst = 0, checked = 0;
                 for (int y = 0; y < 34; ++y)
-                    for (int x = 0; x < 50; ++x)
-                        worst = std::max({worst, std::abs(rect.R(x, y) - tris.R(x, y)),
-                                          std::abs(rect.G(x, y) - tris.G(x, y)), std::abs(rect.B(x, y) - tris.B(x, y))});
-                EXPECT_LE(worst, 3) << (pic == white.get() ? "white" : "colours") << " mirrored " << mirrored
-                                    << " blend " << int(blend);
-                EXPECT_NE(rect.At(25, 15), 0xFF304050u);
+                    for (int x = 0; x < 50; ++x) {
+                        float px = x + 0.5f - o.x, py = y + 0.5f - o.y;
+                        float u = (px * b.y - py * b.x) / det, t = (a.x * py - a.y * px) / det;
+                        if (u < 0.03f || u > 0.97f || t < 0.05f || t > 0.95f) continue;
+                        // Bilinear at (u, t), texel centres at half texels, clamped to the edge.
+                        float sx = std::clamp(u * pic->width() - 0.5f, 0.0f, pic->width() - 1.0f);
+                        float sy = std::clamp(t * pic->height() - 0.5f, 0.0f, pic->height() - 1.0f);
+                        int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
+                        float fx = sx - ix, fy = sy - iy;
+                        auto texel = [&](int i, int j) { return pic->Get(std::min(i, pic->width() - 1), std::min(j, pic->height() - 1)); };
+                        Color s = Color::Lerp(Color::Lerp(texel(ix, iy), texel(ix + 1, iy), fx),
+                                              Color::Lerp(texel(ix, iy + 1), texel(ix + 1, iy + 1), fx), fy);
+                        float sa = s.a * c.a / 255.0f;
+                        float src[3] = {s.r * c.r, s.g * c.g, s.b * c.b};
+                        float dst[3] = {0x30, 0x40, 0x50};
+                        int got[3] = {f.R(x, y), f.G(x, y), f.B(x, y)};
+                        for (int k = 0; k < 3; ++k) {
+                            float want = blend == RenderBlend::Opaque  ? src[k]
+                                         : blend == RenderBlend::Alpha ? src[k] * sa + dst[k] * (1 - sa)
+                                                                       : std::min(255.0f, dst[k] + src[k] * sa);
+                            worst = std::max(worst, static_cast<int>(std::lround(std::fabs(want - got[k]))));
+                        }
+                        ++checked;
+                    }
+                EXPECT_GT(checked, 400) << w.name;
+                EXPECT_LE(worst, 4) << (pic == white.get() ? "white" : "colours") << ", " << w.name << ", blend "
+                                    << int(blend);
             }
 }
