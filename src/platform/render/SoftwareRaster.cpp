@@ -219,7 +219,10 @@ bool IsRect(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const
 // Texel coordinates are 16.16 fixed point; SDL's renderers refuse larger textures too.
 bool TooLarge(const Picture& p) { return p.width() > 16384 || p.height() > 16384; }
 
-int Fixed(float v) { return static_cast<int>(std::lround(v * 65536.0f)); }
+int Fixed(float v) {  // 16.16, rounded (callers keep v well inside the int range)
+    float f = v * 65536.0f;
+    return static_cast<int>(f >= 0 ? f + 0.5f : f - 0.5f);
+}
 }  // namespace
 
 SoftwareRaster::SoftwareRaster(std::uint32_t* pixels, int pitchPixels, int width, int height)
