@@ -55,6 +55,7 @@ struct State {
     std::uint64_t compositeSig = 0;
     SoftwareRaster raster;
     std::vector<std::uint32_t> frameBackground;  // software frame: the composite stretched, when steady
+    bool frameBackgroundKept = false;
     ~State() { alive = false; }
     static inline bool alive = true;
 };
@@ -173,16 +174,18 @@ void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::St
     bool changed = false;
     if (const Picture* composite = ComposeBackground(bg, true, changed)) {
         // The composed layer stretched to the frame is kept too: a steady background is a copy.
+        // While it changes (a cross-fade, a tint) it is only stretched; the first steady frame
+        // keeps its stretch.
         const std::size_t size = static_cast<std::size_t>(r.width()) * r.height();
-        if (changed || s.frameBackground.size() != size) {
-            r.Stretch(*composite);
-            s.frameBackground.clear();
-        } else if (s.frameBackground.empty()) {
-            r.Stretch(*composite);
-            s.frameBackground.resize(size);
-            r.CopyTo(s.frameBackground.data());
-        } else {
+        if (!changed && s.frameBackgroundKept && s.frameBackground.size() == size) {
             r.CopyFrom(s.frameBackground.data());
+        } else {
+            r.Stretch(*composite);
+            s.frameBackgroundKept = !changed;
+            if (!changed) {
+                s.frameBackground.resize(size);
+                r.CopyTo(s.frameBackground.data());
+            }
         }
         st.drawCalls += 1;
     } else {
@@ -325,6 +328,7 @@ void RenderSystem::Reset() {
     Uninstall();
     for (PicturePtr& p : S().composite) p.reset();
     S().frameBackground.clear();
+    S().frameBackgroundKept = false;
     S().screenshots.clear();
     S().overlays.clear();
     sunDirection = {0.3f, 0.85f, -0.45f};

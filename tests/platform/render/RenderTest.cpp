@@ -201,6 +201,32 @@ TEST_P(RenderTest, ScreenPicturesCrossFadeByAlphaBehindTheWorld) {
     EXPECT_GT(Luma(p->Get(kW / 2, kH / 2)), 0.95f);
 }
 
+TEST_P(RenderTest, ABackgroundKeptWhileSteadyFollowsEveryChange) {
+    // The composed background is kept between frames while it does not change: each change,
+    // after steady frames or right after another change, shows in the next frame.
+    MakeCamera({0, 0, 0});
+    SceneObject* bg = SceneObject::Create("Bg");
+    auto* red = bg->AddComponent<ScreenImage>();
+    red->color = {1, 0, 0, 1};
+    auto* blue = bg->AddComponent<ScreenImage>();
+    blue->color = {0, 0, 1, 1};
+    blue->sortingOrder = 1;
+    const struct {
+        float alpha;
+        int frames;
+    } steps[] = {{0.0f, 3}, {1.0f, 1}, {0.5f, 3}, {0.0f, 1}, {1.0f, 1}, {1.0f, 2}};
+    for (const auto& step : steps) {
+        blue->alpha = step.alpha;
+        for (int i = 0; i < step.frames; ++i) {
+            PicturePtr p = Draw();
+            ASSERT_TRUE(p);
+            Color c = p->Get(5, 5);
+            EXPECT_NEAR(c.r, 1 - step.alpha, 0.03f) << "alpha " << step.alpha << " frame " << i;
+            EXPECT_NEAR(c.b, step.alpha, 0.03f) << "alpha " << step.alpha << " frame " << i;
+        }
+    }
+}
+
 TEST_P(RenderTest, SpriteFacingUpIsSeenFromAboveAndNotEdgeOn) {
     struct Case {
         Vector3 camera;
