@@ -91,6 +91,14 @@ void Calibration::Tap(double moment) {
     tapFrame_ = Time::frameCount;
 }
 
+void Calibration::PointerTap(double moment) {
+    using K = Input::Key;
+    for (K k : {K::Space, K::Enter, K::Left, K::Right, K::A, K::D})
+        if (Input::KeyHeld(k)) return;
+    if (Input::StickX() != 0) return;
+    Tap(moment);
+}
+
 void Calibration::Update() {
     if (!running_ || closing()) return;
     if (Input::AnyKeyDown()) {

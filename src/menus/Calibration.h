@@ -38,6 +38,9 @@ public:
 
     // A tap at that moment (unscaled seconds); it is measured in the next Update.
     void Tap(double moment);
+    // A press on the screen's card: a tap, unless it is the finger that a held play key puts
+    // down (that key has been counted already, and the finger may reach the card a frame later).
+    void PointerTap(double moment);
     void Retry();
     void Save();
     void Reset();

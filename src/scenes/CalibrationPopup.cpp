@@ -29,7 +29,7 @@ SceneObject* BuildCalibration(SceneObject* parent) {
     auto* tap = pad->gameObject()->AddComponent<UiButton>();
     tap->pressedScale = 1;
     tap->pressedTint = {1, 1, 1, 1};
-    tap->onDown.Connect([p] { p->Tap(Input::PointerDownTime()); });
+    tap->onDown.Connect([p] { p->PointerTap(Input::PointerDownTime()); });
 
     S::Label(w, "Title", "CALIBRATE", "", 60, S::kInk, true, {0.5f, 1}, {0, -70}, {540, 80});
     UiButton* close = S::IconButton(w, "CalibrateClose", UiArt::kRed, UiArt::IconSprite(UiArt::Icon::Back),
