@@ -19,6 +19,14 @@ SceneObject* Box(const char* name, Vector3 pos, Vector3 scale, Color c, Color em
     o->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, std::make_shared<Material>(c, emission));
     return o;
 }
+// Two whole-screen background pictures, red under blue; the blue one.
+ScreenImage* RedUnderBlue(SceneObject* bg) {
+    bg->AddComponent<ScreenImage>()->color = {1, 0, 0, 1};
+    auto* blue = bg->AddComponent<ScreenImage>();
+    blue->color = {0, 0, 1, 1};
+    blue->sortingOrder = 1;
+    return blue;
+}
 bool Reddish(const Color& c) { return c.r > 0.3f && c.r > 2 * c.g && c.r > 2 * c.b; }
 bool Greenish(const Color& c) { return c.g > 0.3f && c.g > 2 * c.r && c.g > 2 * c.b; }
 }  // namespace
@@ -178,11 +186,7 @@ TEST_P(RenderTest, ParticlesShowWhileAliveAndVanishAfterTheirLifetime) {
 TEST_P(RenderTest, ScreenPicturesCrossFadeByAlphaBehindTheWorld) {
     MakeCamera({0, 0, 0});
     SceneObject* bg = SceneObject::Create("Bg");
-    auto* red = bg->AddComponent<ScreenImage>();
-    red->color = {1, 0, 0, 1};
-    auto* blue = bg->AddComponent<ScreenImage>();
-    blue->color = {0, 0, 1, 1};
-    blue->sortingOrder = 1;
+    ScreenImage* blue = RedUnderBlue(bg);
     blue->alpha = 0.5f;
     Box("Tile", {0, 0, 5}, {1, 1, 1}, {0, 1, 0});
     PicturePtr p = Draw();
@@ -205,12 +209,7 @@ TEST_P(RenderTest, ABackgroundKeptWhileSteadyFollowsEveryChange) {
     // The composed background is kept between frames while it does not change: each change,
     // after steady frames or right after another change, shows in the next frame.
     MakeCamera({0, 0, 0});
-    SceneObject* bg = SceneObject::Create("Bg");
-    auto* red = bg->AddComponent<ScreenImage>();
-    red->color = {1, 0, 0, 1};
-    auto* blue = bg->AddComponent<ScreenImage>();
-    blue->color = {0, 0, 1, 1};
-    blue->sortingOrder = 1;
+    ScreenImage* blue = RedUnderBlue(SceneObject::Create("Bg"));
     const struct {
         float alpha;
         int frames;
