@@ -86,7 +86,12 @@ void DailyGift::Start() {
             if (auto* rt = diamonEffect->GetComponent<RectTransform>()) rt->anchoredPosition = {0, 0};
         }
     }
-    if (claimBtn) claimBtn->SetActive(activedDay != -1);
+    if (claimBtn) {
+        claimBtn->SetActive(activedDay != -1);
+        // Nothing to claim: the popup still needs a way out besides the back key.
+        if (SceneObject* parent = claimBtn->parent())
+            if (SceneObject* close = parent->Find("Close")) close->SetActive(activedDay == -1);
+    }
     if (countDownText) countDownText->gameObject()->SetActive(activedDay == -1);
     const int last = activedDay == 0 ? -1 : (Configuration::instance ? Configuration::instance->GetDailyGiftNumber() : -1);
     for (int i = 0; i <= last && i < kDays; ++i) MarkReceived(i);

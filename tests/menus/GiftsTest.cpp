@@ -149,6 +149,7 @@ TEST_F(GiftsTest, ASecondOpeningTheSameDayShowsTheCountdownAndTheDaysReceived) {
     DailyGift* popup = OpenDaily();
     EXPECT_EQ(popup->activedDay, -1);
     EXPECT_FALSE(popup->claimBtn->activeSelf());
+    EXPECT_TRUE(popup->claimBtn->parent()->Find("Close")->activeSelf());  // a way out without the back key
     EXPECT_EQ(popup->days[0]->sprite, popup->receivedSprite);
     EXPECT_EQ(popup->days[1]->sprite, popup->receivedSprite);
     EXPECT_NE(popup->days[2]->sprite, popup->receivedSprite);
