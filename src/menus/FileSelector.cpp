@@ -264,6 +264,14 @@ TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType)
             co_await NextFrame{};
         }
         const TempoDetector::Result& r = job->result;
+        if (r.unreadable) {
+            // Not a song the game can play: nothing is paid or added, another file may be chosen.
+            Log::Line("FileSelector.Import ex:" + r.reason + " " + FolderListing::ValidUtf8(record->path));
+            importing_ = false;
+            if (confirmObj) confirmObj->SetActive(false);
+            Util::ShowMessage(LocalizationManager::Get("CANT_LOAD_SONG") + ": " + FolderListing::ValidUtf8(record->path), 0);
+            co_return;
+        }
         char line[160];
         if (r.found) {
             bpm = {r.bpm, r.firstBeat};

@@ -287,16 +287,41 @@ TEST_F(FileSelectorTest, DiamondImportPaysAtTheEndAndNotAtAllWhenTheBalanceFellS
     EXPECT_EQ(files->localSongList.size(), 1u);
 }
 
-TEST_F(FileSelectorTest, AFileThatIsNoSongStillJoinsAtTheFixedTempo) {
+TEST_F(FileSelectorTest, AFileThatCannotBeDecodedIsRefusedAndCostsNothing) {
     std::ofstream(music.File("noise.mp3")) << "this is not an mp3";
+    std::ofstream(music.File("empty.mp3"));
+    for (const char* name : {"noise.mp3", "empty.mp3"}) {
+        SCOPED_TRACE(name);
+        Open(1);
+        selector->OpenFolder(music.path());
+        RowNamed(name)->Item_Click();
+        Log::StartCapture();
+        selector->Confirm_Yes();
+        ASSERT_TRUE(RunUntilReal([] { return MessagePopup::instance != nullptr; }));
+        EXPECT_EQ(MessagePopup::instance->message->text, LocalizationManager::Get("CANT_LOAD_SONG") + ": " + music.File(name));
+        EXPECT_TRUE(files->localSongList.empty());
+        EXPECT_TRUE(config->FreeAddSongIsOn()) << "the free add is kept for a real song";
+        EXPECT_FALSE(selector->confirmObj->activeSelf());
+        EXPECT_FALSE(selector->importing()) << "another file can be chosen";
+        MessagePopup::instance->Close();
+        selector->Close();
+        Engine::RunFrames(30);
+        ASSERT_EQ(FileSelector::instance, nullptr);
+    }
+}
+
+TEST_F(FileSelectorTest, ASongTooShortForABeatJoinsAtTheFixedTempo) {
+    ClickTrack c;
+    c.seconds = 3;
+    ASSERT_TRUE(c.WriteMp3(music.File("short.mp3")));
     Open(1);
     selector->OpenFolder(music.path());
     Log::StartCapture();
-    Import("noise.mp3");
+    Import("short.mp3");
     ASSERT_EQ(files->localSongList.size(), 1u);
     EXPECT_FLOAT_EQ(files->localSongList.at(0)->bmp, 100);
     EXPECT_FLOAT_EQ(files->localSongList.at(0)->startTime, 0);
-    EXPECT_NE(Log::Captured().find("FileSelector.Import bpm:100 start:0 no steady beat found"), std::string::npos);
+    EXPECT_NE(Log::Captured().find("FileSelector.Import bpm:100 start:0 no steady beat found (too short)"), std::string::npos);
 }
 
 }  // namespace

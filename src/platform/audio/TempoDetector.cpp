@@ -457,6 +457,7 @@ TempoDetector::Result TempoDetector::AnalyzeFile(const std::string& path, std::a
     if (!clip) {
         Result r;
         r.reason = error.empty() ? "cannot decode" : error;
+        r.unreadable = true;
         return r;
     }
     return AnalyzePcm(clip->data(), static_cast<std::size_t>(clip->samples()), clip->channels(), clip->frequency(),

@@ -25,6 +25,7 @@ public:
         float confidence = 0;   // share of the grid's beats that hold an onset, 0 to 1
         int beats = 0;          // beats of the grid that hold an onset
         std::string reason;     // why nothing was found
+        bool unreadable = false;  // the file could not be decoded at all: no song to play
     };
 
     // Analyses interleaved 16-bit samples. progress (optional) goes from 0 to 1 as it works.
