@@ -123,6 +123,7 @@ void AudioChannel::Reset() {
     Lock lock(AudioOutput::Mutex());
     clip_.reset();
     volume_ = appliedVolume_ = 1;
+    audible_ = false;
     loop_ = false;
     state_ = State::Stopped;
     cursor_ = {};

@@ -69,6 +69,7 @@ private:
     AudioClipPtr clip_;
     float volume_ = 1;
     float appliedVolume_ = 1;  // the mixer ramps from this to volume_ over a block
+    bool audible_ = false;     // sounded in the last block: a start from silence takes volume_ at once
     bool loop_ = false;
     State state_ = State::Stopped;
     Cursor cursor_;

@@ -318,7 +318,12 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
     if (out) acc.assign(static_cast<std::size_t>(frames) * kDeviceChannels, 0.0f);
     const std::int64_t devRate = g_rate;
     for (auto& ch : g_channels) {
-        const float v0 = ch.appliedVolume_, v1 = ch.volume_;
+        // Nothing sounded in the last block: no click to smooth, so a volume set before (or just
+        // after) the start applies from the first frame instead of ramping down from the old one.
+        const bool audible = (ch.state_ == AudioChannel::State::Playing && ch.clip_) ||
+                             (ch.state_ != AudioChannel::State::Paused && !ch.voices_.empty());
+        const float v1 = ch.volume_, v0 = ch.audible_ ? ch.appliedVolume_ : v1;
+        ch.audible_ = audible;
         if (ch.state_ == AudioChannel::State::Playing && ch.clip_) {
             if (out)
                 Render(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, v0, v1, acc.data(), frames, devRate);

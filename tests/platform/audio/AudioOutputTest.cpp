@@ -185,6 +185,28 @@ TEST_F(AudioOutputTest, OneShotsOverlapAndFollowTheOutputVolume) {
     EXPECT_EQ(fx.oneShotCount(), 0) << "finished one-shots are dropped";
 }
 
+// A volume set on a silent output holds from the first frame it plays: the song of a run
+// started with the music switched off must not sound for a block, ramping down from full.
+TEST_F(AudioOutputTest, StartFromSilenceTakesTheVolumeAtOnce) {
+    struct Case {
+        float before, after;  // set before Play, and right after it in the same frame
+        std::int16_t first;
+    };
+    for (Case c : {Case{0.0f, 0.0f, 0}, Case{0.5f, 0.5f, 500}, Case{1.0f, 0.0f, 0}, Case{1.0f, 0.25f, 250}}) {
+        auto& music = AudioOutput::Music();
+        music.Stop();
+        music.SetClip(Level(44100, 44100, 1000));
+        Engine::RunFrames(1);
+        music.SetVolume(c.before);
+        music.Play();
+        music.SetVolume(c.after);
+        std::vector<std::int16_t> out(2 * 100);
+        AudioOutput::Mix(out.data(), 100);
+        EXPECT_EQ(out[0], c.first) << c.before << " then " << c.after;
+        EXPECT_EQ(out[199], c.first) << c.before << " then " << c.after;
+    }
+}
+
 TEST_F(AudioOutputTest, OutputsMixTogetherAndClip) {
     AudioOutput::Music().SetClip(Level(44100, 44100, 30000));
     AudioOutput::Preview().SetClip(Level(44100, 44100, 30000));
