@@ -252,6 +252,12 @@ TEST_F(SongListTest, UpButtonShowsAboveThreeHundredFiftyOnly) {
     RunSeconds(0.5);
     EXPECT_FLOAT_EQ(list->container->anchoredPosition.y, 0);
     EXPECT_FALSE(list->upButton->activeSelf());
+    // A rebuild (the list shown again, a song added) starts at the top: no up button left over.
+    list->container->anchoredPosition = {0, 900};
+    list->ScrollChange();
+    list->BuidListNew();
+    EXPECT_FLOAT_EQ(list->container->anchoredPosition.y, 0);
+    EXPECT_FALSE(list->upButton->activeSelf());
 }
 
 TEST_F(SongListTest, OwnSongsComeFirstWithASeparatorAndAMissingFileIsToldNotPlayed) {
