@@ -40,6 +40,9 @@ void BackKey::Released() {
     if (CloseIfOpen(MessagePopup::instance)) return;
     if (CloseIfOpen(Util::FindPopUp("Shop"))) return;
     if (CloseIfOpen(Util::FindPopUp("FreeVideo"))) return;
+    // The sign-in and friend-code dialogs open over the board, so they close before it.
+    if (CloseIfOpen(Util::FindPopUp("SignInDialog"))) return;
+    if (CloseIfOpen(Util::FindPopUp("FriendCode"))) return;
     if (CloseIfOpen(Util::FindPopUp("LanguageSelection"))) return;
     if (CloseIfOpen(Tips::instance)) return;
     if (CloseIfOpen(Util::FindPopUp("LeaderBoard"))) return;

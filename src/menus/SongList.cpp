@@ -166,6 +166,7 @@ bool SongList::PushDue() {
 
 void SongList::BuidListNew() {
     if (container) container->anchoredPosition = {0, 0};
+    ScrollChange();  // back at the top: no up button
     positionY = 0;
     for (auto& [path, row] : localItems) SceneObject::Destroy(row->gameObject());
     localItems.clear();

@@ -78,6 +78,7 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     F::Rt(gem)->SetPoint({0, 0.5f}, {30, 2}, {70, 70});
     top->diamiondText = S::Label(box->gameObject(), "DiamondText", "", "0", 40, {1, 1, 1, 1}, true,
                                  {0.5f, 0.5f}, {-2, 0}, {130, 64});
+    top->diamiondText->bestFit = true;  // a long balance shrinks instead of breaking in two
     UiButton* plus =
         F::Button(box->gameObject(), "Shop", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 50);
     F::Rt(plus)->SetPoint({1, 0.5f}, {-30, 2}, {64, 64});

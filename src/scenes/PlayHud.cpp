@@ -77,6 +77,7 @@ void BuildPlayHud() {
     F::Rt(gem)->SetPoint({0, 0.5f}, {30, 2}, {64, 64});
     top->diamiondText = S::Label(box->gameObject(), "DiamondText", "", "0", 38, {1, 1, 1, 1}, true,
                                  {0.5f, 0.5f}, {20, 0}, {130, 60});
+    top->diamiondText->bestFit = true;  // a long balance shrinks instead of breaking in two
     top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 38, UiArt::kYellow, true,
                                     {0.5f, 0}, {0, -30}, {200, 52});
     top->scoreTextBlack = S::Label(barRt->gameObject(), "ScoreBlack", "", "0", 110, {0, 0, 0, 0.3f}, true,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "gameplay/BackKey.h"
 #include "menus/AchievementItem.h"
 #include "menus/AchievementPopUp.h"
 #include "menus/Achievements.h"
@@ -100,6 +101,23 @@ TEST_F(CloudScreensTest, SignedOutTheBoardOffersOnlyTheSignIn) {
         Util::FindPopUp("SignInDialog")->Close();
         m->Close();
         Engine::RunFrames(30);
+    }
+}
+
+TEST_F(CloudScreensTest, BackKeyClosesTheNameAndFriendDialogsBeforeTheBoard) {
+    for (const char* dialog : {"SignInDialog", "FriendCode"}) {
+        ASSERT_NE(Open("Total", 10), nullptr);
+        Util::ShowPopUp(dialog);
+        Engine::RunFrames(30);
+        ASSERT_NE(Util::FindPopUp(dialog), nullptr) << dialog;
+        BackKey::Released();
+        Engine::RunFrames(30);
+        EXPECT_EQ(Util::FindPopUp(dialog), nullptr) << dialog;
+        EXPECT_NE(Util::FindPopUp("LeaderBoard"), nullptr) << "the board stays under " << dialog;
+        EXPECT_EQ(Util::FindPopUp("ExitPopUp"), nullptr) << "no quit question over " << dialog;
+        BackKey::Released();
+        Engine::RunFrames(30);
+        EXPECT_EQ(Util::FindPopUp("LeaderBoard"), nullptr);
     }
 }
 

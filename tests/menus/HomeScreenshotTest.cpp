@@ -5,6 +5,7 @@
 
 #include "menus/HomeManager.h"
 #include "menus/MenuTestBase.h"
+#include "menus/TopBar.h"
 #include "menus/Util.h"
 #include "platform/core/Input.h"
 #include "platform/render/RenderSystem.h"
@@ -99,6 +100,19 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
     EXPECT_GT(Share(*settings, mx - 40, my, 4, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.7f)
         << "music on";
     EXPECT_FALSE(Near(settings->Get(270, 300), home->Get(270, 300), 0.05f)) << "another background";
+}
+
+TEST_F(HomeScreenshotTest, DiamondCounterKeepsALongBalanceOnOneLine) {
+    UiText* counter = TopBar::instance->diamiondText;
+    const UiRect box = counter->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    for (const char* balance : {"123456", "1234567"}) {
+        counter->SetText(balance);
+        UiText drawn;
+        drawn.text = balance;
+        drawn.bold = counter->bold;
+        drawn.fontSize = counter->FittedSize(box.w, box.h);
+        EXPECT_LE(drawn.PreferredSize().x, box.w + 2) << balance << " on one line in the counter";
+    }
 }
 
 TEST_F(HomeScreenshotTest, HomeTabIsDrawnAfterRepeatedTabSwitches) {
