@@ -115,7 +115,8 @@ void AchievementObj::UpdateStatus(bool forceChange) {
                 if (data->IsOpenBall(id) && ++count == value) break;
         }
         current = count;
-        reachedGoal = count == value;
+        // No catalogue (yet): "every song" is no goal reached.
+        reachedGoal = value > 0 && count == value;
     } else if (t == 16 || t == 17) {
         if (value == 0) value = 5;
         int count = 0;

@@ -64,6 +64,19 @@ TEST_F(AchievementObjTest, ATargetOfZeroTakesTheKindsDefaultTheFirstTime) {
     EXPECT_EQ(AchievementObj::GetByType(A::UNLOCK_THEME_ALL)->value, 5);
 }
 
+// A run played before any catalogue is there (a song played directly on a fresh folder) must
+// not pay the every-song rewards: with no songs, none of them is reached.
+TEST_F(AchievementObjTest, AnEmptyCatalogueReachesNoEverySongGoal) {
+    const std::vector<A> everySong{A::STARS_1, A::STARS_10, A::STARS_ALL, A::UNLOCK_SONG_5, A::UNLOCK_SONG_ALL};
+    AchievementObj::CheckTypes(everySong);  // as a new best on the results screen does
+    for (A t : everySong) EXPECT_EQ(Stored(t), St::LOCK) << ToName(t);
+    EXPECT_TRUE(announced.empty());
+    Catalogue(4, 4);
+    EXPECT_EQ(Stored(A::UNLOCK_SONG_ALL), St::UNLOCK);
+    EXPECT_EQ(AchievementObj::GetByType(A::UNLOCK_SONG_ALL)->value, 4);
+    EXPECT_EQ(Stored(A::STARS_ALL), St::LOCK);
+}
+
 TEST_F(AchievementObjTest, ThemesCountOnlyTheFirstFive) {
     Catalogue(1, 1);
     for (int id : {5, 6, 7, 1, 2}) core->SetOpenTheme(id, true);  // with 0 and DefaultTheme...
