@@ -148,14 +148,15 @@ SceneObject* Pill(SceneObject* row, const std::string& name, Color color, UiSpri
     UiImage* pill = F::Image(row, name, color, UiArt::Button(color));
     pill->raycastTarget = false;
     F::Rt(pill)->SetPoint({1, 0.5f}, {-78, 2}, {132, 66});
-    if (icon) {
+    const bool withIcon = icon != nullptr;  // icon is moved into its image below
+    if (withIcon) {
         UiImage* i = F::Image(pill->gameObject(), "Icon", {1, 1, 1, 1}, std::move(icon));
         i->raycastTarget = false;
         i->preserveAspect = true;
         F::Rt(i)->SetPoint({0, 0.5f}, {28, 3}, {30, 30});
     }
-    UiText* t = Text(pill->gameObject(), "Text", text, 28, {1, 1, 1, 1}, true, {0.5f, 0.5f}, {icon ? 18.0f : 0.0f, 3},
-                     {icon ? 76.0f : 112.0f, 40}, TextAnchor::MiddleCenter);
+    UiText* t = Text(pill->gameObject(), "Text", text, 28, {1, 1, 1, 1}, true, {0.5f, 0.5f}, {withIcon ? 18.0f : 0.0f, 3},
+                     {withIcon ? 76.0f : 112.0f, 40}, TextAnchor::MiddleCenter);
     if (!key.empty()) t->gameObject()->AddComponent<LocalizedText>(key);
     if (label) *label = t;
     return pill->gameObject();

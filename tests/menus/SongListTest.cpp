@@ -260,6 +260,27 @@ TEST_F(SongListTest, UpButtonShowsAboveThreeHundredFiftyOnly) {
     EXPECT_FALSE(list->upButton->activeSelf());
 }
 
+TEST_F(SongListTest, APillsWordStaysClearOfItsIcon) {
+    SetCatalogue({{"o.mp3", "OPEN"}, {"l.mp3", "LOCK"}, {"v.mp3", "VIDEO"}, {"p.mp3", "PUSH"}});
+    OpenList();
+    // Left and right edges along x in the pill's own units, from the anchors the rows are built with.
+    auto edges = [](SceneObject* o, float parentWidth) {
+        auto* r = o->GetComponent<RectTransform>();
+        const float left = r->anchorMin.x * parentWidth + r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
+        return std::pair{left, left + r->sizeDelta.x};
+    };
+    int checked = 0;
+    for (const char* path : {"o.mp3", "l.mp3", "v.mp3", "p.mp3"})
+        for (const char* name : {"PlayPill", "Price", "Video", "TryButton", "VideoButton"}) {
+            SceneObject* pill = Row(path) ? Row(path)->gameObject()->Find(name) : nullptr;
+            if (!pill || !pill->Find("Icon") || !pill->Find("Text")) continue;
+            const float w = pill->GetComponent<RectTransform>()->sizeDelta.x;
+            EXPECT_GE(edges(pill->Find("Text"), w).first, edges(pill->Find("Icon"), w).second) << path << " " << name;
+            ++checked;
+        }
+    EXPECT_GE(checked, 4);
+}
+
 TEST_F(SongListTest, OwnSongsComeFirstWithASeparatorAndAMissingFileIsToldNotPlayed) {
     SetCatalogue({{"a.mp3", "OPEN"}});
     const std::string gone = dataDir.File("gone.mp3");
