@@ -224,8 +224,11 @@ void BuildResults(SceneObject* root, UIController* ui) {
     UiButton* rank = S::IconButton(b, "Rank", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::Trophy), {0.5f, 1},
                                    {250, -650}, 88);
     rank->onClick.Connect([res] { res->Rank_Click(); });
-    res->rankText = S::Label(rank->gameObject(), "RankText", "", "--", 26, {1, 1, 1, 1}, true, {0.5f, 0},
-                             {0, -16}, {90, 34});
+    // Beside the button: below it the x2 button would cover the rank.
+    res->rankText = S::Label(rank->gameObject(), "RankText", "", "--", 26, {1, 1, 1, 1}, true, {1, 0.5f},
+                             {34, 0}, {56, 40});
+    res->rankText->alignment = TextAnchor::MiddleLeft;
+    res->rankText->bestFit = true;
     res->rankButton = rank->gameObject();
 
     // The run's diamonds, and doubling them by a video.

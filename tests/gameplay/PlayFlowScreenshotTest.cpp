@@ -170,6 +170,18 @@ TEST_F(PlayFlowScreenshotTest, ResultsWithZeroOneAndThreeStars) {
     }
 }
 
+// The rank under the board button stays readable while the x2 button shows, on the canvas.
+TEST_F(PlayFlowScreenshotTest, RankTextIsNotCoveredByTheDoubleDiamondsButton) {
+    EndRun(12, 3);
+    UiRect rank = results()->rankText->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    UiRect x2 = results()->x2Diamond->GetComponent<RectTransform>()->CanvasRect();
+    UiRect inter = rank.Intersect(x2);
+    EXPECT_TRUE(inter.w <= 0 || inter.h <= 0) << "rank text " << rank.x << "," << rank.y << " under the x2 button";
+    Vector2 canvas = ui()->gameObject()->GetComponent<UiCanvas>()->size();
+    EXPECT_GE(rank.x, -canvas.x / 2);
+    EXPECT_LE(rank.xMax(), canvas.x / 2);
+}
+
 TEST_F(PlayFlowScreenshotTest, NextSongPanelInEachOfItsForms) {
     struct Case {
         const char* type;
