@@ -50,6 +50,9 @@ void BackKey::Released() {
     if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
     if (CloseIfOpen(Credit::instance)) return;
     if (CloseIfOpen(Calibration::instance)) return;
+    // The home tab's event picture and the rating prompt (no answer given: asked again later).
+    if (CloseIfOpen(Util::FindPopUp("EasterEvent"))) return;
+    if (CloseIfOpen(Util::FindPopUp("RateUs"))) return;
     // The song list's popups; going back from the push offer declines it.
     if (CloseIfOpen(FileSelector::instance)) return;
     if (CloseIfOpen(SongDetails::instance)) return;
