@@ -50,7 +50,16 @@ void BackKey::Released() {
     if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
     if (CloseIfOpen(Credit::instance)) return;
     if (CloseIfOpen(Calibration::instance)) return;
-    // The song list's popups; going back from the push offer declines it.
+    // The home tab's event picture and the rating prompt (no answer given: asked again later).
+    if (CloseIfOpen(Util::FindPopUp("EasterEvent"))) return;
+    if (CloseIfOpen(Util::FindPopUp("RateUs"))) return;
+    // The song list's popups; going back from the push offer declines it, and from the add
+    // question says no (the browser stays, with the video watched for this add still good).
+    if (FileSelector* selector = FileSelector::instance; Open(selector) && selector->confirmObj &&
+                                                         selector->confirmObj->activeSelf() && !selector->importing()) {
+        selector->Confirm_No();
+        return;
+    }
     if (CloseIfOpen(FileSelector::instance)) return;
     if (CloseIfOpen(SongDetails::instance)) return;
     if (Open(UnlockPushSong::instance)) {

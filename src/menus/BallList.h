@@ -53,8 +53,11 @@ class BallList : public Component {
     void Update() override;
     void OnDestroy() override;
 
-  private:
+    // Shows the stored locks and selection (each time the list is shown, and after a ball was
+    // opened elsewhere while it is up).
     void Refresh();
+
+  private:
     void SetBackground(int id, const UiSpritePtr& sprite);
     void ShowPreview(int id);
     AdsManager::HandlerId videoHandler_ = 0;

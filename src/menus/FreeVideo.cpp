@@ -147,6 +147,8 @@ void FreeVideo::CompletedVideoAds() {
         case FREEVIDEO_TYPE::BALL:
             if (play) play->SetActive(true);
             CoreData::instance->SetOpenBall(item->idInt, true);
+            // The balls tab under the popup must not go on offering the ball.
+            if (BallList::instance && BallList::instance->gameObject()->activeInHierarchy()) BallList::instance->Refresh();
             break;
         case FREEVIDEO_TYPE::THEME:
             if (play) play->SetActive(true);

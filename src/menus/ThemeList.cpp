@@ -78,7 +78,7 @@ ThemeItem* ThemeList::CenterCard() const {
 }
 
 void ThemeList::SetSelectedItem(int num, bool effect) {
-    if (num >= 0 && num < static_cast<int>(bttn.size())) {
+    if (allowScroll && num >= 0 && num < static_cast<int>(bttn.size())) {
         minButtonNum = num;
         MoveToBttn(-(num * bttnDistance), effect ? 0.4f : 0);
     } else {
@@ -188,6 +188,7 @@ void ThemeList::EndDrag() {
 }
 
 void ThemeList::NextBtn() {
+    if (!allowScroll) return;  // frozen: the centre card, and so the buy buttons' card, stays
     Util::PlayButtonSound();
     if (minButtonNum + 1 < static_cast<int>(bttn.size())) {
         ++minButtonNum;
@@ -198,6 +199,7 @@ void ThemeList::NextBtn() {
 }
 
 void ThemeList::PrevBtn() {
+    if (!allowScroll) return;
     Util::PlayButtonSound();
     if (minButtonNum > 0) {
         --minButtonNum;

@@ -155,7 +155,11 @@ void CoreData::SetOpenBall(int id, bool achievement) {
                                     AchievementType::UNLOCK_BALL_ALL});
 }
 
-int CoreData::GetSelectedBall() const { return SettingsStore::GetInt(CONFIG_STRING::SelectedBall, 0); }
+int CoreData::GetSelectedBall() const {
+    const int id = SettingsStore::GetInt(CONFIG_STRING::SelectedBall, 0);
+    // A damaged store or backup may name a ball there is none of: play ball 0.
+    return id >= 0 && id < static_cast<int>(ballGradient.size()) ? id : 0;
+}
 
 void CoreData::SetSelectedBall(int id) {
     // Reported with the SONG kind, as the analytics dashboards expect.

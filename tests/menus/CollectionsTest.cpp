@@ -232,9 +232,17 @@ TEST_F(CollectionsTest, ClickingTheOpenCentreCardFreezesTheCarousel) {
     Settle();
     list->CardClicked(0);  // the open default theme at the centre
     EXPECT_FALSE(list->allowScroll);
+    ThemeItem* shown = list->CenterCard();
     list->NextBtn();
+    list->NextBtn();
+    list->PrevBtn();
+    list->SetSelectedItem(2, true);
     Settle();
     EXPECT_FLOAT_EQ(list->panel->anchoredPosition.x, 0);
+    // The buttons under the strip act on the card the player sees: nothing to buy there.
+    EXPECT_EQ(list->CenterCard(), shown);
+    EXPECT_FALSE(Shown(list->buyDiamondsBtn));
+    EXPECT_FALSE(Shown(list->buyVideoBtn));
 }
 
 TEST_F(CollectionsTest, FreshInstallHasBallZeroAndTheDefaultThemeChosen) {

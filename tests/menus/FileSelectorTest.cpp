@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "content/LocalizationManager.h"
+#include "gameplay/BackKey.h"
 #include "menus/FolderListing.h"
 #include "menus/MenuTestBase.h"
 #include "menus/MessagePopup.h"
@@ -222,6 +223,21 @@ TEST_F(FileSelectorTest, AStoredFolderThatIsGoneIsForgottenAndOneThatVanishesIsR
     EXPECT_EQ(MessagePopup::instance->message->text,
               LocalizationManager::Get("FAILED_LOAD_FOLDER") + music.File("brief"));
     EXPECT_TRUE(selector->buttonList.empty());
+}
+
+TEST_F(FileSelectorTest, BackKeyAnswersTheAddQuestionNoThenClosesTheBrowser) {
+    std::ofstream(music.File("a.mp3")) << "x";
+    Open(1);
+    selector->OpenFolder(music.path());
+    RowNamed("a.mp3")->Item_Click();
+    ASSERT_TRUE(selector->confirmObj->activeSelf());
+    BackKey::Released();
+    EXPECT_FALSE(selector->confirmObj->activeSelf());
+    EXPECT_EQ(FileSelector::instance, selector) << "still open: the offer paid for (a video) is not lost";
+    BackKey::Released();
+    Engine::RunFrames(30);
+    EXPECT_EQ(FileSelector::instance, nullptr);
+    EXPECT_TRUE(SongList::instance->Visible());
 }
 
 TEST_F(FileSelectorTest, FreeImportListensForTheBeatAndHandsTheRecordOver) {

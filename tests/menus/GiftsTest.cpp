@@ -6,6 +6,7 @@
 #include "common/DateTimeText.h"
 #include "content/LocalizationManager.h"
 #include "gameplay/ItweenShakeEffect.h"
+#include "menus/BallList.h"
 #include "menus/DailyGift.h"
 #include "menus/FreeVideo.h"
 #include "menus/FreeVideoItem.h"
@@ -258,6 +259,24 @@ TEST_F(GiftsTest, FreeGiftListHoldsTheLockedVideoBallsAndVideoSongs) {
         FreeVideo::instance->Close();
         Settle();
     }
+}
+
+TEST_F(GiftsTest, ABallWonInTheFreeGiftsOverTheBallsTabShowsOpenThere) {
+    HomeManager::instance->ShowBallList();
+    Settle();
+    BallList* list = BallList::instance;
+    ASSERT_NE(list, nullptr);
+    list->Click(7);
+    ASSERT_TRUE(list->videoBtn->activeSelf());
+    FreeVideo::ShowPopUp();  // the top bar's gift button, over the tab
+    Engine::RunFrames(2);
+    FreeVideoItem* ball = FreeVideo::instance->buttonList[2];  // ball 7
+    ASSERT_EQ(ball->idInt, 7);
+    ball->Button_Click();
+    ASSERT_TRUE(AdsManager::PayReward(VIDEOREWARD::UNLOCKBALL, nullptr));
+    EXPECT_FALSE(list->balls[7]->Find("Lock")->activeSelf());
+    EXPECT_FALSE(list->videoBtn->activeSelf()) << "no second video for a ball already won";
+    EXPECT_FALSE(list->purchaseBtn->activeSelf());
 }
 
 TEST_F(GiftsTest, AWatchedVideoUnlocksTheFreeGiftClickedLast) {

@@ -241,6 +241,18 @@ TEST_F(HomeShellTest, BackKeyClosesTheExitQuestionFirstThenTheMessageThenTabsThe
     Back();
     EXPECT_EQ(Time::timeScale, 1.0f) << "the back key puts the game back to normal speed";
     EXPECT_EQ(Credit::instance, nullptr);
+
+    // The home tab's other popups close too, rather than asking to quit over them.
+    for (const char* name : {"EasterEvent", "RateUs"}) {
+        SCOPED_TRACE(name);
+        Util::ShowPopUp(name);
+        Settle();
+        ASSERT_NE(Util::FindPopUp(name), nullptr);
+        Back();
+        Settle();
+        EXPECT_EQ(Util::FindPopUp(name), nullptr);
+        EXPECT_EQ(ExitPopUp::instance, nullptr);
+    }
 }
 
 TEST_F(HomeShellTest, ExitQuestionYesSavesAndQuits) {

@@ -215,6 +215,17 @@ TEST_F(CoreDataTest, ThemeAndBallChangesAreReportedOnlyWhenTheyChange) {
     EXPECT_EQ(cd->GetSelectedBall(), 5);
 }
 
+TEST_F(CoreDataTest, AStoredBallThereIsNoneOfPlaysBallZero) {
+    CoreData* cd = StartStore();
+    const int balls = static_cast<int>(cd->ballGradient.size());
+    for (int stored : {-1, balls, 999}) {
+        SettingsStore::SetInt("selected_ball", stored);
+        EXPECT_EQ(cd->GetSelectedBall(), 0) << stored;
+    }
+    SettingsStore::SetInt("selected_ball", balls - 1);
+    EXPECT_EQ(cd->GetSelectedBall(), balls - 1);
+}
+
 TEST_F(CoreDataTest, UnlockingABallAppendsItAndReportsThePrice) {
     CoreData* cd = StartStore();
     cd->SetOpenBall(3, true);
