@@ -48,6 +48,8 @@ void BackKey::Released() {
     if (CloseIfOpen(Util::FindPopUp("LeaderBoard"))) return;
     if (CloseIfOpen(Util::FindPopUp("DailyGift"))) return;
     if (CloseIfOpen(Util::FindPopUp("Challenge"))) return;
+    // A reached goal's reward stays to be claimed from the achievements list.
+    if (CloseIfOpen(Util::FindPopUp("AchievementPopUp"))) return;
     if (CloseIfOpen(Credit::instance)) return;
     if (CloseIfOpen(Calibration::instance)) return;
     // The home tab's event picture and the rating prompt (no answer given: asked again later).

@@ -223,6 +223,21 @@ TEST_F(CloudScreensTest, AchievementsTabClaimsAReachedGoalOnceAndShowsProgress) 
     EXPECT_EQ(core->GetDiamonds(), before + s250->obj->diamonds);
 }
 
+TEST_F(CloudScreensTest, BackKeyClosesAReachedGoalsPopUpAndLeavesItsRewardInTheList) {
+    core->UpdateAchievement();
+    core->SetBestScore(120, "b.mp3");
+    AchievementObj::CheckTypes({A::SCORE_100});
+    Engine::RunFrames(30);
+    ASSERT_NE(Util::FindPopUp("AchievementPopUp"), nullptr);
+    const int before = core->GetDiamonds();
+    BackKey::Released();
+    Engine::RunFrames(30);
+    EXPECT_EQ(Util::FindPopUp("AchievementPopUp"), nullptr);
+    EXPECT_EQ(Util::FindPopUp("ExitPopUp"), nullptr) << "no quit question over the reward";
+    EXPECT_EQ(core->GetDiamonds(), before);
+    EXPECT_EQ(SettingsStore::GetInt("achie_SCORE_100"), static_cast<int>(St::UNLOCK));  // still to claim
+}
+
 TEST_F(CloudScreensTest, ReachedGoalsPopUpAndTheNewChallengeHasItsOwnPopup) {
     core->UpdateAchievement();
     core->SetBestScore(120, "b.mp3");
