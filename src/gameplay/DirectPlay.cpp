@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
+#include "content/LocalizationManager.h"
 #include "platform/audio/AudioClipRequest.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
@@ -52,6 +53,7 @@ TimedTask DirectPlay::Run() {
         Ensure<RemoteVariables>("RemoteVariables");
         Ensure<RemoteFilesData>("RemoteFilesData");
         Ensure<CoreData>("CoreData");
+        Ensure<LocalizationManager>("LocalizationManager");  // the screens' texts (reads the song lists' language file)
         Ensure<SuperpoweredSDK>("SuperpoweredSDK");
         Ensure<AudioManager>("AudioManager");
         Ensure<SoundManager>("SoundManager");
