@@ -80,6 +80,20 @@ TEST_F(DataFolderTest, StoreTheGameMayNotOpenIsLeftAsItIs) {
     EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1234) << "the player's progress is still there";
 }
 
+// A full disk refuses the song folder's copy of the packaged song; a file in the folder's place
+// fails the same way without needing a small disk.
+TEST_F(DataFolderTest, PackagedSongThatCannotBeSavedStillPlaysAndSaysWhy) {
+    std::string data = dir.File("data");
+    fs::create_directory(data);
+    Files::WriteWhole(data + "/songs", "not a folder");
+    std::string events = dir.File("events.jsonl"), err = dir.File("err.txt");
+    EXPECT_EQ(RunGame({"--headless", "--seconds", "10", "--data-dir", data, "--events", events}, err), 0);
+    std::string log = Read(err), ev = Read(events);
+    EXPECT_NE(ev.find("\"scene\":\"Theme"), std::string::npos) << "the first run opens with the packaged song\n" << log;
+    EXPECT_NE(log.find("Util.ShowMessage msg:A file could not be saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Util.ShowMessage msg:Download failed"), std::string::npos) << "nothing was downloaded\n" << log;
+}
+
 TEST_F(DataFolderTest, SecondCopyOnTheSameFolderIsRefused) {
     std::string data = dir.File("data");
     fs::create_directory(data);
