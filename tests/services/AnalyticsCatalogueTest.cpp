@@ -343,10 +343,14 @@ class AnalyticsCatalogueTest : public ::testing::Test {
         reported[Scenario::SongList] = ReadLines(analytics);
 
         // The share quests at the foot of the achievements list, reached by the keys' focus ring
-        // (which scrolls the list): the first key shows it on the top bar, Up wraps to the last row.
+        // (which scrolls the list): the first key shows it on the top bar, Up wraps to the tab bar's
+        // five buttons and goes on to the list's last row.
         auto fourth = common;
-        fourth.insert(fourth.end(), {"--seconds", "12", "--click", "Achievements@4", "--key", "Tab@5", "--key",
-                                     "Up@5.5", "--key", "Enter@6", "--key", "Up@7", "--key", "Enter@7.5"});
+        fourth.insert(fourth.end(), {"--seconds", "12", "--click", "Achievements@4", "--key", "Tab@5"});
+        for (const char* at : {"5.3", "5.5", "5.7", "5.9", "6.1", "6.3"}) {
+            fourth.insert(fourth.end(), {"--key", std::string("Up@") + at});
+        }
+        fourth.insert(fourth.end(), {"--key", "Enter@6.8", "--key", "Up@7.3", "--key", "Enter@7.8"});
         ASSERT_EQ(RunGame(fourth), 0);
         reported[Scenario::Quests] = ReadLines(analytics);
         std::string log = Files::ReadAll(device.File("log.txt")).value_or("");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -46,6 +47,23 @@ bool Reachable(const UiCanvas* canvas, UiScrollView* sv) {
     return false;
 }
 
+// Rows top to bottom (canvas y is up), each row left to right: items whose centres are within
+// half the smaller height of each other share a row. Sorts [from, to) of v.
+template <typename T, typename RectOf>
+void SortInReadingOrder(std::vector<T>& v, RectOf rectOf, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+    auto begin = v.begin() + static_cast<long>(from);
+    auto end = v.begin() + static_cast<long>(std::min(to, v.size()));
+    std::stable_sort(begin, end, [&](const T& a, const T& b) { return rectOf(a).center().y > rectOf(b).center().y; });
+    for (auto rowStart = begin; rowStart != end;) {
+        auto i = rowStart + 1;
+        while (i != end && rectOf(*rowStart).center().y - rectOf(*i).center().y <=
+                               0.5f * std::min(rectOf(*rowStart).h, rectOf(*i).h))
+            ++i;
+        std::stable_sort(rowStart, i, [&](const T& a, const T& b) { return rectOf(a).x < rectOf(b).x; });
+        rowStart = i;
+    }
+}
+
 void CollectInReadingOrder() {
     g_order.clear();
     NamedClicks::ForEachClickable([](const NamedClicks::Clickable& c) {
@@ -66,24 +84,31 @@ void CollectInReadingOrder() {
             return true;
         });
     }
-    // Rows top to bottom (canvas y is up), each row left to right: buttons whose centres are
-    // within half the smaller height of each other share a row.
-    std::stable_sort(g_order.begin(), g_order.end(), [](const auto& a, const auto& b) {
-        return a.canvasRect.center().y > b.canvasRect.center().y;
-    });
-    std::size_t rowStart = 0;
-    for (std::size_t i = 1; i <= g_order.size(); ++i) {
-        bool newRow = i == g_order.size();
-        if (!newRow) {
-            const UiRect& first = g_order[rowStart].canvasRect;
-            const UiRect& r = g_order[i].canvasRect;
-            newRow = first.center().y - r.center().y > 0.5f * std::min(first.h, r.h);
+    // A list reads as one block where its viewport stands, its rows in their own order within:
+    // rows scrolled out of view would otherwise sort in among the buttons above or below it.
+    struct Entry {
+        NamedClicks::Clickable c;
+        UiRect at;  // where it reads on the screen
+        UiScrollView* list;
+    };
+    std::vector<Entry> entries;
+    for (const auto& c : g_order) {
+        UiScrollView* sv = ScrollerOf(c.object);
+        UiRect at = sv && sv->viewport ? sv->viewport->CanvasRect() : c.canvasRect;
+        entries.push_back({c, at, sv && sv->viewport ? sv : nullptr});
+    }
+    SortInReadingOrder(entries, [](const Entry& e) -> const UiRect& { return e.at; });
+    g_order.clear();
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t end = i + 1;
+        if (entries[i].list) {
+            // The list's rows gather where its first one was found.
+            for (std::size_t j = end; j < entries.size(); ++j)
+                if (entries[j].list == entries[i].list) std::swap(entries[j], entries[end++]);
+            SortInReadingOrder(entries, [](const Entry& e) -> const UiRect& { return e.c.canvasRect; }, i, end);
         }
-        if (newRow) {
-            std::stable_sort(g_order.begin() + static_cast<long>(rowStart), g_order.begin() + static_cast<long>(i),
-                             [](const auto& a, const auto& b) { return a.canvasRect.x < b.canvasRect.x; });
-            rowStart = i;
-        }
+        for (std::size_t j = i; j < end; ++j) g_order.push_back(entries[j].c);
+        i = end;
     }
 }
 

@@ -172,6 +172,40 @@ TEST_F(DesktopInputTest, FocusReachesRowsBelowTheFoldAndScrollsThemIntoView) {
     EXPECT_LE(row.yMax(), view.yMax() + 0.5f);
 }
 
+TEST_F(DesktopInputTest, ListRowsOutOfViewReadBeforeTheButtonsBelowTheList) {
+    // A tab bar under a long list, a button over it: rows below the fold sit level with the bar
+    // on the canvas, yet the ring takes every row before the bar and every bar button in turn.
+    AddButton("Top", {0, 560});
+    auto* sv = UiFactory::ScrollView(root, "List");
+    UiFactory::Rt(sv)->SetPoint({0.5f, 0.5f}, {0, 40}, {600, 800});
+    sv->content->sizeDelta = {0, 2400};
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "Row" + std::to_string(i);
+        auto* b = UiFactory::Button(sv->content->gameObject(), name, nullptr);
+        UiFactory::Rt(b)->SetPoint({0.5f, 1}, {0, -100.0f - 200.0f * i}, {500, 100});
+    }
+    for (int i = 0; i < 4; ++i) AddButton(("Tab" + std::to_string(i)).c_str(), {-270.0f + 180 * i, -560});
+    Engine::RunFrame();
+    std::vector<std::string> expected{"Top"};
+    for (int i = 0; i < 12; ++i) expected.push_back("Row" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) expected.push_back("Tab" + std::to_string(i));
+    expected.push_back("Top");  // wraps round
+    std::vector<std::string> forward;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        Key(Input::Key::Tab);
+        forward.push_back(Focused());
+    }
+    EXPECT_EQ(forward, expected);
+    // And back the other way, the list scrolling along.
+    std::vector<std::string> backward{Focused()};
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        Key(Input::Key::Up);
+        backward.push_back(Focused());
+    }
+    std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+    EXPECT_EQ(backward, reversed);
+}
+
 TEST(KeyNames, ParseAsTheCommandLineWritesThem) {
     Input::Key k;
     ASSERT_TRUE(Input::KeyFromName("space", k));
