@@ -46,7 +46,11 @@ bool LocalizationManager::IsLanguageTable(const std::string& csvText) {
         key = key || name == "Key";
         language = language || name == "English";
     }
-    return key && language;
+    if (!key || !language) return false;
+    // A header without texts (a table cut short) would blank every text of the game.
+    auto texts = ReadTable(CSVReader::SplitCsvGrid(csvText, true), "English", "Key", "English").texts;
+    texts.erase("Key");  // the header line reads as a text of its own
+    return !texts.empty();
 }
 
 bool LocalizationManager::GetDictionary(const std::string& csvText,

@@ -350,7 +350,10 @@ std::string RemoteFilesData::GetLanguageData() {
     if (ContentSettings::current &&
         ContentSettings::current->GetLanguageVersion() != RemoteVariables::DefaultLanguageVersion) {
         std::string text = LoadFile(languageFileName);
-        if (!text.empty()) return text;
+        if (LocalizationManager::IsLanguageTable(text)) return text;
+        // Fetched again at the next check; the packaged table serves meanwhile.
+        Log::Line("RemoteFilesData.GetLanguageData ex:the saved table is missing or damaged, the packaged one is used");
+        ContentSettings::current->SetLanguageVersion(RemoteVariables::DefaultLanguageVersion);
     }
     return ResourceText("localization", ".csv");
 }

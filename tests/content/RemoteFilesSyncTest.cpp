@@ -100,6 +100,7 @@ TEST_F(RemoteFilesSyncTest, BadServersLeaveThePackagedCatalogueAndNothingSaved) 
     struct Case {
         const char* what;
         std::function<void(FixtureServer&)> setup;
+        const char* language = "<html>not a table</html>";
     };
     const std::vector<Case> cases = {
         {"404", [](FixtureServer&) {}},
@@ -110,6 +111,8 @@ TEST_F(RemoteFilesSyncTest, BadServersLeaveThePackagedCatalogueAndNothingSaved) 
         {"empty list", [](FixtureServer& s) { s.Text("/content/songconfig.json", "[]"); }},
         {"body shorter than declared",
          [](FixtureServer& s) { s.HugeLength("/content/songconfig.json", 5000, kServer); }},
+        {"language header alone", [](FixtureServer&) {}, "Key,English,French\n"},
+        {"language header and empty lines", [](FixtureServer&) {}, "Key,English\n\n,\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +121,7 @@ TEST_F(RemoteFilesSyncTest, BadServersLeaveThePackagedCatalogueAndNothingSaved) 
         RemoteVariables::LanguageVersion = "2.1";
         FixtureServer server;
         c.setup(server);
-        server.Text("/content/localization.csv", "<html>not a table</html>");
+        server.Text("/content/localization.csv", c.language);
         PointAt(server.Url("/content/songconfig.json"), server.Url("/content/songs/"));
         StartAndCheck();
         EXPECT_EQ(Paths(), (std::vector<std::string>{"notaderepudio.mp3"}));
@@ -126,6 +129,21 @@ TEST_F(RemoteFilesSyncTest, BadServersLeaveThePackagedCatalogueAndNothingSaved) 
         EXPECT_EQ(DataFile("localization.csv"), "");
         EXPECT_EQ(Configuration::instance->GetDataVersion(), "4.0");
         EXPECT_EQ(Configuration::instance->GetLanguageVersion(), "2.0");
+    }
+}
+
+// A saved table damaged on the disk (or saved by an older build from a lying server) would show
+// every text as its key.
+TEST_F(RemoteFilesSyncTest, DamagedSavedLanguageTableGivesWayToThePackagedOne) {
+    CreateServices();
+    Configuration::instance->SetLanguageVersion("2.1");
+    for (const char* saved : {"Key,English\n", "\x5a\x01garbage", "Key,English\nHELLO,Hello (saved)\n"}) {
+        SCOPED_TRACE(saved);
+        ASSERT_TRUE(Files::WriteWhole(data_.File("localization.csv"), saved));
+        const bool good = std::string(saved).find("(saved)") != std::string::npos;
+        EXPECT_EQ(RemoteFilesData::GetLanguageData(), good ? saved : "Key,English\nHELLO,Hello (packaged)\n");
+        EXPECT_EQ(Configuration::instance->GetLanguageVersion(), good ? "2.1" : "2.0") << "a damaged one is fetched again";
+        Configuration::instance->SetLanguageVersion("2.1");
     }
 }
 
