@@ -476,11 +476,15 @@ TimedTask RemoteFilesData::IECopyFileStreaming(std::string fileName) {
     if (!req->ok()) {
         Log::Line(prefix + fileName + " Error: " + req->error());
         if (req->saveFailed()) SongSaved(fileName, false, req->error());
-        co_return;
+    } else {
+        Log::Line(prefix + fileName + " Success!");
+        SaveFileFrom(req->savedFile(), fileName);
+        req->TakeSavedFile();
     }
-    Log::Line(prefix + fileName + " Success!");
-    SaveFileFrom(req->savedFile(), fileName);
-    req->TakeSavedFile();
+    // A copy that could not be saved (full disk) leaves the packaged song, which plays where it is;
+    // the player is told about the disk, not about a download.
+    if (currentFileStatus == FILE_DATA_STATUS::ERROR && !Files::Exists(LocalPath(fileName)))
+        currentFileStatus = FILE_DATA_STATUS::READY;
 }
 
 float RemoteFilesData::GetProgress() const {

@@ -80,6 +80,48 @@ TEST_F(DataFolderTest, StoreTheGameMayNotOpenIsLeftAsItIs) {
     EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1234) << "the player's progress is still there";
 }
 
+TEST_F(DataFolderTest, DamagedStoreIsKeptAsideAndThePlayerIsTold) {
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& db);
+    };
+    const Case cases[] = {
+        {"cut-short", [](const std::string& db) { fs::resize_file(db, 6000); }},
+        {"noise", [](const std::string& db) { Files::WriteWhole(db, std::string(8192, '\x5a')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = dir.File(std::string("data-") + c.name);
+        fs::create_directory(data);
+        ASSERT_TRUE(SettingsStore::Open(data + "/prefs.db"));
+        for (int i = 0; i < 200; ++i) SettingsStore::SetInt("key" + std::to_string(i), i);  // a store of a few pages
+        SettingsStore::Close();
+        c.damage(data + "/prefs.db");
+        std::string err = dir.File("err.txt");
+        EXPECT_EQ(RunGame({"--headless", "--seconds", "8", "--data-dir", data}, err), 0);
+        std::string log = Read(err);
+        EXPECT_NE(log.find("Util.ShowMessage msg:Your saved progress was damaged"), std::string::npos) << log;
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(data))
+            aside += e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
+        EXPECT_EQ(aside, 1) << "the damaged file is kept";
+    }
+}
+
+// A full disk refuses the song folder's copy of the packaged song; a file in the folder's place
+// fails the same way without needing a small disk.
+TEST_F(DataFolderTest, PackagedSongThatCannotBeSavedStillPlaysAndSaysWhy) {
+    std::string data = dir.File("data");
+    fs::create_directory(data);
+    Files::WriteWhole(data + "/songs", "not a folder");
+    std::string events = dir.File("events.jsonl"), err = dir.File("err.txt");
+    EXPECT_EQ(RunGame({"--headless", "--seconds", "10", "--data-dir", data, "--events", events}, err), 0);
+    std::string log = Read(err), ev = Read(events);
+    EXPECT_NE(ev.find("\"scene\":\"Theme"), std::string::npos) << "the first run opens with the packaged song\n" << log;
+    EXPECT_NE(log.find("Util.ShowMessage msg:A file could not be saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Util.ShowMessage msg:Download failed"), std::string::npos) << "nothing was downloaded\n" << log;
+}
+
 TEST_F(DataFolderTest, SecondCopyOnTheSameFolderIsRefused) {
     std::string data = dir.File("data");
     fs::create_directory(data);

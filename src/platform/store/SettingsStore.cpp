@@ -32,6 +32,7 @@ struct Store {
 
 std::unique_ptr<Store> g_store;
 bool g_openFailed = false;
+bool g_movedAside = false;
 
 // Resets a cached statement on scope exit so it never holds a read lock between calls.
 struct StmtUse {
@@ -201,6 +202,7 @@ bool SettingsStore::Open(const std::string& path) {
         if (MoveAside(path)) {
             err = {};
             st = TryOpen(path, true, err);
+            g_movedAside = st != nullptr;
         }
     }
     if (!st) {
@@ -216,10 +218,12 @@ void SettingsStore::Close() {
     if (g_store && g_store->onFile) Save();
     g_store.reset();
     g_openFailed = false;
+    g_movedAside = false;
 }
 
 bool SettingsStore::IsOpen() { return g_store && g_store->onFile; }
 bool SettingsStore::OpenFailed() { return g_openFailed; }
+bool SettingsStore::StartedAfresh() { return g_movedAside; }
 
 int SettingsStore::GetInt(const std::string& key, int def) {
     int out = def;

@@ -19,6 +19,8 @@ public:
     static bool IsOpen();
     // True after an Open that left the store in memory (until the next Open or Close).
     static bool OpenFailed();
+    // True after an Open that found the file unreadable, moved it aside and began an empty store.
+    static bool StartedAfresh();
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);
