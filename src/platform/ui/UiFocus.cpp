@@ -92,7 +92,11 @@ void CollectInReadingOrder() {
         UiScrollView* list;
     };
     std::vector<Entry> entries;
-    for (const auto& c : g_order) {
+    for (auto& c : g_order) {
+        // A card a carousel shrinks past nothing (a negative scale) still has its place.
+        UiRect& r = c.canvasRect;
+        if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
+        if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
         UiScrollView* sv = ScrollerOf(c.object);
         UiRect at = sv && sv->viewport ? sv->viewport->CanvasRect() : c.canvasRect;
         entries.push_back({c, at, sv && sv->viewport ? sv : nullptr});
@@ -123,12 +127,19 @@ void ScrollIntoView(SceneObject* focused, UiRect r) {
         if (r.y < view.y) d.y = view.y - r.y + margin;                       // below: content up
         else if (r.yMax() > view.yMax()) d.y = view.yMax() - r.yMax() - margin;  // above: down
     }
-    if (sv->horizontal) {
+    if (sv->horizontal && !sv->vertical) {
+        // A sideways strip settles on the card nearest its middle: the focused one goes there.
+        d.x = view.center().x - r.center().x;
+    } else if (sv->horizontal) {
         if (r.x < view.x) d.x = view.x - r.x + margin;
         else if (r.xMax() > view.xMax()) d.x = view.xMax() - r.xMax() - margin;
     }
     if (d.x == 0 && d.y == 0) return;
     sv->StopMovement();
+    // The content moves in its viewport's units, which a scaled list draws larger.
+    Vector2 scale = sv->viewport->ComputeFrame().scale;
+    if (scale.x != 0) d.x /= scale.x;
+    if (scale.y != 0) d.y /= scale.y;
     sv->content->anchoredPosition += d;
 }
 

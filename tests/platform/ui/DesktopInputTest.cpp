@@ -206,6 +206,39 @@ TEST_F(DesktopInputTest, ListRowsOutOfViewReadBeforeTheButtonsBelowTheList) {
     EXPECT_EQ(backward, reversed);
 }
 
+TEST_F(DesktopInputTest, FocusWalksAScaledCarouselInOrderAndCentresEachCard) {
+    // A sideways strip drawn 1.6 times larger, its far cards shrunk past nothing (a negative scale,
+    // as the themes carousel leaves them out of view): the ring takes the cards left to right, and
+    // each focused card comes to the middle of the strip, where the carousel settles.
+    auto* sv = UiFactory::ScrollView(root, "Strip", false);
+    RectTransform* view = UiFactory::Rt(sv);
+    view->SetPoint({0.5f, 0.5f}, {0, 0}, {400, 300});
+    view->SetLocalScale({1.6f, 1.6f});
+    sv->content->sizeDelta = {1800, 0};
+    const float scales[] = {1, 0.6f, 0.2f, -0.2f, -0.6f, -1};
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "Card" + std::to_string(i);
+        auto* b = UiFactory::Button(sv->content->gameObject(), name, nullptr);
+        RectTransform* rt = UiFactory::Rt(b);
+        rt->SetPoint({0, 0.5f}, {200.0f + 260.0f * i, 0}, {240, 280});
+        rt->SetLocalScale({scales[i], scales[i]});
+    }
+    Engine::RunFrame();
+    std::vector<std::string> order;
+    for (int i = 0; i < 6; ++i) {
+        Input::InjectKey(Input::Key::Tab, true);
+        Engine::RunFrame();
+        order.push_back(Focused());
+        if (Focused().empty()) break;
+        auto* rt = SceneManager::Find("Canvas/Strip/Content/" + Focused())->GetComponent<RectTransform>();
+        EXPECT_NEAR(rt->CanvasRect().center().x, view->CanvasRect().center().x, 1) << Focused() << " is off the middle";
+        rt->SetLocalScale({1, 1});  // the carousel grows the card in the middle
+        Input::InjectKey(Input::Key::Tab, false);
+        Engine::RunFrame();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Card0", "Card1", "Card2", "Card3", "Card4", "Card5"}));
+}
+
 TEST(KeyNames, ParseAsTheCommandLineWritesThem) {
     Input::Key k;
     ASSERT_TRUE(Input::KeyFromName("space", k));
