@@ -2,12 +2,14 @@
 
 #include "audio/SuperpoweredSDK.h"
 #include "common/PlayerMessage.h"
+#include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "gameplay/GameController.h"
 #include "gameplay/BackKey.h"
 #include "menus/SceneFader.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "services/AdsManager.h"
@@ -22,6 +24,8 @@ void ConnectLayers() {
     PlayerMessage::requested().Connect(&Util::ShowMessage);
     Configuration::backReleased().Connect(&BackKey::Released);
     RemoteFilesData::songSaveFailed().Connect(&SceneFader::SetError);
+    SettingsStore::writeFailed().Connect(
+        [] { PlayerMessage::Show(LocalizationManager::Get("PROGRESS_NOT_SAVED"), 0); });
     RemoteFilesData::songRemoved().Connect([](const std::string& key) {
         if (SuperpoweredSDK::instance) SuperpoweredSDK::instance->RemoveMusic(key);
     });

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -33,6 +34,7 @@ struct Store {
 std::unique_ptr<Store> g_store;
 bool g_openFailed = false;
 bool g_movedAside = false;
+bool g_writeFailTold = false;  // once per opened store
 
 // Resets a cached statement on scope exit so it never holds a read lock between calls.
 struct StmtUse {
@@ -166,6 +168,13 @@ void LogFailure(const char* op, const std::string& key) {
     Log::Line(std::string("SettingsStore.") + op + " ex:" + key + ": " + sqlite3_errmsg(S().db.get()));
 }
 
+// A write the file refused (full disk, I/O error): the player hears of it once.
+void WriteFailed(const char* op, const std::string& key) {
+    LogFailure(op, key);
+    if (!S().onFile || std::exchange(g_writeFailTold, true)) return;
+    SettingsStore::writeFailed().Emit();
+}
+
 // Runs the cached lookup; calls f(kind, stmt) when the key exists.
 template <typename F>
 bool Lookup(const std::string& key, F&& f) {
@@ -188,7 +197,7 @@ void Write(const std::string& key, int kind, Bind&& bindValue) {
     sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(use.s, 2, kind);
     bindValue(use.s);
-    if (sqlite3_step(use.s) != SQLITE_DONE) LogFailure("Set", key);
+    if (sqlite3_step(use.s) != SQLITE_DONE) WriteFailed("Set", key);
 }
 }  // namespace
 
@@ -219,11 +228,17 @@ void SettingsStore::Close() {
     g_store.reset();
     g_openFailed = false;
     g_movedAside = false;
+    g_writeFailTold = false;
 }
 
 bool SettingsStore::IsOpen() { return g_store && g_store->onFile; }
 bool SettingsStore::OpenFailed() { return g_openFailed; }
 bool SettingsStore::StartedAfresh() { return g_movedAside; }
+
+Signal<>& SettingsStore::writeFailed() {
+    static Signal<> s;
+    return s;
+}
 
 int SettingsStore::GetInt(const std::string& key, int def) {
     int out = def;
@@ -278,13 +293,13 @@ void SettingsStore::DeleteKey(const std::string& key) {
     Store& st = S();
     StmtUse use(st.del);
     sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.s) != SQLITE_DONE) LogFailure("DeleteKey", key);
+    if (sqlite3_step(use.s) != SQLITE_DONE) WriteFailed("DeleteKey", key);
 }
 
 void SettingsStore::DeleteAll() {
     Store& st = S();
     StmtUse use(st.delAll);
-    if (sqlite3_step(use.s) != SQLITE_DONE) LogFailure("DeleteAll", "");
+    if (sqlite3_step(use.s) != SQLITE_DONE) WriteFailed("DeleteAll", "");
 }
 
 void SettingsStore::Save() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Signal.h"
+
 // The persistent key-value store: prefs.db (SQLite, WAL), table prefs(key TEXT PRIMARY KEY, kind INTEGER,
 // value) with kind 0 int, 1 float, 2 text. Every write is its own committed transaction, so a crash right
 // after a Set keeps the value. A typed read of a key stored with another kind gives the default.
@@ -21,6 +23,8 @@ public:
     static bool OpenFailed();
     // True after an Open that found the file unreadable, moved it aside and began an empty store.
     static bool StartedAfresh();
+    // Emitted at the first write of an opened store file that fails (a full disk).
+    static Signal<>& writeFailed();
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);

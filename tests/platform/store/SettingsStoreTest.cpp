@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,5 +209,36 @@ TEST_F(SettingsStoreTest, ValueWrittenJustBeforeSigkillSurvives) {
     EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1234);
     EXPECT_EQ(SettingsStore::GetString("current_song"), "last.mp3");
     EXPECT_EQ(CountAside(), 0);
+}
+
+// A disk that takes no more bytes (a file-size limit stands in for a full disk): the failed writes
+// are told once, so the player hears of it, and a store that could write says nothing.
+TEST_F(SettingsStoreTest, WritesTheDiskRefusesAreToldOnce) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full disk" : "room on the disk");
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            Log::SetQuiet(true);
+            if (!SettingsStore::Open(path)) _exit(100);
+            int told = 0;
+            SettingsStore::writeFailed().Connect([&told] { ++told; });
+            if (full) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit none{0, 0};
+                if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(101);
+            }
+            SettingsStore::SetInt("diamonds", 25);
+            SettingsStore::SetString("dailygift_date", "2026-12-24");
+            SettingsStore::DeleteKey("Session_Duration");
+            _exit(told);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), full ? 1 : 0);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+    }
 }
 }  // namespace
