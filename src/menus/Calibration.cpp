@@ -92,11 +92,7 @@ void Calibration::Tap(double moment) {
 }
 
 void Calibration::PointerTap(double moment) {
-    using K = Input::Key;
-    for (K k : {K::Space, K::Enter, K::Left, K::Right, K::A, K::D})
-        if (Input::KeyHeld(k)) return;
-    if (Input::StickX() != 0) return;
-    Tap(moment);
+    if (!Input::KeyFingerDown()) Tap(moment);
 }
 
 void Calibration::Update() {

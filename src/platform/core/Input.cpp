@@ -351,6 +351,7 @@ void Input::Pump() {
     StepKeyFinger();
 }
 
+bool Input::KeyFingerDown() { return g_keyFinger; }
 bool Input::KeyDown(Key k) { return g_keyDown[static_cast<std::size_t>(k)]; }
 bool Input::KeyHeld(Key k) { return g_keyHeld[static_cast<std::size_t>(k)]; }
 bool Input::KeyUp(Key k) { return g_keyUp[static_cast<std::size_t>(k)]; }

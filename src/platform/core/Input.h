@@ -56,6 +56,8 @@ public:
     // every key lifts the finger. The UI's focus ring switches this off while a screen has
     // buttons to move through.
     static bool keyFingerEnabled;
+    // The pointer is that finger now (a play key holds it down), not the mouse or a touch.
+    static bool KeyFingerDown();
     static float keySteerSpeed;
     // The left stick's sideways deflection, -1..1 (dead zone removed).
     static float StickX();

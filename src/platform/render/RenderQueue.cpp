@@ -213,12 +213,19 @@ bool RenderQueue::OnlyRects() const {
     return true;
 }
 
-std::uint64_t RenderQueue::RectSignature() const {
+namespace {
+// FNV-1a over the bytes of what it is given.
+struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, std::size_t n) {
+    void operator()(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
         for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
+    }
+};
+}  // namespace
+
+std::uint64_t RenderQueue::RectSignature() const {
+    Fnv mix;
     for (const Item& it : items_) {
         const Rect& r = rects_[it.rect];
         mix(&r.dst, sizeof r.dst);
@@ -233,7 +240,7 @@ std::uint64_t RenderQueue::RectSignature() const {
     }
     float size[2] = {view_.width, view_.height};
     mix(size, sizeof size);
-    return h;
+    return mix.h;
 }
 
 namespace {
@@ -257,11 +264,7 @@ float RenderQueue::RectSourceScale() const {
 const std::uint8_t* RenderQueue::Resampled(const Item& it, const Rect& r, float x0, float y0, float x1, float y1,
                                            int px0, int py0, int px1, int py1) const {
     const Picture* pic = it.picture;
-    std::uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 1099511628211ull;
-    };
+    Fnv mix;
     const std::uint64_t id = pic->id();
     const std::uint32_t version = pic->version();
     const float geometry[8] = {r.u0, r.v0, r.u1, r.v1, x0, y0, x1, y1};
@@ -270,6 +273,7 @@ const std::uint8_t* RenderQueue::Resampled(const Item& it, const Rect& r, float 
     mix(&version, sizeof version);
     mix(geometry, sizeof geometry);
     mix(region, sizeof region);
+    const std::uint64_t key = mix.h;
     ++resampleClock_;
     Resample* slot = &resampled_[0];
     for (Resample& c : resampled_) {
