@@ -311,26 +311,32 @@ void CloudService::GlobalBoard(const std::string& boardId, int limit, ListDone d
               {"endkey", json::array({boardId}).dump()},
               {"limit", std::to_string(std::max(1, limit))}},
              [boardId, done](const CouchDatabase::Reply& r) {
-                 if (!r.ok || !r.body.contains("rows") || !r.body["rows"].is_array())
-                     return done(false, r.error.empty() ? "no rows" : r.error, {});
                  std::vector<Record> list;
-                 for (auto& row : r.body["rows"]) {
-                     if (!row.contains("key") || !row["key"].is_array() || row["key"].size() != 2 ||
-                         !row["key"][1].is_number_integer())
-                         continue;
-                     Record rec;
-                     std::string id = Text(row, "id");
-                     rec.auId = id.rfind("user:", 0) == 0 ? id.substr(5) : id;
-                     if (row.contains("value") && row["value"].is_object()) {
-                         rec.name = Text(row["value"], "name");
-                         rec.photoUrl = Text(row["value"], "photoUrl");
-                     }
-                     rec.scores[boardId] = row["key"][1].get<int>();
-                     rec.rank = static_cast<long long>(list.size()) + 1;
-                     list.push_back(std::move(rec));
-                 }
+                 if (!r.ok || !BoardRows(r.body, boardId, list)) return done(false, r.error.empty() ? "no rows" : r.error, {});
                  done(true, "", list);
              });
+}
+
+bool CloudService::BoardRows(const json& body, const std::string& boardId, std::vector<Record>& list) {
+    if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) return false;
+    for (auto& row : body["rows"]) {
+        if (!row.is_object() || !row.contains("key") || !row["key"].is_array() || row["key"].size() != 2 ||
+            !row["key"][1].is_number_integer())
+            continue;
+        const auto score = row["key"][1].get<long long>();
+        if (score < 0 || score > 0x7FFFFFFF) continue;
+        Record rec;
+        std::string id = Text(row, "id");
+        rec.auId = id.rfind("user:", 0) == 0 ? id.substr(5) : id;
+        if (row.contains("value") && row["value"].is_object()) {
+            rec.name = Text(row["value"], "name");
+            rec.photoUrl = Text(row["value"], "photoUrl");
+        }
+        rec.scores[boardId] = static_cast<int>(score);
+        rec.rank = static_cast<long long>(list.size()) + 1;
+        list.push_back(std::move(rec));
+    }
+    return true;
 }
 
 void CloudService::GlobalRank(const std::string& boardId, int score, RankDone done) {
@@ -342,10 +348,21 @@ void CloudService::GlobalRank(const std::string& boardId, int score, RankDone do
               {"endkey", json::array({boardId, score}).dump()},
               {"inclusive_end", "false"}},
              [done](const CouchDatabase::Reply& r) {
-                 if (!r.ok || !r.body.contains("rows") || !r.body["rows"].is_array()) return done(false, 0);
                  long long above = 0;
-                 for (auto& row : r.body["rows"])
-                     if (row.contains("value") && row["value"].is_number_integer()) above += row["value"].get<long long>();
+                 if (!r.ok || !RankRows(r.body, above)) return done(false, 0);
                  done(true, above + 1);
              });
+}
+
+bool CloudService::RankRows(const json& body, long long& above) {
+    above = 0;
+    if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) return false;
+    for (auto& row : body["rows"]) {
+        if (!row.is_object() || !row.contains("value") || !row["value"].is_number_integer()) continue;
+        // Counts only: a negative or absurd one is a broken answer, not a rank.
+        const auto n = row["value"].get<long long>();
+        if (n < 0 || n > (1ll << 40)) return false;
+        above += n;
+    }
+    return true;
 }

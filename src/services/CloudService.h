@@ -55,6 +55,10 @@ public:
     void GlobalRank(const std::string& boardId, int score, RankDone done);
 
     static Record FromDoc(const nlohmann::json& doc);
+    // A board view's answer: its rows in order, ranks 1..; false when it is not a view answer.
+    static bool BoardRows(const nlohmann::json& body, const std::string& boardId, std::vector<Record>& list);
+    // A reduced board view's answer: the number of players above; false when it is none.
+    static bool RankRows(const nlohmann::json& body, long long& above);
     static std::string ProfileKey(const std::string& auId) { return "/Users/" + auId; }
     static std::string SecretName(const std::string& databaseUrl, const std::string& displayName);
 
