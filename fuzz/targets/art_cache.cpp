@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A real cache file for the key, made once by painting; every input then replaces its bytes.
     static const std::string file = [] {
         Log::SetQuiet(true);
-        char dir[] = "/tmp/fuzz-art-XXXXXX";
+        char dir[] = "/dev/shm/fuzz-art-XXXXXX";
         if (!mkdtemp(dir)) __builtin_trap();
         PictureCache::SetFolder(dir);
         PictureCache::Get(key, [] { return std::make_shared<Picture>(2, 2); });

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (Log::SetQuiet(true), true);
     (void)quiet;
     static const std::string path = [] {
-        char name[] = "/tmp/fuzz-replay-XXXXXX";
+        char name[] = "/dev/shm/fuzz-replay-XXXXXX";
         int fd = mkstemp(name);
         if (fd >= 0) close(fd);
         return std::string(name);
