@@ -83,6 +83,13 @@ void FileSelector::Close() {
     PopupUI::Close();
 }
 
+void FileSelector::Back() {
+    if (confirmObj && confirmObj->activeSelf() && !importing_)
+        Confirm_No();
+    else
+        Close();
+}
+
 void FileSelector::Start() {
     Util::UpdateBannerContent(window() ? window() : gameObject());
     if (auto stored = SettingsStore::GetString(kCurrentFolder, ""); !stored.empty()) {
