@@ -21,7 +21,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"

@@ -11,7 +11,7 @@
 #include "gameplay/PauseUI.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"

@@ -11,7 +11,7 @@
 #include "menus/ThemeList.h"
 #include "menus/Util.h"
 #include "platform/ads/AdKit.h"
-#include "platform/scene/Resources.h"
+#include "platform/render/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
