@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClipRequest.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
+#include "menus/SceneFader.h"
 #include "platform/loop/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
@@ -57,6 +58,8 @@ TimedTask DirectPlay::Run() {
         Ensure<SuperpoweredSDK>("SuperpoweredSDK");
         Ensure<AudioManager>("AudioManager");
         Ensure<SoundManager>("SoundManager");
+        if (!SceneFader::instance) SceneFader::Create();  // the overlay a video request waits behind, the way home
+        if (startAdServices) startAdServices();
     }
     // Tuning from the store or the built-in values at once; a remote fetch may refine it later.
     if (!RemoteVariables::loaded && RemoteVariables::instance) RemoteVariables::instance->HandleRemoteUpdate();
