@@ -65,8 +65,7 @@ std::optional<std::string> ReadKey(bool create) {
     State& s = S();
     if (auto k = Files::ReadPrivate(s.keyFile); k && k->size() == crypto_secretbox_KEYBYTES) return k;
     if (!create) return std::nullopt;
-    std::string key(crypto_secretbox_KEYBYTES, '\0');
-    randombytes_buf(key.data(), key.size());
+    std::string key = SecretStore::NewKey();
     std::string error;
     if (!Files::WritePrivate(s.keyFile, key, error)) {
         Log::Line("SecretStore.Key ex:" + error);
@@ -101,22 +100,33 @@ bool WriteEntries(const nlohmann::json& entries) {
 }
 }  // namespace
 
-nlohmann::json SecretStore::OpenEntries(std::string_view box, std::string_view key) {
+std::optional<std::string> SecretStore::Unseal(std::string_view box, std::string_view key) {
     const std::size_t head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (!SodiumReady() || key.size() != crypto_secretbox_KEYBYTES || box.size() < head) {
-        Log::Line("SecretStore.Read ex:the secrets file cannot be opened with its key; starting empty");
-        return nlohmann::json::object();
-    }
+    if (!SodiumReady() || key.size() != crypto_secretbox_KEYBYTES || box.size() < head) return std::nullopt;
     std::string plain(box.size() - head, '\0');
     auto* in = reinterpret_cast<const unsigned char*>(box.data());
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + crypto_secretbox_NONCEBYTES,
                                    box.size() - crypto_secretbox_NONCEBYTES, in,
-                                   reinterpret_cast<const unsigned char*>(key.data())) != 0) {
+                                   reinterpret_cast<const unsigned char*>(key.data())) != 0)
+        return std::nullopt;
+    return plain;
+}
+
+std::string SecretStore::NewKey() {
+    SodiumReady();
+    std::string key(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
+
+nlohmann::json SecretStore::OpenEntries(std::string_view box, std::string_view key) {
+    auto plain = Unseal(box, key);
+    if (!plain) {
         Log::Line("SecretStore.Read ex:the secrets file was changed or its key replaced; starting empty");
         return nlohmann::json::object();
     }
-    auto j = nlohmann::json::parse(plain, nullptr, false);
-    sodium_memzero(plain.data(), plain.size());
+    auto j = nlohmann::json::parse(*plain, nullptr, false);
+    sodium_memzero(plain->data(), plain->size());
     if (!j.is_object()) return nlohmann::json::object();
     // Only text entries are secrets; anything else in a damaged file is dropped.
     nlohmann::json out = nlohmann::json::object();

@@ -28,7 +28,11 @@ public:
     // The secrets file's form: secretbox (nonce, then the box) of a JSON object of texts.
     // OpenEntries gives an empty object for anything that does not open with key.
     static nlohmann::json OpenEntries(std::string_view box, std::string_view key);
+    // libsodium's secretbox under a key of NewKey(): nonce, then the box. Unseal gives nullopt for
+    // anything changed or sealed under another key.
     static std::string Seal(std::string_view plain, std::string_view key);
+    static std::optional<std::string> Unseal(std::string_view box, std::string_view key);
+    static std::string NewKey();
 };
 
 // Unpredictable text of n characters from [a-z0-9] (account names, passwords, codes).
