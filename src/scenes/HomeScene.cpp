@@ -193,8 +193,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     UiScrollView* list = F::ScrollView(tab, "ScrollView");
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
-    const float rowH = 124, gap = 20;
-    list->content->sizeDelta = {0, 7 * (rowH + gap)};
+    const float rowH = 124, gap = 20, versionH = 70;
+    list->content->sizeDelta = {0, 7 * (rowH + gap) + versionH};
 
     struct Row {
         const char* name;
@@ -251,8 +251,10 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     settings->tempoButton = Switch(content->Find("BeatDetection"), "TempoSwitch");
     settings->tempoButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->TempoToggle(); });
 
-    settings->versionText =
-        S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});
+    // At the end of the list, under the last row: the list reaches the bottom bar, so a label
+    // at the tab's foot was drawn over the rows.
+    settings->versionText = S::Label(content, "Version", "", "", 28, {1, 1, 1, 0.8f}, false, {0.5f, 1},
+                                     {0, -7 * (rowH + gap) - versionH / 2 + gap / 2}, {400, 44});
     tab->SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "menus/HomeManager.h"
+#include "menus/SettingList.h"
 #include "menus/MenuTestBase.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 #include "support/SoftwareScreen.h"
 #include "scenes/HomeScene.h"
@@ -166,6 +168,37 @@ TEST_F(HomeScreenshotTest, SettingsRowsCarryTheIconsPlayersExpect) {
     std::vector<UiText*> texts;
     tab->GetComponentsInChildren(texts, true);
     for (UiText* t : texts) EXPECT_NE(t->text, ">") << "a drawn chevron, not a typed one: " << t->gameObject()->name();
+}
+
+// The version is never drawn over the settings rows, at the top of the list or scrolled to its
+// end, where it shows under the last row (it sat over the list, white on the white cards).
+TEST_F(HomeScreenshotTest, VersionLabelStaysOffTheSettingsRows) {
+    HomeManager::instance->ShowSettings();
+    Engine::RunFrames(30);
+    SceneObject* tab = HomeManager::instance->contentTabs[HomeManager::SETTINGS];
+    auto* list = tab->Find("ScrollView")->GetComponent<UiScrollView>();
+    UiText* version = SettingList::instance->versionText;
+    ASSERT_TRUE(version);
+    ASSERT_FALSE(version->text.empty());
+    const UiRect view = list->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    for (float at : {1.0f, 0.0f}) {
+        list->SetVerticalNormalizedPosition(at);
+        Engine::RunFrames(40);
+        Shot(at == 1 ? "settings_top" : "settings_scrolled");
+        const UiRect v = version->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+        SceneObject* content = list->content->gameObject();
+        for (std::size_t i = 0; i < content->childCount(); ++i) {
+            SceneObject* row = content->child(i);
+            if (row == version->gameObject() || !row->GetComponent<UiImage>()) continue;
+            UiRect r = row->GetComponent<RectTransform>()->CanvasRect().Intersect(view);
+            UiRect over = r.Intersect(v);
+            EXPECT_TRUE(over.w <= 0 || over.h <= 0) << "over " << row->name() << " at " << at;
+        }
+        if (at == 0) {
+            EXPECT_GE(v.y, view.y) << "shown inside the list's end";
+            EXPECT_LE(v.yMax(), view.yMax());
+        }
+    }
 }
 
 TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {

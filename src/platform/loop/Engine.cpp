@@ -1,4 +1,4 @@
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,33 +7,21 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/InputRecorder.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/core/LoopHooks.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/scene/TimedTask.h"
 
 namespace {
-struct PumpEntry {
-    int id;
-    Engine::Phase phase;
-    Engine::Pump pump;
-};
-std::vector<PumpEntry> g_pumps;
-int g_nextPump = 0;
-bool g_quit = false;
 bool g_quitDelivered = false;
-bool g_paused = false;
 double g_lastFrameStart = -1;
 double g_physicsTime = 0;  // game time up to which physics has stepped
 std::atomic<bool> g_signal{false};
 
-void RunPumps(Engine::Phase phase) {
-    for (std::size_t i = 0; i < g_pumps.size(); ++i)
-        if (g_pumps[i].phase == phase && g_pumps[i].pump) {
-            auto p = g_pumps[i].pump;
-            p();
-        }
-}
+void RunPumps(Engine::Phase phase) { LoopHooks::RunPumps(phase); }
+// The services below report background and foreground through LoopHooks; the components hear it.
+[[maybe_unused]] const bool g_pauseDelivered = (LoopHooks::SetPauseDelivery(&Lifecycle::ApplicationPause), true);
 
 void OnSignal(int) { g_signal = true; }
 
@@ -75,16 +63,8 @@ void StepPhysics() {
 }
 }  // namespace
 
-Engine::PumpId Engine::AddPump(Phase phase, Pump pump) {
-    int id = ++g_nextPump;
-    g_pumps.push_back({id, phase, std::move(pump)});
-    return id;
-}
-
-void Engine::RemovePump(PumpId id) {
-    for (auto& p : g_pumps)
-        if (p.id == id) p.pump = nullptr;
-}
+Engine::PumpId Engine::AddPump(Phase phase, Pump pump) { return LoopHooks::AddPump(phase, std::move(pump)); }
+void Engine::RemovePump(PumpId id) { LoopHooks::RemovePump(id); }
 
 void Engine::RunFrame() {
     BeginFrameTime();
@@ -99,8 +79,8 @@ void Engine::RunFrame() {
     Lifecycle::FlushDestroyed();
     SceneManager::ProcessLoads();
     RunPumps(Phase::Completion);
-    std::erase_if(g_pumps, [](const PumpEntry& p) { return !p.pump; });
-    if (g_quit && !g_quitDelivered) {
+    LoopHooks::DropRemovedPumps();
+    if (LoopHooks::QuitRequested() && !g_quitDelivered) {
         g_quitDelivered = true;
         Lifecycle::ApplicationQuit();
     }
@@ -108,7 +88,7 @@ void Engine::RunFrame() {
 }
 
 void Engine::Run(double seconds) {
-    while (!g_quit) {
+    while (!LoopHooks::QuitRequested()) {
         if (seconds > 0 && Time::unscaledTime >= seconds - 1e-9) break;
         RunFrame();
     }
@@ -130,14 +110,9 @@ bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
     return condition();
 }
 
-void Engine::Quit() { g_quit = true; }
-bool Engine::QuitRequested() { return g_quit; }
-
-void Engine::ApplicationPause(bool paused) {
-    if (paused == g_paused) return;
-    g_paused = paused;
-    Lifecycle::ApplicationPause(paused);
-}
+void Engine::Quit() { LoopHooks::Quit(); }
+bool Engine::QuitRequested() { return LoopHooks::QuitRequested(); }
+void Engine::ApplicationPause(bool paused) { LoopHooks::ApplicationPause(paused); }
 
 void Engine::InstallSignalHandlers() {
     std::signal(SIGINT, OnSignal);
@@ -145,9 +120,8 @@ void Engine::InstallSignalHandlers() {
 }
 
 void Engine::Reset() {
-    g_quit = false;
+    LoopHooks::Reset();
     g_quitDelivered = false;
-    g_paused = false;
     g_lastFrameStart = -1;
     g_physicsTime = 0;
     g_signal = false;

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/LoopHooks.h"
+
 // The main loop. One frame, in this order (tests rely on it):
 //   1. input and application events (Input pumps)
 //   2. fixed physics steps, each: FixedUpdate handlers, then Physics pumps with their callbacks;
@@ -14,11 +16,13 @@
 //   8. deferred destruction, then pending scene loads
 //   9. completions of web requests and decoders (Completion pumps)
 //  10. the clock advances (sleep to the target rate, or one virtual step)
+// The engine's services below the loop reach it through LoopHooks; the pumps, the quit and the
+// background calls here are the same ones, for the game above.
 class Engine {
 public:
-    enum class Phase { Input, Physics, Draw, Completion };
-    using Pump = std::function<void()>;
-    using PumpId = int;
+    using Phase = LoopHooks::Phase;
+    using Pump = LoopHooks::Pump;
+    using PumpId = LoopHooks::PumpId;
 
     static PumpId AddPump(Phase phase, Pump pump);
     static void RemovePump(PumpId id);
