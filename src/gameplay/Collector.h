@@ -4,7 +4,7 @@
 class SceneObject;
 
 // The volume that trails the ball: whatever leaves it during a run is recycled forward.
-class Colletor : public Component {
+class Collector : public Component {
 public:
     SceneObject* target = nullptr;  // the ball
     float offsetZ = 0;              // the volume's z relative to the ball

@@ -1,4 +1,4 @@
-#include "gameplay/Colletor.h"
+#include "gameplay/Collector.h"
 
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
@@ -6,16 +6,16 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 
-void Colletor::LateUpdate() {
+void Collector::LateUpdate() {
     if (!target) return;
     Vector3 p = transform().position();
     p.z = target->transform().position().z + offsetZ;
     transform().SetPosition(p);
 }
 
-void Colletor::OnTriggerExit(Collider* other) {
+void Collector::OnTriggerExit(Collider* other) {
     auto* gc = GameController::controller;
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     if (!gc || !sp || gc->game != GameStatus::LIVE) return;
     SceneObject* o = other->gameObject();
     if (o->CompareTag(GAMETAG::Tree)) {
