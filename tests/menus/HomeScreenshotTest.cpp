@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,8 +89,18 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
         << "the big green Play button";
     auto [dx, dy] = Centre("DiskMain");
     EXPECT_NEAR(dx, 270, 2);
-    EXPECT_GT(Share(*home, dx - 100, dy, 4, [](const Color& c) { return c.r + c.g + c.b < 1.1f; }), 0.8f)
-        << "the dark record of the disk";
+    // The theme's medallion: its rim in the tile colour, not the backdrop around it, and the lit ball.
+    const UiRect disk = HomeManager::instance->diskMain->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    const int rimX = dx - static_cast<int>(disk.w * 0.75f * 0.47f);
+    EXPECT_FALSE(Near(home->Get(rimX, dy), home->Get(dx - static_cast<int>(disk.w * 0.75f * 0.7f), dy), 0.1f))
+        << "the rim at " << rimX;
+    float brightest = 0;
+    for (int y = dy; y < dy + 60; ++y)
+        for (int x = dx - 20; x <= dx + 20; ++x) {
+            const Color c = home->Get(x, y);
+            brightest = std::max(brightest, (c.r + c.g + c.b) / 3);
+        }
+    EXPECT_GT(brightest, 0.6f) << "the ball's light";
     EXPECT_TRUE(Near(home->Get(270, 955), {0.1f, 0.09f, 0.24f, 1}, 0.12f)) << "the bottom bar";
     auto [hx, hy] = Centre("Home");
     EXPECT_GT(Share(*home, hx - 38, hy - 38, 2, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.8f)
