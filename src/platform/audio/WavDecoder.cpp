@@ -54,26 +54,45 @@ bool WalkChunks(ByteSource& src, const Seen& seen) {
     return false;
 }
 
-// The data chunk's announced size against the bytes there are (RIFF only; RF64 keeps its sizes
-// elsewhere and libsndfile checks them). False when the file stops short of it or has none.
-bool DataChunkWhole(ByteSource& src) {
-    const std::string head = src.ReadAt(0, 4);
-    if (head != "RIFF") return true;
-    bool whole = false;
-    const bool found = WalkChunks(src, [&](std::string_view id, std::int64_t at, std::uint32_t len) {
-        if (id != "data") return false;
-        // 0 and 0xFFFFFFFF: written by a recorder that never came back to fill it in.
-        whole = len == 0 || len == 0xFFFFFFFFu || at + static_cast<std::int64_t>(len) <= src.Size();
-        return true;
+// The chunks before the samples, checked before libsndfile reads them (it can loop on a list
+// whose entries claim more than it holds): each lies within the file and its list, and the data
+// chunk is there whole. RIFF only; RF64 keeps its sizes elsewhere and libsndfile checks them.
+// Empty when sound, else what is wrong.
+std::string CheckChunks(ByteSource& src) {
+    if (src.ReadAt(0, 4) != "RIFF") return {};
+    std::string why = "WAV file cut short";
+    WalkChunks(src, [&](std::string_view id, std::int64_t at, std::uint32_t len) {
+        if (id == "data") {
+            // 0 and 0xFFFFFFFF: written by a recorder that never came back to fill it in.
+            if (len == 0 || len == 0xFFFFFFFFu || at + static_cast<std::int64_t>(len) <= src.Size()) why.clear();
+            return true;
+        }
+        if (at + static_cast<std::int64_t>(len) > src.Size()) return true;  // cut short
+        if (id == "LIST") {
+            if (len > (1u << 24)) {
+                why = "WAV file damaged (a list chunk of " + std::to_string(len >> 20) + " MB)";
+                return true;
+            }
+            const std::string list = src.ReadAt(at, len);
+            for (std::size_t p = 4; p + 8 <= list.size();) {
+                const std::uint32_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
+                if (n > list.size() - p - 8) {
+                    why = "WAV file damaged (a list entry past its chunk)";
+                    return true;
+                }
+                p += 8 + n + (n & 1);
+            }
+        }
+        return false;
     });
-    return found && whole;
+    return why;
 }
 
 }  // namespace
 
 bool WavDecoder::Decode(ByteSource& source, const DecodeSink& sink, std::string* error,
                         const DecodeProgress& progress) {
-    if (!DataChunkWhole(source)) return Fail(error, "WAV file cut short");
+    if (std::string why = CheckChunks(source); !why.empty()) return Fail(error, why);
     source.Seek(0, SEEK_SET);
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     SF_INFO info{};
