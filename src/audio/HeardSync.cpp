@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 

@@ -343,7 +343,7 @@ TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType)
     if (buttonType == 3) TopBar::UpdateDiamond(-SongList::localItemPrice, Income_Type::NONE);
     if (RemoteFilesData::instance && !RemoteFilesData::instance->AddSongLocal(record))
         Log::Line("FileSelector.Import ex:already listed " + FolderListing::ValidUtf8(record->path));
-    if (SongList::instance) SongList::instance->BuidListNew();
+    if (SongList::instance) SongList::instance->BuildListNew();
     co_await NextFrame{};
     ShowConfirmText(LocalizationManager::Get("SUCCESSFULLY"), false);
     co_await WaitRealSeconds{0.5f};
@@ -400,6 +400,6 @@ void FileSelector::ImportFolder(const std::string& folder) {
         std::error_code de;
         if (fs::is_directory(it->path(), de)) addAll(it->path());
     }
-    if (SongList::instance) SongList::instance->BuidListNew();
+    if (SongList::instance) SongList::instance->BuildListNew();
     Close();
 }

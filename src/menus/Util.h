@@ -29,6 +29,9 @@ class Util {
     static void KeepMessage(const std::string& msg, int setFunc);
     static void ShowPendingMessages();
     static void ShowNeedMore(int x);
+    // What the player is told of a damaged store: come back from the copy of that unix time
+    // (its local date and time in the text), or, with 0, started afresh.
+    static std::string StoreDamagedText(long long copyTime);
     // Pays a price from the balance (through the top bar), or opens the Shop asking for what is
     // missing; true when paid.
     static bool SpendDiamonds(int price);

@@ -83,7 +83,7 @@ TEST_F(SongListWholeGameTest, ListsEverySongInItsStateUnlocksForDiamondsAsksForM
               0);
     const std::string log = LastLog();
     // Every catalogue song but the hidden ones, in catalogue order and state.
-    EXPECT_NE(log.find("SongList.BuidListNew own:0 rows: notaderepudio.mp3:OPEN sunrise_drive.mp3:OPEN "
+    EXPECT_NE(log.find("SongList.BuildListNew own:0 rows: notaderepudio.mp3:OPEN sunrise_drive.mp3:OPEN "
                        "paper_lanterns.mp3:OPEN city_of_glass.mp3:LOCK pulse_runner.mp3:LOCK neon_tide.mp3:VIDEO "
                        "orbit_waltz.mp3:LOCK copper_sky.mp3:VIDEO rush_hour.mp3:LOCK\n"),
               std::string::npos)
