@@ -14,6 +14,7 @@ bool g_pump = false;
 bool g_active = false;
 double g_position = 0;  // song position due at game time g_at
 double g_at = 0;
+double g_speed = 1;  // song seconds per second of game time from g_at on
 double g_settleUntil = 0;  // game time before which a fresh start is still reaching the ear
 double g_error = 0, g_filtered = 0;
 double g_drift = 0;        // learned rate offset of this card; kept from run to run
@@ -30,7 +31,7 @@ double LatencySeconds() { return AudioOutput::LatencyFrames() / std::max(1, Audi
 double IntoFrame() { return std::max(0.0, Time::UnscaledNow() - Time::unscaledTime); }
 // A landing registers at the physics step after the hop clock's ideal moment, on average half a
 // step late: the song is held that much later, so landings sit on the heard beat on average.
-double DueAt(double gameTime) { return g_position + (gameTime - g_at) - Time::fixedDeltaTime / 2.0; }
+double DueAt(double gameTime) { return g_position + (gameTime - g_at) * g_speed - Time::fixedDeltaTime / 2.0; }
 
 // Moves the music so that what is heard a latency from now is the song at that moment.
 void Align() {
@@ -51,6 +52,7 @@ void HeardSync::Started(double position, double at) {
     g_active = true;
     g_position = position;
     g_at = at;
+    g_speed = AudioOutput::Music().speed();
     g_wasPlaying = true;
     Align();
     Time::clockRate = 1 + g_drift;
@@ -59,6 +61,14 @@ void HeardSync::Started(double position, double at) {
 void HeardSync::Stopped() {
     g_active = false;
     Time::clockRate = 1;
+}
+
+void HeardSync::SpeedChanged(double speed, double at) {
+    if (speed == g_speed) return;
+    // Re-anchored where the old speed had brought the song.
+    g_position += (at - g_at) * g_speed;
+    g_at = at;
+    g_speed = speed;
 }
 
 bool HeardSync::Active() { return g_active; }
@@ -112,6 +122,7 @@ int HeardSync::Realigns() { return g_realigns; }
 void HeardSync::Reset() {
     g_active = false;
     g_position = g_at = g_settleUntil = g_error = g_filtered = g_drift = 0;
+    g_speed = 1;
     g_wasPlaying = false;
     g_realigns = 0;
     Time::clockRate = 1;
