@@ -26,7 +26,7 @@ struct KVRStoreGameInfo {
 struct Z7KSocialSettingInfo {
     std::vector<KVRStoreGameInfo> _storeGameInfos;
     std::string emailContact, linkWebsite, googlePageLink, linkTwitter, linkImageShareFB, linkFacebookPage;
-    std::vector<std::string> facebookPermisions;
+    std::vector<std::string> facebookPermissions;
     std::string facebookQueryFields;
     bool isGetUserInfoFacebook = false, hasInviteFriend = false;
     std::string versionGooglePlayServices;
@@ -102,7 +102,7 @@ public:
     void ShareFacebook(const std::string& linkDescription);
     std::string GetFieldFacebook(int type) const;
     // The sign-in dialog hid (false) or showed again (true) the game.
-    void OnHideUnity(bool isGameShown);
+    void OnGameViewShown(bool isGameShown);
     void InitGameServices() {}
     void SigninSocialServices() {}
     void ProcessAuthentication(bool) {}
