@@ -207,6 +207,10 @@ std::string Util::FileNameToTitle(const std::string& name) {
     std::string t = name;
     for (char& c : t)
         if (c == '-' || c == '_' || c == ',') c = ' ';
+    return ShortTitle(t);
+}
+
+std::string Util::ShortTitle(const std::string& t) {
     // Count UTF-16 units: a character beyond U+FFFF (4 UTF-8 bytes) is two.
     std::size_t units = 0, cut = std::string::npos;
     for (std::size_t i = 0; i < t.size();) {
