@@ -1,4 +1,4 @@
-#include "common/UrlEscape.h"
+#include "platform/net/UrlEscape.h"
 
 #include <cctype>
 
