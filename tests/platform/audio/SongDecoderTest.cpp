@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "common/Base64.h"
 #include "platform/audio/AudioClipRequest.h"
 #include "platform/audio/TempoDetector.h"
 #include "platform/audio/WavFile.h"
@@ -203,6 +204,10 @@ protected:
         flac[21] = static_cast<char>(flac[21] | 0x0F);
         for (int i = 22; i < 26; ++i) flac[i] = '\xFF';
         Files::WriteWhole(dir->File("forever.flac"), flac);
+        // Found by the fuzzer: a list entry claiming more than its chunk, on which libsndfile
+        // itself loops for ever.
+        Files::WriteWhole(dir->File("listloop.wav"), Base64::Decode(
+            "UklGRvg+ACBXQVZFZm10ICgAAAD+/wEAQB8AAAB9AAAEACAAFgAgAAQAAAADAAAAAAAQAIAAAKoAOJtxZmFjdAQAAACgDwAATElTVCgAAABJTkZPSU5B////////////////////////////////////////mpKL3///////////////////////TQkAAABTxP9X///E/1fMNjYcAAAAYi8AMAAAMAAuADEAZGF0YYA+DgAAcAD8/wEAQB++AAiQAHDDvQCMPQCA").value_or(""));
         // An Ogg stream of no codec we play, and a file past the size cap (sparse, takes no disk).
         Files::WriteWhole(dir->File("other.ogg"), std::string("OggS\0\x02", 6) + std::string(20, '\0') + "\x01\x08" + "\x80theora" + std::string(200, 'x'));
         Files::WriteWhole(dir->File("huge.flac"), "fLaC");
@@ -212,7 +217,7 @@ protected:
 };
 
 TEST_F(SongBadInput, EachFailsCleanlyAndTheNextGoodOneStillPlays) {
-    std::vector<std::string> names = {"forever.flac", "other.ogg", "huge.flac", "missing.opus"};
+    std::vector<std::string> names = {"forever.flac", "other.ogg", "huge.flac", "missing.opus", "listloop.wav"};
     for (const char* kind : {"cut-half", "cut-head", "zero", "text", "damaged"})
         for (const char* ext : {"flac", "ogg", "opus", "wav"})
             // Plain PCM has no checks: damaged WAV samples are only noise, and play.
