@@ -6,8 +6,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/InputRecorder.h"
 #include "platform/core/Time.h"
@@ -88,11 +91,50 @@ void Apply(InputEvent e) {
 }
 void Apply(Kind k, float x = 0, float y = 0, double at = -1) { Apply(InputEvent{k, x, y, at}); }
 
-// An SDL event's moment on the unscaled scale (SDL stamps events in milliseconds of its ticks).
-double EventMoment(Uint32 stamp) {
+// Presses as SDL took them in, dated then: SDL stamps its events in whole milliseconds, and a
+// press that waited in the system for the frame would be dated at the frame.
+struct Stamp {
+    Uint32 type, timestamp;
+    double moment;
+};
+std::mutex g_stampMutex;
+std::deque<Stamp> g_stamps;
+bool g_watching = false;
+
+int SDLCALL Watch(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_KEYDOWN:
+            if (e->key.repeat) return 0;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: break;
+        default: return 0;
+    }
+    std::lock_guard lock(g_stampMutex);
+    g_stamps.push_back({e->type, e->common.timestamp, Time::UnscaledNow()});
+    if (g_stamps.size() > 64) g_stamps.pop_front();
+    return 0;
+}
+
+// An SDL press's moment on the unscaled scale.
+double EventMoment(const SDL_Event& e) {
+    {
+        std::lock_guard lock(g_stampMutex);
+        for (auto it = g_stamps.begin(); it != g_stamps.end(); ++it)
+            if (it->type == e.type && it->timestamp == e.common.timestamp) {
+                const double moment = it->moment;
+                g_stamps.erase(g_stamps.begin(), it + 1);
+                return moment;
+            }
+    }
     double now = Time::UnscaledNow();
-    double ago = static_cast<double>(static_cast<Uint32>(SDL_GetTicks() - stamp)) / 1000.0;
+    double ago = static_cast<double>(static_cast<Uint32>(SDL_GetTicks() - e.common.timestamp)) / 1000.0;
     return ago < 1.0 ? now - ago : now;  // a wrapped or odd stamp: the frame's moment
+}
+
+void FinePump() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_PumpEvents();
 }
 
 bool IsBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
@@ -156,6 +198,10 @@ void ReadSdl() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     // Game controllers come and go while the game runs (hot-plug events open them).
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (!g_watching) {
+        g_watching = true;
+        SDL_AddEventWatch(Watch, nullptr);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (Window::HandleEvent(e)) continue;  // the window's own keys (F11)
@@ -177,7 +223,7 @@ void ReadSdl() {
                 // Touches also arrive as mouse events; the finger events below handle them.
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     Apply(Kind::Press, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                          EventMoment(e.button.timestamp));
+                          EventMoment(e));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -193,7 +239,7 @@ void ReadSdl() {
                 if (g_fingerActive && !Input::multiTouchEnabled) break;  // a second finger is ignored
                 g_finger = e.tfinger.fingerId;
                 g_fingerActive = true;
-                Apply(Kind::Press, e.tfinger.x * g_width, e.tfinger.y * g_height, EventMoment(e.tfinger.timestamp));
+                Apply(Kind::Press, e.tfinger.x * g_width, e.tfinger.y * g_height, EventMoment(e));
                 break;
             case SDL_FINGERMOTION:
                 if (g_fingerActive && e.tfinger.fingerId == g_finger)
@@ -225,7 +271,7 @@ void ReadSdl() {
                 if (IsBackKey(e.key.keysym.sym)) {
                     if (!down) Apply(Kind::Back);
                 } else if (down) {
-                    Apply(Kind::Key, code, 0, EventMoment(e.key.timestamp));
+                    Apply(Kind::Key, code, 0, EventMoment(e));
                 } else if (code >= 0) {
                     Apply(Kind::KeyUp, code);
                 }
@@ -249,7 +295,7 @@ void ReadSdl() {
                 float code = PadCode(e.cbutton.button);
                 if (code < 0) break;
                 if (down)
-                    Apply(Kind::Key, code, 0, EventMoment(e.cbutton.timestamp));
+                    Apply(Kind::Key, code, 0, EventMoment(e));
                 else
                     Apply(Kind::KeyUp, code);
                 break;
@@ -311,6 +357,8 @@ void Input::Install() {
     g_installed = true;
     Engine::AddPump(Engine::Phase::Input, [] { Pump(); });
 }
+
+void Input::SetFinePumping(bool on) { Clock::SetWaitHook(on ? FinePump : nullptr); }
 
 void Input::BeginTextEntry() {
     g_textEntry = true;
