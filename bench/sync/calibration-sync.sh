@@ -31,9 +31,9 @@ if command -v chrt >/dev/null && chrt -f 50 true 2>/dev/null; then rt=(chrt -f 5
 "${rt[@]}" python3 bench/sync/stream-watch.py "$stream" "$out/trace.txt" --until "$out/done" &
 watcher=$!
 # A first start shows the tutorial; a short one first makes this a returning start.
-SDL_AUDIODRIVER=dummy DISPLAY=":$display" "$game" --data-dir "$out/data" --headless --seconds 3 >/dev/null 2>&1 || true
+SDL_AUDIODRIVER=dummy DISPLAY=":$display" "$game" --data-dir "$out/data" --headless --seconds 4 >/dev/null 2>&1 || true
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$stream DISPLAY=":$display" \
-    "$game" --data-dir "$out/data" --seconds 30 --click Settings@3 --click Calibrate@4 2> "$out/stderr.txt" &
+    "$game" --data-dir "$out/data" --seconds 30 --click Claim@2 --click Settings@3 --click Calibrate@4 2> "$out/stderr.txt" &
 game_pid=$!
 DISPLAY=":$display" "${rt[@]}" python3 bench/sync/tapper.py "$stream" "$out/taps.txt" --offset-ms "$offset" --after 7
 wait $game_pid || true
@@ -73,6 +73,11 @@ for line in open(f"{out}/taps.txt"):
     true.append((down - near) * 1000)
 log = open(f"{out}/data/log.txt", errors="replace").read()
 m = re.findall(r"Calibration.Result ok:(\d) good:(\d+) offset_ms:([+-]?\d+)", log)
+game = [float(x) for x in re.findall(r"Calibration.Tap offset_ms:([+-]?[\d.]+)", log)]
+if len(game) == len(true):
+    d = [g - t for g, t in zip(game, true)]
+    print(f"each tap, game - true: median {statistics.median(d):+.2f} ms, mean {statistics.mean(d):+.2f}, "
+          f"worst {max(d, key=abs):+.2f}")
 print(f"taps: {len(true)}, true offset median {statistics.median(true):+.2f} ms "
       f"(spread {min(true):+.1f}..{max(true):+.1f})")
 print("game's result:", f"{m[-1][2]} ms (ok {m[-1][0]}, {m[-1][1]} good)" if m else "none")

@@ -40,7 +40,7 @@ int g_realigns = 0;
 // further, up to kMaxCatchUp, so time a loaded device lost is made up within a fraction of a
 // second, without the jump of the music that would be heard.
 constexpr double kGain = 8.0, kIntegral = 2.0, kFilter = 0.03;
-constexpr double kCatchUpFrom = 0.006, kCatchUpGain = 30.0;
+constexpr double kCatchUpFrom = 0.004, kCatchUpGain = 30.0;
 
 HeardSync::Output& Out() { return *g_out; }
 // Real seconds since the frame began.
@@ -117,11 +117,12 @@ void HeardSync::Step() {
     }
     const double dt = std::clamp(static_cast<double>(Time::unscaledDeltaTime), 0.0, 0.1);
     g_filtered += (g_error - g_filtered) * std::min(1.0, dt / kFilter);
-    const double beyond = std::max(0.0, std::fabs(g_filtered) - kCatchUpFrom);
-    // The card's pace is learned from small differences only: time lost at once is no pace.
+    // Time lost at once is taken up at once (beyond kCatchUpFrom, from the unfiltered difference),
+    // and is no pace of the card: the pace is learned from small differences only.
+    const double beyond = std::max(0.0, std::fabs(g_error) - kCatchUpFrom);
     if (beyond == 0) g_drift = std::clamp(g_drift + kIntegral * g_filtered * dt, -kMaxSlew, kMaxSlew);
     const double limit = kMaxSlew + (kMaxCatchUp - kMaxSlew) * std::min(1.0, beyond / 0.008);
-    const double catchUp = std::copysign(beyond * kCatchUpGain, g_filtered);
+    const double catchUp = std::copysign(beyond * kCatchUpGain, g_error);
     Time::clockRate = 1 + std::clamp(g_drift + kGain * g_filtered + catchUp, -limit, limit);
 }
 

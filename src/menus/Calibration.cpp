@@ -115,6 +115,9 @@ void Calibration::Update() {
     for (double moment : pending_) {
         if (static_cast<int>(offsets_.size()) >= LatencyCalibration::kTaps) break;
         offsets_.push_back(LatencyCalibration::Offset(heard - (now - moment), kPeriod));
+        char line[48];
+        std::snprintf(line, sizeof line, "Calibration.Tap offset_ms:%+.1f", offsets_.back() * 1000);
+        Log::Line(line);
     }
     pending_.clear();
     if (static_cast<int>(offsets_.size()) >= LatencyCalibration::kTaps) {

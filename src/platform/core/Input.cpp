@@ -1,11 +1,13 @@
 #include "platform/core/Input.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/InputRecorder.h"
 #include "platform/core/Time.h"
+#include "platform/core/XPressStamp.h"
 #include "platform/render/Window.h"
 
 bool Input::multiTouchEnabled = true;
@@ -91,8 +94,9 @@ void Apply(InputEvent e) {
 }
 void Apply(Kind k, float x = 0, float y = 0, double at = -1) { Apply(InputEvent{k, x, y, at}); }
 
-// Presses as SDL took them in, dated then: SDL stamps its events in whole milliseconds, and a
-// press that waited in the system for the frame would be dated at the frame.
+// Presses as SDL took them in, dated then (or when the system says they happened): SDL stamps its
+// events in whole milliseconds when it reads them, and a press that waited in the system for the
+// frame would be dated at the frame.
 struct Stamp {
     Uint32 type, timestamp;
     double moment;
@@ -100,19 +104,49 @@ struct Stamp {
 std::mutex g_stampMutex;
 std::deque<Stamp> g_stamps;
 bool g_watching = false;
+bool g_finePumping = false;
+
+// An X server stamps each key and button press on its own clock (milliseconds of the system's
+// monotonic clock on a local server): the press's true moment, however late it is read.
+XPressStamp::Kind g_xPress = XPressStamp::Kind::Nothing;
+std::uint32_t g_xTime = 0;
+
+// The moment of an X stamp on the unscaled scale; negative when the stamp is not on this
+// machine's monotonic clock (a remote display) or is odd.
+double XMoment(std::uint32_t stamp) {
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return -1;
+    const long long nowMs = static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    const std::uint32_t agoMs = static_cast<std::uint32_t>(nowMs) - stamp;
+    if (agoMs > 1000) return -1;
+    const double now = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    // The stamp is the whole millisecond: the press lies within it.
+    const double at = (static_cast<double>(nowMs - agoMs) + 0.5) / 1000.0;
+    return Time::UnscaledNow() - std::max(0.0, now - at);
+}
 
 int SDLCALL Watch(void*, SDL_Event* e) {
+    using XKind = XPressStamp::Kind;
+    if (e->type == SDL_SYSWMEVENT) {
+        std::uint32_t stamp = 0;
+        if (XKind k = XPressStamp::Of(*e, stamp); k != XKind::Nothing) g_xPress = k, g_xTime = stamp;
+        return 0;
+    }
+    double moment = -1;
     switch (e->type) {
         case SDL_KEYDOWN:
-            if (e->key.repeat) return 0;
-            break;
         case SDL_MOUSEBUTTONDOWN:
+            if (g_xPress == (e->type == SDL_KEYDOWN ? XKind::Key : XKind::Button)) moment = XMoment(g_xTime);
+            g_xPress = XKind::Nothing;
+            if (e->type == SDL_KEYDOWN && e->key.repeat) return 0;
+            break;
         case SDL_FINGERDOWN:
         case SDL_CONTROLLERBUTTONDOWN: break;
         default: return 0;
     }
+    if (moment < 0) moment = Time::UnscaledNow();
     std::lock_guard lock(g_stampMutex);
-    g_stamps.push_back({e->type, e->common.timestamp, Time::UnscaledNow()});
+    g_stamps.push_back({e->type, e->common.timestamp, moment});
     if (g_stamps.size() > 64) g_stamps.pop_front();
     return 0;
 }
@@ -201,6 +235,7 @@ void ReadSdl() {
     if (!g_watching) {
         g_watching = true;
         SDL_AddEventWatch(Watch, nullptr);
+        XPressStamp::Enable();  // the X events' own stamps
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -358,7 +393,11 @@ void Input::Install() {
     Engine::AddPump(Engine::Phase::Input, [] { Pump(); });
 }
 
-void Input::SetFinePumping(bool on) { Clock::SetWaitHook(on ? FinePump : nullptr); }
+void Input::SetFinePumping(bool on) {
+    g_finePumping = on;
+    Clock::SetWaitHook(on ? FinePump : nullptr);
+}
+bool Input::FinePumping() { return g_finePumping; }
 
 void Input::BeginTextEntry() {
     g_textEntry = true;
@@ -493,6 +532,7 @@ void Input::InjectStick(float x) {
 void Input::Reset() {
     g_down = g_held = g_up = g_back = g_key = false;
     g_downAt = g_keyAt = 0;
+    SetFinePumping(false);
     g_pos = {};
     g_queue.clear();
     g_fingerActive = false;

@@ -28,6 +28,7 @@ public:
     // while this is on, SDL takes them in about every millisecond of a frame's wait (a screen
     // that times taps, such as the latency calibration).
     static void SetFinePumping(bool on);
+    static bool FinePumping();
 
     // Text entry (a name field): while on, typed characters arrive in TypedText() and Backspace
     // erases (TextErased()) instead of going back. Typed text is not part of input recordings.
