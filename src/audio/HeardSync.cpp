@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -27,6 +27,7 @@ bool g_pump = false;
 bool g_active = false;
 double g_position = 0;  // song position due at game time g_at
 double g_at = 0;
+double g_speed = 1;  // song seconds per second of game time from g_at on
 double g_settleUntil = 0;  // game time before which a fresh start is still reaching the ear
 double g_error = 0, g_filtered = 0;
 double g_drift = 0;        // learned rate offset of this card; kept from run to run
@@ -45,7 +46,8 @@ constexpr double kCatchUpFrom = 0.004, kCatchUpGain = 30.0;
 HeardSync::Output& Out() { return *g_out; }
 // Real seconds since the frame began.
 double IntoFrame() { return std::max(0.0, Time::UnscaledNow() - Time::unscaledTime); }
-double DueAt(double gameTime) { return g_position + (gameTime - g_at); }
+// Landings are dated at the touch itself (not at the physics step that finds it): no hold.
+double DueAt(double gameTime) { return g_position + (gameTime - g_at) * g_speed; }
 
 // Moves the music so that what is heard a latency from now is the song at that moment.
 void Align() {
@@ -68,6 +70,7 @@ void HeardSync::Started(double position, double at) {
     g_active = true;
     g_position = position;
     g_at = at;
+    g_speed = AudioOutput::Music().speed();
     g_wasPlaying = true;
     g_lastClock = Time::frameStartClock;
     Align();
@@ -77,6 +80,14 @@ void HeardSync::Started(double position, double at) {
 void HeardSync::Stopped() {
     g_active = false;
     Time::clockRate = 1;
+}
+
+void HeardSync::SpeedChanged(double speed, double at) {
+    if (speed == g_speed) return;
+    // Re-anchored where the old speed had brought the song.
+    g_position += (at - g_at) * g_speed;
+    g_at = at;
+    g_speed = speed;
 }
 
 bool HeardSync::Active() { return g_active; }
@@ -134,6 +145,7 @@ void HeardSync::Reset() {
     g_active = false;
     g_position = g_at = g_settleUntil = g_error = g_filtered = g_drift = 0;
     g_lastClock = -1;
+    g_speed = 1;
     g_wasPlaying = false;
     g_realigns = 0;
     Time::clockRate = 1;

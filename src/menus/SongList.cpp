@@ -22,6 +22,7 @@
 #include "platform/ui/UiScrollView.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
@@ -47,6 +48,7 @@ void SongList::OnDestroy() {
     for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
     rewardHandlers_.clear();
     if (catalogueLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(catalogueLoaded_);
+    if (restored_ && CoreUser::instance) CoreUser::instance->onGameDataRestored.Disconnect(restored_);
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -55,6 +57,8 @@ void SongList::Start() {
     Util::UpdateBannerContent(gameObject());
     if (scrollView) scrollView->onValueChanged.Connect([this](Vector2) { ScrollChange(); });
     if (upButton) upButton->SetActive(false);
+    // A cloud restore changes the songs' states and best scores under the rows.
+    if (CoreUser::instance) restored_ = CoreUser::instance->onGameDataRestored.Connect([this] { ReloadSongs(); });
     // Videos watched for the list: the row's song opens; the added song's file is chosen.
     rewardHandlers_.push_back(AdsManager::AddRewardHandler(VIDEOREWARD::UNLOCKSONG, 0, [this](SceneObject* src) {
         SongItem* row = src ? src->GetComponent<SongItem>() : nullptr;
@@ -67,8 +71,8 @@ void SongList::Start() {
         return true;
     }));
     if (RemoteFilesData::instance)
-        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuidListNew(); });
-    BuidListNew();
+        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuildListNew(); });
+    BuildListNew();
     built_ = true;
 }
 
@@ -82,7 +86,7 @@ void SongList::Show() {
     gameObject()->SetActive(true);
     // Built at its first showing; later ones bring states and offers up to date (diamonds from
     // the shop, a song opened elsewhere).
-    if (built_) BuidListNew();
+    if (built_) BuildListNew();
 }
 
 void SongList::Hide() {
@@ -156,7 +160,7 @@ bool SongList::PushDue() {
     auto when = mark.empty() ? std::nullopt : DateTimeText::Parse(mark);
     if (!when) {
         // First build, or a mark that no longer reads as a date: the clock starts now.
-        if (!mark.empty()) Log::Line("SongList.BuidListNew ex:first_open_time is no date: " + mark);
+        if (!mark.empty()) Log::Line("SongList.BuildListNew ex:first_open_time is no date: " + mark);
         SettingsStore::SetString(kFirstOpenTime, DateTimeText::Format(now));
         return false;
     }
@@ -164,7 +168,7 @@ bool SongList::PushDue() {
     return *when < now - std::chrono::duration_cast<std::chrono::system_clock::duration>(wait);
 }
 
-void SongList::BuidListNew() {
+void SongList::BuildListNew() {
     if (container) container->anchoredPosition = {0, 0};
     ScrollChange();  // back at the top: no up button
     positionY = 0;
@@ -208,7 +212,7 @@ void SongList::BuidListNew() {
                     StartScroll(0.7f, {0, positionY});
                     SettingsStore::SetString(song->path, "PUSH");
                     SettingsStore::SetString(kFirstOpenTime, DateTimeText::Format(DateTimeText::Now()));
-                    Log::Line("SongList.BuidListNew push:" + song->path);
+                    Log::Line("SongList.BuildListNew push:" + song->path);
                     type = SONGTYPE::PUSH;
                 } else {
                     if (pushed) SettingsStore::SetString(kFirstOpenTime, DateTimeText::Format(DateTimeText::Now()));
@@ -263,7 +267,7 @@ void SongList::BuidListNew() {
     if (files)
         for (const auto& song : files->songList)
             if (auto it = items.find(song->path); it != items.end()) rows += " " + song->path + ":" + ToName(it->second->type);
-    Log::Line("SongList.BuidListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
+    Log::Line("SongList.BuildListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
 }
 
 void SongList::OpenSong(SongItem* row) {

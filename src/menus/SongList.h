@@ -62,8 +62,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void BuidListNew();
-    void ReloadSongs() { BuidListNew(); }
+    void BuildListNew();
+    void ReloadSongs() { BuildListNew(); }
     // Marks the row's song open and puts an open row in its place.
     void OpenSong(SongItem* row);
     void OpenSongByID(const std::string& path);
@@ -100,5 +100,6 @@ private:
     TaskId scrollTask_ = 0;
     std::vector<std::uint64_t> rewardHandlers_;
     std::uint64_t catalogueLoaded_ = 0;
+    std::uint64_t restored_ = 0;  // the cloud user's restore notice, while connected
     bool built_ = false;
 };

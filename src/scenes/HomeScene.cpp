@@ -30,6 +30,7 @@
 #include "scenes/ThemeLook.h"
 #include "scenes/CloudScreens.h"
 #include "scenes/CollectionTabs.h"
+#include "scenes/SelectedBallIcon.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/SongListScene.h"
 #include "menus/SongList.h"
@@ -82,6 +83,10 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     UiButton* plus =
         F::Button(box->gameObject(), "Shop", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 50);
     F::Rt(plus)->SetPoint({1, 0.5f}, {-30, 2}, {64, 64});
+    if (SceneObject* t = plus->gameObject()->Find("Text")) {
+        F::Rt(t)->Stretch(4, 2, 4, 2);  // the glyph's line is taller than the default inset left
+        t->GetComponent<UiText>()->fontSize = 46;
+    }
     plus->onClick.Connect([top] { top->ShowShop(); });
     top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 40, UiArt::kYellow, true,
                                     {0.5f, 0}, {0, -30}, {200, 56});
@@ -147,17 +152,19 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     home->bestScore =
         S::Label(box, "BestScore", "", "", 32, {1, 1, 1, 0.8f}, false, {0.5f, 0.5f}, {0, -172}, {500, 44});
 
-    UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {0, -300}, {460, 150}, 66);
-    if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(110, 18, 40, 4);
+    // Play, with the song list's button beside it: the row below is the player's card, which
+    // needs the whole width for its texts in every language.
+    UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {-62, -300}, {366, 150}, 66);
+    if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(118, 18, 22, 4);
     UiImage* tri = F::Image(play->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Play));
     tri->raycastTarget = false;
-    F::Rt(tri)->SetPoint({0, 0.5f}, {100, 6}, {78, 78});
+    F::Rt(tri)->SetPoint({0, 0.5f}, {66, 6}, {72, 72});
     play->onClick.Connect([home] { home->Play(); });
     BuildLeaderBoardPanel(box);
 
     // The song list opens over the home tab.
     SongList* list = BuildSongList(tab, box);
-    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {0, -438}, {300, 84}, 38);
+    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {238, -300}, {216, 130}, 40);
     songs->onClick.Connect([list] { list->Show(); });
 }
 
@@ -192,8 +199,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     UiScrollView* list = F::ScrollView(tab, "ScrollView");
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
-    const float rowH = 124, gap = 20;
-    list->content->sizeDelta = {0, 7 * (rowH + gap)};
+    const float rowH = 124, gap = 20, versionH = 70;
+    list->content->sizeDelta = {0, 7 * (rowH + gap) + versionH};
 
     struct Row {
         const char* name;
@@ -250,8 +257,10 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     settings->tempoButton = Switch(content->Find("BeatDetection"), "TempoSwitch");
     settings->tempoButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->TempoToggle(); });
 
-    settings->versionText =
-        S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});
+    // At the end of the list, under the last row: the list reaches the bottom bar, so a label
+    // at the tab's foot was drawn over the rows.
+    settings->versionText = S::Label(content, "Version", "", "", 28, {1, 1, 1, 0.8f}, false, {0.5f, 1},
+                                     {0, -7 * (rowH + gap) - versionH / 2 + gap / 2}, {400, 44});
     tab->SetActive(false);
 }
 
@@ -282,7 +291,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
     const Tab tabs[] = {
         {"Home", "HOME", UiArt::IconSprite(UiArt::Icon::Play), UiArt::kGreen},
         {"Themes", "THEMES", UiArt::IconSprite(UiArt::Icon::Star), UiArt::kPink},
-        {"Balls", "BALLS", UiArt::Circle(), UiArt::kOrange},
+        {"Balls", "BALLS", SelectedBallIcon::Sprite(SelectedBallIcon::Chosen()), UiArt::kOrange},
         {"Achievements", "ACHIEVEMENTS", UiArt::IconSprite(UiArt::Icon::Trophy), UiArt::kYellow},
         {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
     for (int i = 0; i < HomeManager::kTabs; ++i) {
@@ -296,20 +305,26 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         SceneObject* b = hit->gameObject();
         // First child: the highlight of the visible tab.
         UiImage* hl = F::Image(b, "Highlight", tabs[i].color, UiArt::Pill());
-        F::Rt(hl)->SetPoint({0.5f, 0.5f}, {0, 4}, {128, 124});
+        F::Rt(hl)->SetPoint({0.5f, 0.5f}, {0, 4}, {136, 124});
         hl->raycastTarget = false;
         hl->gameObject()->SetActive(false);
         UiImage* icon = F::Image(b, "Icon", {1, 1, 1, 1}, tabs[i].icon);
         icon->raycastTarget = false;
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 20}, {60, 60});
+        if (i == HomeManager::BALLS) {
+            // The chosen ball, a little larger: its picture carries the trail's room.
+            F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 20}, {76, 76});
+            icon->gameObject()->AddComponent<SelectedBallIcon>();
+        }
         UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f},
                                  {0, -34}, {136, 36});
         label->bestFit = true;
-        // The whole width of the button's fifth of the bar, for long words ("Einstellungen").
+        label->minSize = 16;  // 12 px on a 540-wide window
+        // Within the highlight, whose pill the visible tab's label is drawn on ("Einstellungen").
         RectTransform* labelRt = F::Rt(label);
         labelRt->anchorMin = {0, 0.5f};
         labelRt->anchorMax = {1, 0.5f};
-        labelRt->sizeDelta = {-6, 36};
+        labelRt->sizeDelta = {-20, 36};
         auto* button = b->AddComponent<UiButton>();
         button->targetGraphic = icon;
         home->bottomButtons[i] = b;
@@ -372,9 +387,11 @@ bool PrepareHomeArt(std::size_t& next) {
     static const std::vector<std::function<void()>> steps = [] {
         std::vector<std::function<void()>> out;
         for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeCard(t); });
+        // The medallions of the home disk and the song rows.
+        for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeDisk(t); });
         for (int b = 0; b < BallSkins::Count(); ++b) out.push_back([b] { CollectionArt::BallIcon(b); });
         for (unsigned i = 0; i < kBackdrops.size(); ++i) out.push_back([i] { Backdrop(i); });
-        for (int i = 0; i <= static_cast<int>(UiArt::Icon::Check); ++i)
+        for (int i = 0; i < UiArt::kIcons; ++i)
             out.push_back([i] { UiArt::IconSprite(static_cast<UiArt::Icon>(i)); });
         for (Color c : {UiArt::kGreen, UiArt::kBlue, UiArt::kPink, UiArt::kOrange, UiArt::kPurple, UiArt::kYellow,
                         UiArt::kCyan, UiArt::kWhite})
@@ -384,6 +401,8 @@ bool PrepareHomeArt(std::size_t& next) {
             UiArt::Card();
             UiArt::Pill();
             UiArt::Circle();
+            UiArt::Disc();
+            UiArt::Ring();
         });
         return out;
     }();

@@ -1,5 +1,6 @@
 #include "scenes/ThemeLook.h"
 
+#include "scenes/CollectionArt.h"
 #include "scenes/PerfectLabel.h"
 
 #include <algorithm>
@@ -20,12 +21,12 @@
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PictureCache.h"
 #include "platform/render/PointLight.h"
-#include "platform/scene/Resources.h"
+#include "platform/render/Resources.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/ScreenImage.h"
 #include "platform/render/SpriteRenderer.h"
@@ -349,29 +350,7 @@ const std::vector<Color>& ThemeLook::ColorSub(int theme) { return Styles()[std::
 
 PicturePtr ThemeLook::Disk(int theme) {
     if (theme < 0 || theme >= kThemes) return nullptr;
-    return Shared("disk" + std::to_string(theme), [theme] {
-        constexpr int n = 192;
-        auto bg = Background(theme, 0);
-        auto pic = std::make_shared<Picture>(n, n);
-        float c = n / 2.0f, r = n / 2.0f - 2;
-        const Color tile = Colors(theme)[0];
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
-                if (d > r + 1) continue;
-                // The centre of the theme's first background, cropped square.
-                Color px = bg->Get(std::clamp(bg->width() / 2 - n / 2 + x, 0, bg->width() - 1),
-                                   std::clamp(bg->height() / 2 - n / 2 + y, 0, bg->height() - 1));
-                if (d > r - 8) px = Mix(px, tile, 0.9f);  // a ring in the tile colour
-                px.a = std::clamp(r + 1 - d, 0.0f, 1.0f);
-                pic->Set(x, y, px);
-            }
-        // A tile seen from above in the middle.
-        for (int y = n / 2 + 10; y < n / 2 + 40; ++y)
-            for (int x = n / 2 - 34; x < n / 2 + 34; ++x) pic->Blend(x, y, WithAlpha(tile, 0.95f));
-        TextureGenerator::DrawSoftCircle(*pic, c, n / 2.0f - 8, 18, {1, 1, 1, 1}, 0.85f);
-        return pic;
-    });
+    return CollectionArt::ThemeDisk(theme);
 }
 
 void ThemeLook::DressTile(int theme, SceneObject* sq) {
@@ -428,17 +407,20 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
         anim->AddState("FadeInOut", FadeInOut());
         perfect->AddComponent<PerfectLabel>();
     }
-    if (SceneObject* ps = sq->Find("PS")) {
-        ps->transform().localPosition = {0, 1.5f, 0};
-        auto* p = ps->AddComponent<ParticleSystem>();
-        p->main.startLifetime = 0.8f;
-        p->main.startSpeed = 0.5f;
-        p->main.startSize = 0.25f;
-        p->main.startColor = {1, 0.95f, 0.6f, 1};
-        p->main.playOnAwake = false;
-        p->emission.rateOverTime = 12;
-        p->shape.radius = 1.2f;
-    }
+    if (SceneObject* ps = sq->Find("PS")) AddTileSparkles(ps);
+}
+
+ParticleSystem* ThemeLook::AddTileSparkles(SceneObject* ps) {
+    ps->transform().localPosition = {0, 1.5f, 0};
+    auto* p = ps->AddComponent<ParticleSystem>();
+    p->main.startLifetime = 0.8f;
+    p->main.startSpeed = 0.5f;
+    p->main.startSize = 0.25f;
+    p->main.startColor = {1, 0.95f, 0.6f, 1};
+    p->main.playOnAwake = false;
+    p->emission.rateOverTime = 12;
+    p->shape.radius = 1.2f;
+    return p;
 }
 
 void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObject* cam) {
@@ -457,8 +439,8 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     look->colors = st.colors;
     look->colorSub = st.colorSub;
     look->fireColor = st.fire;
-    look->brustEffect = MakeBurst("BrustEffect", st.burst, 24);
-    look->burnedEffect = MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36);
+    look->brustEffect = MakeBreakBurst(theme);
+    look->burnedEffect = MakeBurnBurst();
     look->burnedEffect->gameObject()->SetActive(false);
 
     if (ThemeTraits::Of(theme).tintedScenery) {
@@ -515,7 +497,17 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     light->intensity = 0.5f;
     light->glow = 0.45f;
 
-    SceneObject* trailObj = SceneObject::Create("Trail");
+    ParticleSystem* trail = MakeBallTrail(g);
+
+    if (auto* ph = ball->GetComponent<Physics2>()) {
+        ph->trailParticleSystem = trail;
+        ph->roundLight = light;
+        ph->ballMaterial = &mr->material();
+    }
+}
+
+ParticleSystem* ThemeLook::MakeBallTrail(const Gradient& trailColors, SceneObject* parent) {
+    SceneObject* trailObj = SceneObject::Create("Trail", parent);
     auto* trail = trailObj->AddComponent<ParticleSystem>();
     trail->main.startLifetime = 0.5f;
     trail->main.startSpeed = 0.1f;
@@ -525,7 +517,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     trail->sizeOverLifetime.enabled = true;
     trail->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0.15f);
     trail->colorOverLifetime.enabled = true;
-    trail->colorOverLifetime.color = g;
+    trail->colorOverLifetime.color = trailColors;
     SceneObject* smokeObj = SceneObject::Create("Smoke", trailObj);
     auto* smoke = smokeObj->AddComponent<ParticleSystem>();
     smoke->main.startLifetime = 0.2f;
@@ -536,13 +528,14 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     smoke->emission.rateOverTime = 40;
     smoke->sizeOverLifetime.enabled = true;
     smoke->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0);
-
-    if (auto* ph = ball->GetComponent<Physics2>()) {
-        ph->trailParticleSystem = trail;
-        ph->roundLight = light;
-        ph->ballMaterial = &mr->material();
-    }
+    return trail;
 }
+
+ParticleSystem* ThemeLook::MakeBreakBurst(int theme) {
+    return MakeBurst("BrustEffect", Styles()[std::clamp(theme, 0, kThemes - 1)].burst, 24);
+}
+
+ParticleSystem* ThemeLook::MakeBurnBurst() { return MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36); }
 
 void ThemeLook::RegisterResources() {
     Resources::SetPictureProvider([](const std::string& name) -> PicturePtr {

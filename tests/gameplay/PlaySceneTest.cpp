@@ -10,7 +10,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
@@ -31,7 +31,7 @@ protected:
         Autopilot::Configure(m);
     }
     GameController* gc() { return GameController::controller; }
-    Spawner* sp() { return Spawner::Intance; }
+    Spawner* sp() { return Spawner::instance; }
     SuperpoweredSDK* music() { return SuperpoweredSDK::instance; }
     bool RunUntil(const std::function<bool()>& f, double seconds) {
         return Engine::RunUntil(f, static_cast<int>(seconds * fps()));

@@ -140,12 +140,12 @@ TEST_F(SongListTest, DueMarkPushesExactlyTheFirstHiddenSongScrollsToItAndRestart
     auto mark = DateTimeText::Parse(SettingsStore::GetString(SongList::kFirstOpenTime, ""));
     ASSERT_TRUE(mark);
     EXPECT_LT(DateTimeText::Now() - *mark, std::chrono::minutes(1));
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(2);
     EXPECT_EQ(Row("h2.mp3"), nullptr);
     // Two days later the next one comes.
     MarkDaysAgo(2.01);
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(2);
     ASSERT_NE(Row("h2.mp3"), nullptr);
     EXPECT_EQ(Row("h2.mp3")->type, SONGTYPE::PUSH);
@@ -168,7 +168,7 @@ TEST_F(SongListTest, PushedSongTriedWithNoScoreIsOfferedToTryAgainThenForUnlockA
     EXPECT_EQ(UnlockPushSong::songid, "p.mp3");
     EXPECT_EQ(Reported("PushNewSong_Try"), 1);
     // Tried with a score of 0: still "TryButton", and the main button tries again.
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(30);
     row = Row("p.mp3");
     EXPECT_TRUE(Shown(row->gameObject()->Find("TryButton")));
@@ -180,13 +180,13 @@ TEST_F(SongListTest, PushedSongTriedWithNoScoreIsOfferedToTryAgainThenForUnlockA
     EXPECT_GE(Reported("PushNewSong"), 1);
     UnlockPushSong::instance->Close();  // closing without declining keeps the song
     Engine::RunFrames(30);
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(30);
     ASSERT_NE(UnlockPushSong::instance, nullptr);
     UnlockPushSong::instance->Cancel();
     Engine::RunFrames(30);
     EXPECT_TRUE(UnlockPushSong::songid.empty());
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(30);
     EXPECT_EQ(UnlockPushSong::instance, nullptr);
 }
@@ -199,7 +199,7 @@ TEST_F(SongListTest, KeptRowIsRefilledAndARowWhoseStateChangedIsMadeAnew) {
     const auto aSerial = a->serial();
     core->SetBestStars(3, "a.mp3");
     SettingsStore::SetString("b.mp3", "OPEN");
-    list->BuidListNew();
+    list->BuildListNew();
     // On screen: the kept row stays in view, the new one comes a frame later in its place.
     EXPECT_TRUE(a->gameObject()->activeSelf());
     EXPECT_FALSE(Row("b.mp3")->gameObject()->activeSelf());
@@ -238,6 +238,38 @@ TEST_F(SongListTest, LockedSongOpensForItsPriceOrAsksForTheMissingDiamonds) {
     EXPECT_EQ(core->GetSongType("x.mp3", "LOCK"), SONGTYPE::LOCK);
 }
 
+// A locked row opens from exactly its price on; an own song is added for exactly its price.
+TEST_F(SongListTest, SongsAndTheAddOfferArePaidFromExactlyTheirPrice) {
+    ItemList catalogue;
+    for (const char* p : {"a.mp3", "b.mp3", "c.mp3"}) catalogue.Set(std::make_shared<Item>(p, p, 120.f, 0.5f, 30, "LOCK", 1));
+    files->ReplaceSongList(std::move(catalogue));
+    OpenList();
+    struct Case {
+        const char* song;
+        int diamonds;
+    } cases[] = {{"a.mp3", 29}, {"b.mp3", 30}, {"c.mp3", 31}};
+    for (const Case& c : cases) {
+        const bool enough = c.diamonds >= 30;
+        core->SetDiamonds(c.diamonds);
+        Row(c.song)->ItemClick();
+        Engine::RunFrames(2);
+        EXPECT_EQ(core->GetSongType(c.song, "LOCK") == SONGTYPE::OPEN, enough) << c.diamonds;
+        EXPECT_EQ(core->GetDiamonds(), enough ? c.diamonds - 30 : c.diamonds) << c.diamonds;
+    }
+    // The diamonds offer of the add row: the file browser opens from exactly the price on.
+    for (int diamonds : {SongList::localItemPrice - 1, SongList::localItemPrice, SongList::localItemPrice + 1}) {
+        core->SetDiamonds(diamonds);
+        Log::StartCapture();
+        list->UploadButton_Click(3);
+        RunSeconds(0.1);
+        const bool enough = diamonds >= SongList::localItemPrice;
+        EXPECT_EQ(FileSelector::instance != nullptr, enough) << diamonds;
+        EXPECT_EQ(Log::Captured().find("Util.ShowNeedMore") != std::string::npos, !enough) << diamonds;
+        if (FileSelector::instance) FileSelector::instance->Close();
+        RunSeconds(0.5);
+    }
+}
+
 TEST_F(SongListTest, UpButtonShowsAboveThreeHundredFiftyOnly) {
     SetCatalogue({{"a.mp3", "OPEN"}});
     OpenList();
@@ -255,7 +287,7 @@ TEST_F(SongListTest, UpButtonShowsAboveThreeHundredFiftyOnly) {
     // A rebuild (the list shown again, a song added) starts at the top: no up button left over.
     list->container->anchoredPosition = {0, 900};
     list->ScrollChange();
-    list->BuidListNew();
+    list->BuildListNew();
     EXPECT_FLOAT_EQ(list->container->anchoredPosition.y, 0);
     EXPECT_FALSE(list->upButton->activeSelf());
 }
@@ -340,7 +372,7 @@ TEST_F(SongListTest, WithoutAdPlacementsTheVideoOfferIsMadeByDiamonds) {
             AddLocal("/music/" + std::to_string(files->localSongList.size()) + ".mp3");
         SettingsStore::SetInt(CONFIG_STRING::FreeAddSong, c.freeOn ? 1 : 0);
         core->SetDiamonds(c.diamonds);
-        list->BuidListNew();
+        list->BuildListNew();
         Engine::RunFrames(2);
         SceneObject* buttons[] = {list->button1, list->button2, list->button3};
         for (int i = 0; i < 3; ++i)
@@ -425,14 +457,14 @@ TEST_F(SongListVideoTest, AddOffersFreeThenVideoForVideoLocalSongThenDiamondsWhe
     };
     // Video_LocalSong 2, one free: songs 2 and 3 by video, the 4th by diamonds if 50 are there.
     for (Case c : {Case{0, true, 100, 1}, Case{1, false, 100, 2}, Case{2, false, 100, 2}, Case{3, false, 100, 3},
-                   Case{3, false, 49, 2}, Case{0, false, 100, 2}}) {
+                   Case{3, false, 49, 2}, Case{3, false, 50, 3}, Case{3, false, 51, 3}, Case{0, false, 100, 2}}) {
         while (static_cast<int>(files->localSongList.size()) > c.own)
             files->RemoveSongLocal(files->localSongList.at(0)->path);
         while (static_cast<int>(files->localSongList.size()) < c.own)
             AddLocal("/music/" + std::to_string(files->localSongList.size()) + ".mp3");
         SettingsStore::SetInt(CONFIG_STRING::FreeAddSong, c.freeOn ? 1 : 0);
         core->SetDiamonds(c.diamonds);
-        list->BuidListNew();
+        list->BuildListNew();
         Engine::RunFrames(2);
         SceneObject* buttons[] = {list->button1, list->button2, list->button3};
         for (int i = 0; i < 3; ++i)

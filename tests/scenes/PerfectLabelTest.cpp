@@ -6,7 +6,7 @@
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/Renderer.h"
 #include "support/PlaySceneFixture.h"
 
@@ -25,7 +25,7 @@ TEST_F(PerfectLabelTest, OnlyTheLandedTilesLabelIsSeen) {
     Autopilot::Configure(m);
     OpenSong(120, 1.0f, 60, 2);
     auto* gc = GameController::controller;
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     ASSERT_TRUE(gc && sp);
     for (int n = 1; n <= 8; ++n) {
         ASSERT_TRUE(Engine::RunUntil([&] { return gc->score >= n; }, 120)) << n;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/OsServices.h"
 #include "platform/scene/SceneObject.h"

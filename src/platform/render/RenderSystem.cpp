@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/RenderQueue.h"
@@ -37,7 +37,7 @@ struct Scheduled {
 struct State {
     std::unordered_map<std::uint64_t, CachedTexture> textures;
     SDL_Renderer* textureOwner = nullptr;
-    Engine::PumpId pump = 0;
+    LoopHooks::PumpId pump = 0;
     bool installed = false;
     RenderSystem::Stats stats;
     RenderQueue background, world, overlay;
@@ -198,13 +198,13 @@ void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::St
 
 void RenderSystem::Install() {
     if (S().installed) return;
-    S().pump = Engine::AddPump(Engine::Phase::Draw, DrawPump);
+    S().pump = LoopHooks::AddPump(LoopHooks::Phase::Draw, DrawPump);
     S().installed = true;
 }
 
 void RenderSystem::Uninstall() {
     if (!S().installed) return;
-    Engine::RemovePump(S().pump);
+    LoopHooks::RemovePump(S().pump);
     S().installed = false;
 }
 

@@ -1,0 +1,128 @@
+#include "platform/loop/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/InputRecorder.h"
+#include "platform/core/LoopHooks.h"
+#include "platform/scene/Lifecycle.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/scene/TimedTask.h"
+
+namespace {
+bool g_quitDelivered = false;
+double g_lastFrameStart = -1;
+double g_physicsTime = 0;  // game time up to which physics has stepped
+std::atomic<bool> g_signal{false};
+
+void RunPumps(Engine::Phase phase) { LoopHooks::RunPumps(phase); }
+// The services below report background and foreground through LoopHooks; the components hear it.
+[[maybe_unused]] const bool g_pauseDelivered = (LoopHooks::SetPauseDelivery(&Lifecycle::ApplicationPause), true);
+
+void OnSignal(int) { g_signal = true; }
+
+void BeginFrameTime() {
+    double now = Clock::Now();
+    double dt;
+    if (g_lastFrameStart < 0)
+        dt = Clock::IsVirtual() ? 1.0 / Clock::VirtualFps() : 1.0 / 60.0;
+    else
+        dt = now - g_lastFrameStart;
+    g_lastFrameStart = now;
+    Time::frameStartClock = now;
+    Time::frameCount += 1;
+    // On the real clock a stall (a frame longer than the cap) counts as one ordinary frame: a
+    // capped frame would cover 80 physics steps with one steer, and the ball could fall meanwhile.
+    // Play holds its music in step again afterwards.
+    if (!Clock::IsVirtual() && dt > Time::kMaxDelta)
+        dt = Time::targetFrameRate > 0 ? 1.0 / Time::targetFrameRate : 1.0 / 60.0;
+    if (!Clock::IsVirtual() && Time::clockRate > 0) dt *= Time::clockRate;
+    float unscaled = static_cast<float>(std::min<double>(dt, Time::kMaxDelta));
+    unscaled = InputRecorder::FrameDelta(unscaled);  // a replay takes the recorded durations
+    Time::unscaledDeltaTime = unscaled;
+    Time::deltaTime = unscaled * Time::timeScale;
+    Time::unscaledTime += unscaled;
+    Time::frameTime = Time::time + Time::deltaTime;
+}
+
+void StepPhysics() {
+    double frameEnd = Time::frameTime;
+    double step = Time::fixedDeltaTime;
+    // Steps whose time falls within this frame; game time reads each step's time inside.
+    while (g_physicsTime + step <= frameEnd + 1e-9) {
+        g_physicsTime += step;
+        Time::time = g_physicsTime;
+        Lifecycle::FixedUpdate();
+        RunPumps(Engine::Phase::Physics);
+    }
+    Time::time = frameEnd;
+}
+}  // namespace
+
+Engine::PumpId Engine::AddPump(Phase phase, Pump pump) { return LoopHooks::AddPump(phase, std::move(pump)); }
+void Engine::RemovePump(PumpId id) { LoopHooks::RemovePump(id); }
+
+void Engine::RunFrame() {
+    BeginFrameTime();
+    if (g_signal.exchange(false)) Quit();
+    RunPumps(Phase::Input);
+    StepPhysics();
+    Lifecycle::Update();
+    TaskScheduler::RunDue();
+    Lifecycle::LateUpdate();
+    RunPumps(Phase::Draw);
+    TaskScheduler::RunEndOfFrame();
+    Lifecycle::FlushDestroyed();
+    SceneManager::ProcessLoads();
+    RunPumps(Phase::Completion);
+    LoopHooks::DropRemovedPumps();
+    if (LoopHooks::QuitRequested() && !g_quitDelivered) {
+        g_quitDelivered = true;
+        Lifecycle::ApplicationQuit();
+    }
+    Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
+}
+
+void Engine::Run(double seconds) {
+    while (!LoopHooks::QuitRequested()) {
+        if (seconds > 0 && Time::unscaledTime >= seconds - 1e-9) break;
+        RunFrame();
+    }
+    if (!g_quitDelivered) {
+        g_quitDelivered = true;
+        Lifecycle::ApplicationQuit();
+    }
+}
+
+void Engine::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) RunFrame();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        RunFrame();
+    }
+    return condition();
+}
+
+void Engine::Quit() { LoopHooks::Quit(); }
+bool Engine::QuitRequested() { return LoopHooks::QuitRequested(); }
+void Engine::ApplicationPause(bool paused) { LoopHooks::ApplicationPause(paused); }
+
+void Engine::InstallSignalHandlers() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+void Engine::Reset() {
+    LoopHooks::Reset();
+    g_quitDelivered = false;
+    g_lastFrameStart = -1;
+    g_physicsTime = 0;
+    g_signal = false;
+}
