@@ -27,6 +27,15 @@ double g_lastFrameStart = -1;
 double g_physicsTime = 0;  // game time up to which physics has stepped
 std::atomic<bool> g_signal{false};
 
+// Resting (a window with nothing changing).
+constexpr double kMaxRest = 0.25;  // below the stall cap (1/3 s): game time still follows the clock
+Engine::Wait g_restWait;
+std::function<void()> g_wake;
+std::vector<std::pair<int, Engine::FrameNeed>> g_needs;
+int g_nextNeed = 0;
+int g_unchangedFrames = 0;
+std::int64_t g_rests = 0;
+
 void RunPumps(Engine::Phase phase) {
     for (std::size_t i = 0; i < g_pumps.size(); ++i)
         if (g_pumps[i].phase == phase && g_pumps[i].pump) {
@@ -104,8 +113,42 @@ void Engine::RunFrame() {
         g_quitDelivered = true;
         Lifecycle::ApplicationQuit();
     }
+    if (double rest = RestDue(); rest > 0) {
+        ++g_rests;
+        g_restWait(rest);
+    }
     Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
 }
+
+void Engine::SetRestWait(Wait wait) { g_restWait = std::move(wait); }
+void Engine::SetWake(std::function<void()> wake) { g_wake = std::move(wake); }
+void Engine::Wake() {
+    if (g_wake) g_wake();
+}
+
+int Engine::AddFrameNeed(FrameNeed need) {
+    g_needs.emplace_back(++g_nextNeed, std::move(need));
+    return g_nextNeed;
+}
+void Engine::RemoveFrameNeed(int id) {
+    std::erase_if(g_needs, [id](auto& n) { return n.first == id; });
+}
+
+void Engine::FrameDrawn(bool changed) { g_unchangedFrames = changed ? 0 : g_unchangedFrames + 1; }
+
+double Engine::RestDue() {
+    // Two unchanged frames: a change that ends in one frame (a tween's last step) is drawn.
+    if (Clock::IsVirtual() || !g_restWait || g_quit || g_unchangedFrames < 2) return 0;
+    double frame = Time::targetFrameRate > 0 ? 1.0 / Time::targetFrameRate : 1.0 / 60.0;
+    double rest = kMaxRest;
+    for (auto& [id, need] : g_needs)
+        if (need) rest = std::min(rest, need());
+    // The frame itself already took some of it; a rest shorter than a frame is no rest.
+    rest -= Clock::Now() - g_lastFrameStart;
+    return rest > frame ? rest : 0;
+}
+
+std::int64_t Engine::rests() { return g_rests; }
 
 void Engine::Run(double seconds) {
     while (!g_quit) {
@@ -151,4 +194,9 @@ void Engine::Reset() {
     g_lastFrameStart = -1;
     g_physicsTime = 0;
     g_signal = false;
+    g_restWait = nullptr;
+    g_wake = nullptr;
+    g_needs.clear();
+    g_unchangedFrames = 0;
+    g_rests = 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,7 +14,8 @@
 //   7. timed tasks waiting for the end of the frame
 //   8. deferred destruction, then pending scene loads
 //   9. completions of web requests and decoders (Completion pumps)
-//  10. the clock advances (sleep to the target rate, or one virtual step)
+//  10. the clock advances (sleep to the target rate, or one virtual step); in a window whose
+//      picture has not changed for two frames, the loop rests first (see Rest below)
 class Engine {
 public:
     enum class Phase { Input, Physics, Draw, Completion };
@@ -39,6 +41,26 @@ public:
     static void ApplicationPause(bool paused);
     // SIGINT and SIGTERM end the loop cleanly.
     static void InstallSignalHandlers();
+
+    // Resting. In a window, when the last frames drew nothing new, nothing is due soon and no
+    // source needs frames, the loop waits (for input, or at most a quarter second) instead of
+    // running at the display's rate. Off unless a wait is given; the virtual clock never rests.
+    //   SetRestWait: how to wait (returns early when input or a Wake arrives).
+    //   SetWake: how another thread ends a rest (thread-safe; Wake() calls it).
+    //   AddFrameNeed: seconds of real time until the source needs a frame (0: every frame, as
+    //   while an animation runs; a large value: not before something else happens).
+    //   FrameDrawn: the draw pump says whether this frame's picture changed.
+    using Wait = std::function<void(double seconds)>;
+    using FrameNeed = std::function<double()>;
+    static void SetRestWait(Wait wait);
+    static void SetWake(std::function<void()> wake);
+    static void Wake();
+    static int AddFrameNeed(FrameNeed need);
+    static void RemoveFrameNeed(int id);
+    static void FrameDrawn(bool changed);
+    // The rest the loop would take now (0: none); rests taken so far (tests, benchmarks).
+    static double RestDue();
+    static std::int64_t rests();
 
     // Clears loop state (tests).
     static void Reset();
