@@ -22,7 +22,7 @@
 #include "platform/core/Clock.h"
 #include "platform/audio/DecodeWorker.h"
 #include "platform/core/DeploySettings.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/net/RemoteSettings.h"

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"

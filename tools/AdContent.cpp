@@ -65,7 +65,7 @@ bool WriteRows(const std::string& webDir, const std::string& rowsName) {
                         {"image", file},
                         {"description", a.description},
                         {"linkPreview", ""},
-                        {"link", std::string("https://play.google.com/store/apps/details?id=com.beatbounce.") + a.id}});
+                        {"link", std::string("https://beatbounce.example/apps/com.beatbounce.") + a.id}});
     }
     return Write(webDir + "/" + rowsName, rows.dump(2) + "\n");
 }

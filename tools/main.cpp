@@ -20,6 +20,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/SongDecoder.h"
 #include "platform/audio/TempoDetector.h"
 #include "platform/audio/WavFile.h"
 
@@ -102,7 +103,7 @@ int SongGen(const Args& args) {
 
 int Decode(const Args& args) {
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: decode IN.mp3 OUT.wav\n");
+        std::fprintf(stderr, "usage: decode IN OUT.wav  (mp3, WAV, FLAC, Ogg Vorbis, Opus)\n");
         return 2;
     }
     // Streamed into the file as decoded, so memory stays flat for any length; written beside the
@@ -117,7 +118,7 @@ int Decode(const Args& args) {
     int rate = 0, channels = 0;
     std::uint64_t samples = 0;
     std::vector<char> le;  // samples in file order on a big-endian machine
-    Mp3Decoder::Sink sink{[&](int r, int c, std::int64_t) {
+    DecodeSink sink{[&](int r, int c, std::int64_t) {
                               rate = r;
                               channels = c;
                               return std::fwrite(WavFile::Header(r, c, 0).data(), 1, 44, out) == 44;
@@ -134,7 +135,7 @@ int Decode(const Args& args) {
                               return std::fwrite(le.data(), 1, le.size(), out) == le.size();
                           }};
     std::string err;
-    bool ok = Mp3Decoder::DecodeFileTo(args[0], sink, &err);
+    bool ok = SongDecoder::DecodeFileTo(args[0], sink, &err);
     if (ok) {
         const std::string header = WavFile::Header(rate, channels, static_cast<std::uint32_t>(samples * 2));
         ok = std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, 44, out) == 44;
@@ -200,7 +201,7 @@ int Sfx(const Args& args) {
 const std::map<std::string, std::pair<std::function<int(const Args&)>, const char*>>& Commands() {
     static const std::map<std::string, std::pair<std::function<int(const Args&)>, const char*>> commands = {
         {"songgen", {SongGen, "synthesize a song (and a preview cut) to mp3"}},
-        {"decode", {Decode, "decode an mp3 with the game's decoder into a WAV"}},
+        {"decode", {Decode, "decode a song (mp3, WAV, FLAC, Ogg Vorbis, Opus) with the game's decoder into a WAV"}},
         {"tempo", {Tempo, "find the tempo and first beat of mp3 files by listening"}},
         {"sfx", {Sfx, "write the ten effect sounds into a folder"}},
         {"serve", {RunServeCommand, "serve a content folder on 127.0.0.1 (a plain static web server)"}},

@@ -7,6 +7,7 @@
 #include <thread>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -21,7 +22,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/DeploySettings.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
 #include "platform/core/Input.h"
@@ -167,19 +168,17 @@ std::string App::HelpText() {
     return text;
 }
 
-int App::Run(const CommandLine& cl) {
-    bool headless = cl.headless;
-    PlayTally::Reset();
-    if (!headless && !HasDisplay()) {
-        std::fprintf(stderr, "beatbounce: no display found, running headless\n");
-        headless = true;
-    }
+namespace {
+// The steps of a run, in order. A step that ends the run early gives its exit code.
+using Stop = std::optional<int>;
+
+// One copy of the game per data folder; a read-only folder is played without saving.
+Stop OpenDataFolder(const CommandLine& cl, bool headless) {
     if (!cl.dataDir.empty()) Files::SetDataDir(cl.dataDir);
     if (!Files::EnsureDir(Files::DataDir())) {
         std::fprintf(stderr, "beatbounce: cannot create the data folder %s\n", Files::DataDir().c_str());
         return 1;
     }
-    // --- data folder: one copy of the game per folder; a read-only folder is played without saving ---
     DataFolder::CheckWritable(Files::DataDir());
     if (DataFolder::Lock(Files::DataDir()) == DataFolder::LockResult::HeldByAnother) {
         std::string text = "another copy of beatbounce is already running on the data folder " + Files::DataDir() +
@@ -192,39 +191,40 @@ int App::Run(const CommandLine& cl) {
     PictureCache::SetFolder(Files::CacheDir() + "/art");  // the painted art, kept across runs
     if (DataFolder::ReadOnly())
         Log::Line("App.Run ex:the data folder " + Files::DataDir() + " is not writable; nothing is saved this run");
-    // --- end data folder ---
-    if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
+    return std::nullopt;
+}
 
-    // --- platform services: deployment settings, settings store, analytics ---
-    {
-        std::string deployPath = Files::AssetPath("deploy.json");
-        std::string error;
-        DeploySettings::Clear();
-        if (!Files::Exists(deployPath)) {
-            Log::Line("DeploySettings.Load no " + deployPath + ", deployment defaults in use");
-        } else if (!DeploySettings::Load(deployPath, error)) {
-            Log::Line("DeploySettings.Load ex:" + error);  // also on stderr
+// Deployment settings (with --set over them), settings store, analytics, web requests.
+Stop OpenPlatformServices(const CommandLine& cl) {
+    std::string deployPath = Files::AssetPath("deploy.json");
+    std::string error;
+    DeploySettings::Clear();
+    if (!Files::Exists(deployPath)) {
+        Log::Line("DeploySettings.Load no " + deployPath + ", deployment defaults in use");
+    } else if (!DeploySettings::Load(deployPath, error)) {
+        Log::Line("DeploySettings.Load ex:" + error);  // also on stderr
+        return 2;
+    }
+    for (const auto& [key, value] : cl.sets) {
+        if (!DeploySettings::Set(key, value, error)) {
+            Log::Line("DeploySettings.Set ex:" + error);
             return 2;
         }
-        for (const auto& [key, value] : cl.sets) {
-            if (!DeploySettings::Set(key, value, error)) {
-                Log::Line("DeploySettings.Set ex:" + error);
-                return 2;
-            }
-        }
-        SettingsStore::Open(Files::DataPath("prefs.db"));
-        // Holding the store means no other copy writes here: what a killed run left can go.
-        if (SettingsStore::IsOpen()) {
-            Files::RemoveTemporaries(Files::DataDir());
-            Files::RemoveTemporaries(Files::CacheDir());
-        }
-        AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
-        EncryptedStore::Open(Files::DataDir());
-        WebRequests::Init();
-        RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
     }
-    // --- end platform services ---
+    SettingsStore::Open(Files::DataPath("prefs.db"));
+    // Holding the store means no other copy writes here: what a killed run left can go.
+    if (SettingsStore::IsOpen()) {
+        Files::RemoveTemporaries(Files::DataDir());
+        Files::RemoveTemporaries(Files::CacheDir());
+    }
+    AnalyticsService::Open(Files::DataPath("analytics.jsonl"));
+    EncryptedStore::Open(Files::DataDir());
+    WebRequests::Init();
+    RemoteSettings::Init(DeploySettings::GetString("RemoteSettingsUrl", ""));
+    return std::nullopt;
+}
 
+void StartClockAndInput(const CommandLine& cl, bool headless) {
     if (headless)
         // Without a time limit: at real time (a replay ends with its recording, as fast as it can).
         Clock::UseVirtual(cl.fps, cl.seconds <= 0 && cl.replay.empty());
@@ -235,39 +235,44 @@ int App::Run(const CommandLine& cl) {
     Input::Install();
     Input::SetScreenSize(cl.width, cl.height);
     UiSystem::Install();  // after Input: routes this frame's pointer to the UI first
-    // --- scripted input (--tap, --back): injected for the next frame's input step ---
-    std::function<bool()> tapsPending;
-    if (!cl.taps.empty() || !cl.backPresses.empty()) {
-        struct Pending {
-            std::vector<CommandLine::Tap> taps;
-            std::vector<double> backs;
-            bool releaseNext = false;
-        };
-        auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
-        tapsPending = [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
-        Engine::AddPump(Engine::Phase::Input, [pending] {
-            if (pending->releaseNext) {
-                Input::InjectRelease();
-                pending->releaseNext = false;
-                return;
+}
+
+// --tap and --back, injected for the next frame's input step; true while some are still to come.
+std::function<bool()> ScheduleTaps(const CommandLine& cl) {
+    if (cl.taps.empty() && cl.backPresses.empty()) return nullptr;
+    struct Pending {
+        std::vector<CommandLine::Tap> taps;
+        std::vector<double> backs;
+        bool releaseNext = false;
+    };
+    auto pending = std::make_shared<Pending>(Pending{cl.taps, cl.backPresses, false});
+    Engine::AddPump(Engine::Phase::Input, [pending] {
+        if (pending->releaseNext) {
+            Input::InjectRelease();
+            pending->releaseNext = false;
+            return;
+        }
+        auto& taps = pending->taps;
+        for (auto it = taps.begin(); it != taps.end(); ++it)
+            if (Time::unscaledTime >= it->seconds - 1e-4) {
+                Input::InjectPress(it->x, it->y);
+                pending->releaseNext = true;
+                taps.erase(it);
+                break;
             }
-            auto& taps = pending->taps;
-            for (auto it = taps.begin(); it != taps.end(); ++it)
-                if (Time::unscaledTime >= it->seconds - 1e-4) {
-                    Input::InjectPress(it->x, it->y);
-                    pending->releaseNext = true;
-                    taps.erase(it);
-                    break;
-                }
-            auto& backs = pending->backs;
-            for (auto it = backs.begin(); it != backs.end(); ++it)
-                if (Time::unscaledTime >= *it - 1e-4) {
-                    Input::InjectBack();
-                    backs.erase(it);
-                    break;
-                }
-        });
-    }
+        auto& backs = pending->backs;
+        for (auto it = backs.begin(); it != backs.end(); ++it)
+            if (Time::unscaledTime >= *it - 1e-4) {
+                Input::InjectBack();
+                backs.erase(it);
+                break;
+            }
+    });
+    return [pending] { return !pending->taps.empty() || !pending->backs.empty(); };
+}
+
+// --click and --type.
+void ScheduleClicksAndText(const CommandLine& cl) {
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
     if (!cl.clicks.empty()) NamedClicks::Install();
     if (!cl.typed.empty()) {
@@ -279,54 +284,55 @@ int App::Run(const CommandLine& cl) {
             typed->erase(typed->begin());
         });
     }
-    std::function<bool()> keysPending;
-    if (!cl.keys.empty()) {
-        // Each key goes down at its time and up HOLD seconds later.
-        struct KeyEvent {
-            Input::Key key;
-            double at;
-            bool down;
-        };
-        auto events = std::make_shared<std::vector<KeyEvent>>();
-        for (const auto& k : cl.keys) {
-            Input::Key key;
-            Input::KeyFromName(k.name, key);
-            events->push_back({key, k.seconds, true});
-            events->push_back({key, k.seconds + k.hold, false});
-        }
-        std::stable_sort(events->begin(), events->end(), [](auto& a, auto& b) { return a.at < b.at; });
-        Engine::AddPump(Engine::Phase::Input, [events] {
-            while (!events->empty() && Time::unscaledTime >= events->front().at - 1e-4) {
-                Input::InjectKey(events->front().key, events->front().down);
-                events->erase(events->begin());
-            }
-        });
-        keysPending = [events] { return !events->empty(); };
+}
+
+// --key: each key goes down at its time and up HOLD seconds later; true while some are to come.
+std::function<bool()> ScheduleKeys(const CommandLine& cl) {
+    if (cl.keys.empty()) return nullptr;
+    struct KeyEvent {
+        Input::Key key;
+        double at;
+        bool down;
+    };
+    auto events = std::make_shared<std::vector<KeyEvent>>();
+    for (const auto& k : cl.keys) {
+        Input::Key key;
+        Input::KeyFromName(k.name, key);
+        events->push_back({key, k.seconds, true});
+        events->push_back({key, k.seconds + k.hold, false});
     }
+    std::stable_sort(events->begin(), events->end(), [](auto& a, auto& b) { return a.at < b.at; });
+    Engine::AddPump(Engine::Phase::Input, [events] {
+        while (!events->empty() && Time::unscaledTime >= events->front().at - 1e-4) {
+            Input::InjectKey(events->front().key, events->front().down);
+            events->erase(events->begin());
+        }
+    });
+    return [events] { return !events->empty(); };
+}
+
+// Scripted input, in the order its pumps run.
+void ScheduleScriptedInput(const CommandLine& cl) {
+    std::function<bool()> tapsPending = ScheduleTaps(cl);
+    ScheduleClicksAndText(cl);
+    std::function<bool()> keysPending = ScheduleKeys(cl);
     UiFocus::Install();  // keys and the gamepad move through menus, or play when there are none
     // The autopilot waits at the end of a run while scripted input is still to come.
     Autopilot::scriptPending = [tapsPending, keysPending] {
         return (tapsPending && tapsPending()) || (keysPending && keysPending()) || !NamedClicks::Pending().empty();
     };
-    // --- end scripted input ---
-    Physics::Install();
+}
 
-    // --- window and drawing (Window.h says which backend is used when) ---
-    if (!OpenWindow(cl, headless)) {
-        CloseServices();
-        return 1;
-    }
-    // --- end window and drawing ---
+// The sound card, or the virtual device (headless, or no card).
+void OpenAudio(const CommandLine& cl, bool headless) {
+    AudioOutput::Options audio;
+    audio.headless = headless;
+    audio.recordPath = cl.recordAudio;
+    AudioOutput::Init(audio);
+}
 
-    // --- audio: the sound card, or the virtual device (headless, or no card) ---
-    {
-        AudioOutput::Options audio;
-        audio.headless = headless;
-        audio.recordPath = cl.recordAudio;
-        AudioOutput::Init(audio);
-    }
-    // --- end audio ---
-
+// The layers connected and the scenes registered; an unknown --scene stops here.
+Stop RegisterScenesAndLayers(const CommandLine& cl) {
     SceneManager::sceneLoaded().Connect([](const std::string& name) {
         Log::Line("SceneManager.sceneLoaded " + name);
         EventLog::Write("scene_loaded", {{"scene", name}});
@@ -340,7 +346,11 @@ int App::Run(const CommandLine& cl) {
         CloseServices();
         return 2;
     }
-    // --- gameplay: the autopilot and the direct way into play ---
+    return std::nullopt;
+}
+
+// The autopilot, then the direct way into play (--song) or the first scene.
+Stop EnterFirstScene(const CommandLine& cl) {
     if (!cl.autoplay.empty()) {
         auto mode = Autopilot::Parse(cl.autoplay);
         if (!mode) {
@@ -350,9 +360,12 @@ int App::Run(const CommandLine& cl) {
         Autopilot::Configure(mode);
     }
     if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
-    // --- end gameplay ---
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
-    // --- a main-thread stall for testing how play absorbs one (--stall S@AT) ---
+    return std::nullopt;
+}
+
+// A main-thread stall for testing how play absorbs one (--stall S@AT).
+void ScheduleStalls(const CommandLine& cl) {
     for (const auto& [length, at] : cl.stalls) {
         auto done = std::make_shared<bool>(false);
         Engine::AddPump(Engine::Phase::Input, [length, at, done] {
@@ -362,7 +375,10 @@ int App::Run(const CommandLine& cl) {
             std::this_thread::sleep_for(std::chrono::duration<double>(length));
         });
     }
-    // --- input recording (--record-input) and replay (--replay) ---
+}
+
+// --record-input starts here; a replay (--replay) takes the recorded screen size.
+Stop StartRecordingOrReplay(const CommandLine& cl, bool headless) {
     if (!cl.recordInput.empty()) {
         nlohmann::json header{{"args", cl.setupArgs}, {"width", Input::ScreenWidth()},
                               {"height", Input::ScreenHeight()}, {"headless", headless}};
@@ -374,29 +390,54 @@ int App::Run(const CommandLine& cl) {
         if (h.contains("width") && h["width"].is_number_integer() && h.contains("height") && h["height"].is_number_integer())
             Input::SetScreenSize(h["width"].get<int>(), h["height"].get<int>());
     }
-    // --- end input recording and replay ---
+    return std::nullopt;
+}
 
-    Engine::Run(cl.seconds);
+// After the loop: everything closed in order (the audio last of the devices, which finishes the
+// --record-audio file), the headless report, the data folder let go.
+int CloseRun(bool headless) {
     InputRecorder::Stop();
-
     const std::string lastScene = SceneManager::ActiveSceneName();
     NamedClicks::LogPending();
     SceneManager::Reset();
     WindowPlacement::Remember();
     CloseWindow();
-    // --- audio shutdown (finishes the --record-audio file) ---
     DecodeWorker::Shutdown();
     AudioOutput::Shutdown();
-    // --- end audio shutdown ---
-    // --- platform services shutdown ---
     RemoteSettings::Reset();
     WebRequests::Reset();
     AnalyticsService::Close();
     SettingsStore::Close();
-    // --- end platform services shutdown ---
     if (headless) std::fputs(ClosingReport(Time::unscaledTime, lastScene).c_str(), stderr);
     EventLog::Close();
     Log::CloseFile();
     DataFolder::Unlock();
     return DirectPlay::failed ? 1 : 0;
+}
+}  // namespace
+
+int App::Run(const CommandLine& cl) {
+    bool headless = cl.headless;
+    PlayTally::Reset();
+    if (!headless && !HasDisplay()) {
+        std::fprintf(stderr, "beatbounce: no display found, running headless\n");
+        headless = true;
+    }
+    if (Stop stop = OpenDataFolder(cl, headless)) return *stop;
+    if (!cl.eventsFile.empty() && !EventLog::Open(cl.eventsFile)) return 1;
+    if (Stop stop = OpenPlatformServices(cl)) return *stop;
+    StartClockAndInput(cl, headless);
+    ScheduleScriptedInput(cl);
+    Physics::Install();
+    if (!OpenWindow(cl, headless)) {  // Window.h says which backend is used when
+        CloseServices();
+        return 1;
+    }
+    OpenAudio(cl, headless);
+    if (Stop stop = RegisterScenesAndLayers(cl)) return *stop;
+    if (Stop stop = EnterFirstScene(cl)) return *stop;
+    ScheduleStalls(cl);
+    if (Stop stop = StartRecordingOrReplay(cl, headless)) return *stop;
+    Engine::Run(cl.seconds);
+    return CloseRun(headless);
 }

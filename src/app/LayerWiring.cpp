@@ -6,6 +6,7 @@
 #include "content/RemoteFilesData.h"
 #include "gameplay/GameController.h"
 #include "gameplay/BackKey.h"
+#include "gameplay/DirectPlay.h"
 #include "menus/SceneFader.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -15,6 +16,7 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 #include "services/AppsFlyerInit.h"
+#include "scenes/AdsScreens.h"
 
 void ConnectLayers() {
     static bool connected = false;
@@ -46,6 +48,9 @@ void ConnectLayers() {
             SceneFader::instance->ShowOverlay();
         else
             SceneFader::instance->HideOverlay();
+    };
+    DirectPlay::startAdServices = [] {
+        if (!AdsManager::instance) CreateAdServices();
     };
     AdsManager::debugBuild = [] { return Configuration::instance && Configuration::instance->isDebug; };
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -28,9 +28,8 @@ AudioChannel& Music() { return AudioOutput::Music(); }
 double LatencySeconds() { return AudioOutput::LatencyFrames() / std::max(1, AudioOutput::DeviceRate()); }
 // Real seconds since the frame began.
 double IntoFrame() { return std::max(0.0, Time::UnscaledNow() - Time::unscaledTime); }
-// A landing registers at the physics step after the hop clock's ideal moment, on average half a
-// step late: the song is held that much later, so landings sit on the heard beat on average.
-double DueAt(double gameTime) { return g_position + (gameTime - g_at) - Time::fixedDeltaTime / 2.0; }
+// Landings are dated at the touch itself (not at the physics step that finds it): no hold.
+double DueAt(double gameTime) { return g_position + (gameTime - g_at); }
 
 // Moves the music so that what is heard a latency from now is the song at that moment.
 void Align() {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <utility>
 
 #include "common/Base64.h"
@@ -63,10 +64,9 @@ template <typename T>
 void ReadMember(const nlohmann::json& obj, const char* key, T& out, double lo, double hi) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return;
-    if (!it->is_number()) {
-        out = it->get<T>();  // throws the reader's own type error
-        return;
-    }
+    // The reader would take true and false as 1 and 0: only a JSON number is a number here.
+    if (!it->is_number())
+        throw std::invalid_argument(std::string(key) + " " + it->dump().substr(0, 40) + " is not a number");
     double v = it->get<double>();
     if (!(v >= lo && v <= hi))
         throw std::range_error(std::string(key) + " " + it->dump() + " is outside " + NumberText(lo) + ".." +

@@ -13,7 +13,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the back key does, checked every frame by the settings object: it closes the topmost
-// thing that is open, in a fixed order, and otherwise asks to quit (home) or goes home (play).
+// What the back key does, checked every frame by the settings object: the topmost popup takes
+// it (PopupStack); with none open, a tab closes to the home tab, the home tab asks to quit, and
+// play goes home or declines the revive offer.
 class BackKey {
   public:
     static void Released();

@@ -1,5 +1,6 @@
 #include "gameplay/Ball.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -14,6 +15,9 @@
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/Time.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/render/ParticleSystem.h"
@@ -34,6 +38,23 @@ void Ball::OnDestroy() {
     if (b == this) b = nullptr;
 }
 
+double Ball::TouchMoment(const Collider& surface) const {
+    const double now = Time::time;
+    auto* rb = gameObject()->GetComponent<Rigidbody>();
+    auto* self = gameObject()->GetComponent<Collider>();
+    if (!rb || !self || self->shape != Collider::Shape::Sphere || !Physics::InStep()) return now;
+    const double v = rb->velocity().y;
+    const double depth = surface.WorldCenter().y + surface.WorldHalfExtents().y + self->WorldRadius() -
+                         transform().position().y;
+    if (v >= 0 || depth <= 0) return now;
+    // Back along the fall: depth = |v| d - k d^2, with k = -g / 2 (the fall quickens toward now).
+    const double k = rb->useGravity ? -0.5 * Physics::gravity.y : 0.0;
+    const double disc = v * v - 4 * k * depth;
+    double d = k > 1e-9 && disc >= 0 ? (-v - std::sqrt(disc)) / (2 * k) : depth / -v;
+    // It did not touch at the step before, which found no contact.
+    return now - std::clamp(d, 0.0, static_cast<double>(Time::fixedDeltaTime));
+}
+
 void Ball::OnTriggerEnter(Collider* other) {
     auto* gc = GameController::controller;
     auto* sp = Spawner::Intance;
@@ -41,7 +62,9 @@ void Ball::OnTriggerEnter(Collider* other) {
     try {
         SceneObject* o = other->gameObject();
         if (o->CompareTag(GAMETAG::Block)) {
+            const double touched = TouchMoment(*other);
             if (!ph || !ph->Jump()) return;
+            landedAt = touched;
             Vector3 p = transform().position();
             transform().SetPosition({p.x, 0.2f, o->transform().position().z});
             Block& tile = sp->GetBlockByName(o->parent() ? o->parent()->name() : std::string());
@@ -54,7 +77,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             GameController::scoreChanged().Emit(gc->score);
             if (UIController::ui) UIController::ui->SetRoadPercent();
             if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
-            if (EventLog::IsOpen()) EventLog::Write("landing", {{"score", gc->score},
+            if (EventLog::IsOpen()) EventLog::WriteAt(landedAt, "landing", {{"score", gc->score},
                                         {"tile", tile.number},
                                         {"perfect", perfect},
                                         {"perfect_count", perfectCount},

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/Component.h"
 
+class Collider;
 class Physics2;
 class SceneObject;
 class Transform;
@@ -14,6 +15,11 @@ public:
     SceneObject* brokenEffect = nullptr;
     Transform* cTransform = nullptr;
     int landedNumber = -1;  // number of the tile the ball last landed or started on
+    double landedAt = 0;    // game time the ball last touched a tile it landed on
+
+    // When the ball's fall met the top of `surface`: the physics step finds a contact up to a
+    // step after it began, and a landing is dated when it happened. Now when not falling onto it.
+    double TouchMoment(const Collider& surface) const;
 
     void Reset() { perfectCount = 0; }
 

@@ -83,7 +83,8 @@ void ContinueUI::OnEnable() {
         best = CoreData::instance->GetBestScore(Spawner::Intance->song->path);
     if (continueText) continueText->SetText(Prompt(score, best));
     EventLog::Write("revive_offer", {{"score", score}, {"best", best}, {"price", continuePrice},
-                                     {"diamond_button", diamonds >= continuePrice}});
+                                     {"diamond_button", diamonds >= continuePrice},
+                                     {"video_button", continueButton && continueButton->gameObject()->activeSelf()}});
 }
 
 void ContinueUI::StopCountDown() {

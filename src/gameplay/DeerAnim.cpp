@@ -1,6 +1,6 @@
 #include "gameplay/DeerAnim.h"
 
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"

@@ -11,10 +11,11 @@
 #include "platform/audio/AudioClipRequest.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
-#include "platform/core/Engine.h"
+#include "menus/SceneFader.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -57,6 +58,8 @@ TimedTask DirectPlay::Run() {
         Ensure<SuperpoweredSDK>("SuperpoweredSDK");
         Ensure<AudioManager>("AudioManager");
         Ensure<SoundManager>("SoundManager");
+        if (!SceneFader::instance) SceneFader::Create();  // the overlay a video request waits behind, the way home
+        if (startAdServices) startAdServices();
     }
     // Tuning from the store or the built-in values at once; a remote fetch may refine it later.
     if (!RemoteVariables::loaded && RemoteVariables::instance) RemoteVariables::instance->HandleRemoteUpdate();

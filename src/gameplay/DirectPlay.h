@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -17,6 +18,9 @@ public:
     using Request = DirectPlayRequest;
     static inline Request request;
     static inline bool failed = false;
+    // Starts the ad layer (framework core, mediation, video rewards), which lives above this
+    // folder; without it the revive offer had no video button on this way in.
+    static inline std::function<void()> startAdServices;
 
     // Creates the scene object that runs the request; call after the scenes are registered.
     static void Begin(const Request& r);

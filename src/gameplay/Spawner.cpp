@@ -24,7 +24,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"

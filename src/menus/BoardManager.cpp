@@ -8,6 +8,7 @@
 #include "menus/Util.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
+#include "platform/net/WebRequest.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/RectTransform.h"
@@ -195,7 +196,8 @@ void BoardManager::LoadGlobal() {
             if (!*alive || board != boardID || !rankOk) return;
             globalMyRank = rank;
             if (activedGlobal && Shown() && boardItemMe && boardItemMe->gameObject()->activeSelf())
-                boardItemMe->SetupMe(rank, myScore, CoreUser::SignedIn() ? CoreUser::instance->user->photoUrl : "");
+                boardItemMe->SetupMe(rank, myScore, CoreUser::SignedIn() ? CoreUser::instance->user->photoUrl : "",
+                                     CoreUser::SignedIn() ? CoreUser::instance->user->name : "");
         });
     });
 }
@@ -239,7 +241,8 @@ void BoardManager::InsertEntries(const std::vector<UserEntry>& given, bool isGlo
     if (container) container->sizeDelta = {container->sizeDelta.x, positionY + 150};
     if (boardItemMe) {
         boardItemMe->gameObject()->SetActive(true);
-        boardItemMe->SetupMe(rank, myScore, CoreUser::SignedIn() ? CoreUser::instance->user->photoUrl : "");
+        boardItemMe->SetupMe(rank, myScore, CoreUser::SignedIn() ? CoreUser::instance->user->photoUrl : "",
+                                     CoreUser::SignedIn() ? CoreUser::instance->user->name : "");
     }
     LogBoard(boardID, isGlobal, entries);
     if (isGlobal && rank == 1) {
@@ -288,6 +291,7 @@ void LeaderBoardUI::Start() {
 }
 
 void LeaderBoardUI::OnDestroy() {
+    *alive_ = false;
     LocalizationManager::OnLanguageChange.Disconnect(languageId_);
     if (CoreUser::instance) {
         CoreUser::instance->onFriendLoaded.Disconnect(friendLoadedId_);
@@ -307,18 +311,67 @@ void LeaderBoardUI::Refresh() {
     }
     if (profileText) {
         profileText->gameObject()->SetActive(in);
-        if (in) profileText->SetText(CoreUser::instance->user->name);
+        if (in) profileText->SetText(RankText());
     }
     if (signInButton) signInButton->SetActive(!in);
     if (friendCodeButton) friendCodeButton->SetActive(in);
+    ShowPicture();
+}
+
+std::string LeaderBoardUI::RankText() const {
+    const long long rank = CoreUser::SignedIn() && CoreUser::instance->loadedFriend
+                               ? CoreUser::instance->user->GetMyRank(CoreUser::kTotalBoard)
+                               : 0;
+    std::string t = LocalizationManager::Get("RANK_X");
+    if (auto at = t.find("{0}"); at != std::string::npos) t.replace(at, 3, rank > 0 ? std::to_string(rank) : "--");
+    return t;
 }
 
 void LeaderBoardUI::FriendLoadedTrigger() {
     Refresh();
-    if (!profileText || !CoreUser::SignedIn()) return;
-    UserEntry& me = *CoreUser::instance->user;
-    long long rank = me.GetMyRank(CoreUser::kTotalBoard);
-    std::string t = me.name;
-    if (rank > 0) t += "  #" + std::to_string(rank);
-    profileText->SetText(t);
+    if (profileText && CoreUser::SignedIn()) profileText->SetText(RankText());
+}
+
+void LeaderBoardUI::ShowPicture() {
+    if (!avatar) return;
+    const bool in = CoreUser::SignedIn();
+    const std::string url = in ? CoreUser::instance->user->photoUrl : "";
+    const std::string name = in ? CoreUser::instance->user->name : "";
+    if (!url.empty()) {
+        if (url == photoUrl) return;
+        photoUrl = url;
+        auto alive = alive_;
+        WebRequest::Options o;
+        o.deadline = 8;
+        o.bodyCap = 2u << 20;
+        o.remoteOnly = true;
+        WebRequest::Get(url, o)->OnComplete([this, alive, url](WebRequest& w) {
+            if (!*alive || url != photoUrl || !w.ok()) return;  // failures leave the default
+            auto pic = Picture::FromBytes(w.bytes().data(), w.bytes().size());
+            if (!pic) return;
+            avatar->sprite = UiSprite::Make(Util::RoundTexture(*pic));
+            avatar->color = {1, 1, 1, 1};
+            if (initials) initials->gameObject()->SetActive(false);
+            // The frame of the picture's parent, and white around it.
+            if (auto* frame = avatar->gameObject()->parent() ? avatar->gameObject()->parent()->GetComponent<UiImage>() : nullptr)
+                frame->SetEnabled(true);
+            SceneObject* outer = avatar->gameObject()->parent() ? avatar->gameObject()->parent()->parent() : nullptr;
+            if (auto* back = outer ? outer->GetComponent<UiImage>() : nullptr) back->color = {1, 1, 1, 1};
+        });
+        return;
+    }
+    // No address: the default picture (the signed-in player's initials on their colour) with the
+    // event egg below it.
+    photoUrl.clear();
+    avatar->gameObject()->SetActive(true);
+    if (avatarDefault) avatar->sprite = in ? avatarDefault : (signedOutPicture ? signedOutPicture : avatarDefault);
+    avatar->color = in ? BoardItem::AvatarColor(name) : Color{1, 1, 1, 1};
+    if (initials) {
+        initials->SetText(BoardItem::Initials(name));
+        initials->gameObject()->SetActive(in);
+    }
+    if (SceneObject* parent = avatar->gameObject()->parent())
+        if (SceneObject* egg = parent->Find("EventEgg"))
+            if (auto* e = egg->GetComponent<RectTransform>(); e && avatar->gameObject()->GetComponent<RectTransform>())
+                e->anchoredPosition = avatar->gameObject()->GetComponent<RectTransform>()->anchoredPosition - Vector2{0, kEggBelow};
 }

@@ -78,11 +78,18 @@ private:
 class LeaderBoardUI : public Component {
 public:
     static inline LeaderBoardUI* instance = nullptr;
+    static constexpr float kEggBelow = 80;  // the event egg sits this far under a default picture
 
     UiText* titleText = nullptr;
     UiText* diamondText = nullptr;
     UiText* profileText = nullptr;
+    // The picture; its parent holds the frame image (shown around a fetched picture) and the
+    // "EventEgg", its parent's parent the frame's backing, made white then.
     class UiImage* avatar = nullptr;
+    UiText* initials = nullptr;
+    UiSpritePtr avatarDefault;     // the default picture (tinted with the player's colour)
+    UiSpritePtr signedOutPicture;  // nobody signed in
+    std::string photoUrl;          // the address shown or being fetched
     SceneObject* signInButton = nullptr;
     SceneObject* friendCodeButton = nullptr;
 
@@ -94,7 +101,11 @@ public:
     void OnDestroy() override;
     void FriendLoadedTrigger();
     void Refresh();
+    // The profile text: the player's rank on "Total".
+    std::string RankText() const;
 
 private:
+    void ShowPicture();
     std::uint64_t languageId_ = 0, friendLoadedId_ = 0, loggedId_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -101,7 +101,7 @@ void DailyGift::Start() {
 void DailyGift::Update() {
     if (activedDay != -1 || !countDownText) return;
     const std::tm tm = Local(Configuration::Now());
-    char buf[32];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%02d : %02d : %02d", 23 - tm.tm_hour, 59 - tm.tm_min, std::max(0, 59 - tm.tm_sec));
     countDownText->SetText(buf);
 }

@@ -1,7 +1,7 @@
 #include "menus/ExitPopUp.h"
 
 #include "menus/Util.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 

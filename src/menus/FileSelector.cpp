@@ -23,8 +23,33 @@
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
+#include "services/z7k/Z7KCoreManager.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// A path for a label of that width: whole when it fits at the label's smallest size, else its
+// first folder, "…" and as much of its end as fits (the end names the folder).
+std::string FitPath(const UiText& label, const std::string& path, float width) {
+    UiText probe;
+    probe.bold = label.bold;
+    probe.fontSize = label.bestFit ? label.minSize : label.fontSize;
+    auto fits = [&](const std::string& t) {
+        probe.text = t;
+        return probe.PreferredSize().x <= width;
+    };
+    if (width <= 0 || fits(path)) return path;
+    const std::size_t cut = path.find('/', 1);
+    const std::string head = cut == std::string::npos || cut > 24 ? "" : path.substr(0, cut);
+    const std::string dots = "/\xE2\x80\xA6";  // "/…"
+    for (std::size_t from = head.size() + 1; from < path.size(); ++from) {
+        if ((static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) continue;  // inside a character
+        const std::string t = head + dots + path.substr(from);
+        if (fits(t)) return t;
+    }
+    return head + dots;
+}
+}  // namespace
 
 // --- rows
 
@@ -83,6 +108,13 @@ void FileSelector::Close() {
     PopupUI::Close();
 }
 
+void FileSelector::Back() {
+    if (confirmObj && confirmObj->activeSelf() && !importing_)
+        Confirm_No();
+    else
+        Close();
+}
+
 void FileSelector::Start() {
     Util::UpdateBannerContent(window() ? window() : gameObject());
     if (auto stored = SettingsStore::GetString(kCurrentFolder, ""); !stored.empty()) {
@@ -97,6 +129,11 @@ void FileSelector::Start() {
     std::string joined;
     for (const auto& r : mainFolder) joined += (joined.empty() ? "" : ";") + r;
     Log::Line("Velkaron FileSelector.Start androidExternalStoragePath:" + FolderListing::ValidUtf8(joined));
+    // The short notice says which root is which, in the rows' own titles.
+    std::string notice;
+    for (std::size_t i = 0; i < mainFolder.size(); ++i)
+        notice += (i ? "\n" : "") + ("Storage " + std::to_string(i) + ": ") + FolderListing::ValidUtf8(mainFolder[i]);
+    if (auto* core = com::Z7K::MobileThird::Z7KCoreManager::instance; core && !notice.empty()) core->Toast(notice, true);
     if (confirmObj) confirmObj->SetActive(false);
     BuildView();
 }
@@ -129,7 +166,8 @@ void FileSelector::AddRow(const std::string& name, const std::string& path, File
     row->gameObject()->SetName(name);  // scripted clicks find a row by its file or folder name
     row->SetValues(Util::FileNameToTitle(name), path, type);
     if (row->pathText) {
-        row->pathText->SetText(subtitle);
+        const auto* box = row->pathText->gameObject()->GetComponent<RectTransform>();
+        row->pathText->SetText(FitPath(*row->pathText, subtitle, box ? box->sizeDelta.x : 0));
         row->pathText->gameObject()->SetActive(!subtitle.empty());
     }
     row->gameObject()->SetActive(true);

@@ -62,6 +62,9 @@ public:
     void Start() override;
     void OnDestroy() override;
     void Close() override;
+    // Back on the add question answers no and keeps the browser (the video watched for this add
+    // stays good).
+    void Back() override;
 
     void BuildView();
     void Up_Click();

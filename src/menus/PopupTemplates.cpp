@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 

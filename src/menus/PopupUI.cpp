@@ -1,5 +1,7 @@
 #include "menus/PopupUI.h"
 
+#include "menus/PopupStack.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
@@ -29,13 +31,17 @@ void PopupUI::CancelAnimations() {
     if (auto* rt = gameObject()->GetComponent<RectTransform>()) Tween::Cancel(rt, TweenProperty::LocalY);
 }
 
+PopupUI::~PopupUI() { PopupStack::Remove(this); }
+
 void PopupUI::OnEnable() {
+    PopupStack::Push(this);
     closing_ = false;
     CancelAnimations();
     task_ = StartCoroutine(Show());
 }
 
 void PopupUI::OnDisable() {
+    PopupStack::Remove(this);
     showing_ = false;
     CancelAnimations();
 }
@@ -77,6 +83,8 @@ void PopupUI::Close() {
     showing_ = false;
     task_ = StartCoroutine(Hide());
 }
+
+void PopupUI::Back() { Close(); }
 
 TimedTask PopupUI::Hide() {
     SceneObject* w = window();

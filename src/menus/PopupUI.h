@@ -17,7 +17,8 @@ enum class PopUpAnimate : std::int32_t { SLIDEDOWN = 0, FADEIN = 1 };
 // plays the hide animation, then removes the popup (destroyOnClose) or hides it.
 // A child named "Window" is the dialog body: the slide moves it, or the whole popup without one.
 // Popups that override OnEnable or OnDisable call these first; Close may be overridden to run
-// a follow-up before calling PopupUI::Close.
+// a follow-up before calling PopupUI::Close. A shown popup is on the PopupStack; the back key
+// reaches only the topmost one, through Back().
 class PopupUI : public Component {
 public:
     PopUpAnimate animate = PopUpAnimate::SLIDEDOWN;
@@ -31,6 +32,9 @@ public:
     static constexpr float kDuration = 0.3f;
 
     virtual void Close();
+    // The back key, when this popup is the top one: closes it. A popup whose back means
+    // something else (declining an offer, answering no) overrides it.
+    virtual void Back();
     bool closing() const { return closing_; }
     bool showing() const { return showing_; }
 
@@ -42,6 +46,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    ~PopupUI() override;
 
 protected:
     SceneObject* window() const;

@@ -22,6 +22,7 @@
 #include "platform/ui/UiScrollView.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
@@ -47,6 +48,7 @@ void SongList::OnDestroy() {
     for (auto id : rewardHandlers_) AdsManager::RemoveRewardHandler(id);
     rewardHandlers_.clear();
     if (catalogueLoaded_ && RemoteFilesData::instance) RemoteFilesData::instance->onSongListLoaded.Disconnect(catalogueLoaded_);
+    if (restored_ && CoreUser::instance) CoreUser::instance->onGameDataRestored.Disconnect(restored_);
     if (instance == this) instance = nullptr;
     SongItem::diskAnimPlaying = nullptr;
 }
@@ -55,6 +57,8 @@ void SongList::Start() {
     Util::UpdateBannerContent(gameObject());
     if (scrollView) scrollView->onValueChanged.Connect([this](Vector2) { ScrollChange(); });
     if (upButton) upButton->SetActive(false);
+    // A cloud restore changes the songs' states and best scores under the rows.
+    if (CoreUser::instance) restored_ = CoreUser::instance->onGameDataRestored.Connect([this] { ReloadSongs(); });
     // Videos watched for the list: the row's song opens; the added song's file is chosen.
     rewardHandlers_.push_back(AdsManager::AddRewardHandler(VIDEOREWARD::UNLOCKSONG, 0, [this](SceneObject* src) {
         SongItem* row = src ? src->GetComponent<SongItem>() : nullptr;

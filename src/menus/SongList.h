@@ -100,5 +100,6 @@ private:
     TaskId scrollTask_ = 0;
     std::vector<std::uint64_t> rewardHandlers_;
     std::uint64_t catalogueLoaded_ = 0;
+    std::uint64_t restored_ = 0;  // the cloud user's restore notice, while connected
     bool built_ = false;
 };

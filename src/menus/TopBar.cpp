@@ -19,6 +19,10 @@ void TopBar::Awake() {
     instance = this;
 }
 
+void TopBar::OnDisable() {
+    inEffect_ = 0;  // the effects end with the bar; what they held is counted when it is back
+}
+
 void TopBar::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -61,6 +65,7 @@ void TopBar::Queue(int change) {
 }
 
 TimedTask TopBar::Effect(int change) {
+    inEffect_ += change;
     if (diamondPlusText) {
         diamondPlusText->SetText(change > 0 ? "+" + std::to_string(change)
                                             : "-" + std::to_string(std::abs(change)));
@@ -69,10 +74,17 @@ TimedTask TopBar::Effect(int change) {
     }
     co_await WaitSeconds{kEffectSeconds};
     if (diamondPlusText) diamondPlusText->gameObject()->SetActive(false);
+    inEffect_ -= change;
     Queue(change);
 }
 
 void TopBar::Update() {
+    // A balance changed under the bar (a cloud backup restored on sign-in) is counted to as well.
+    if (CoreData::instance) {
+        const int due = CoreData::instance->GetDiamonds() - inEffect_;
+        const int counted = shown_ + updateSign * updateAmount;
+        if (due != counted) Queue(due - counted);
+    }
     if (updateAmount <= 0) return;
     updateAmount -= updateAmountFrame;
     if (updateAmount <= 0) {

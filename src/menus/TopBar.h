@@ -37,6 +37,7 @@ class TopBar : public Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:
@@ -46,4 +47,5 @@ class TopBar : public Component {
     void PlayDiamondPlusAnim();
     void PlayScorePlusAnim();
     int shown_ = 0;
+    int inEffect_ = 0;  // changes stored but still in their effect, not yet counted
 };

@@ -21,4 +21,5 @@ public:
 
     void Unlock_Click();
     void Cancel();
+    void Back() override { Cancel(); }  // going back declines the offer
 };

@@ -11,7 +11,7 @@
 #include "menus/HomeManager.h"
 #include "menus/TopBar.h"
 #include "menus/MessagePopup.h"
-#include "platform/scene/Resources.h"
+#include "platform/render/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/OsServices.h"
 #include "platform/scene/SceneManager.h"

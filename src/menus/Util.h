@@ -14,7 +14,7 @@ class SceneObject;
 class Util {
   public:
     // The store page of an application; "{0}" is its identifier.
-    static inline std::string appUrlFormat = "https://play.google.com/store/apps/details?id={0}";
+    static inline std::string appUrlFormat = "https://beatbounce.example/apps/{0}";
     // The play scene's UI hub while it is up (set by the hub itself).
     static inline SceneObject* playHub = nullptr;
 

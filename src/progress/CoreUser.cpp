@@ -124,8 +124,7 @@ void CoreUser::FacebookLoginFireBase(const std::string& displayName) {
 
 void CoreUser::AfterSignIn(bool /*fresh*/) {
     if (SettingsStore::GetString(kLinkedAccount, "") != user->auId && !user->gameData.empty()) {
-        Log::Line("CoreUser.RestoreGameData from the cloud backup");
-        user->RestoreGameData();
+        RestoreFromBackup();
     }
     SettingsStore::SetString(kLinkedAccount, user->auId);
     if (SettingsStore::GetInt("bonus_fb_login", 0) != 1) {
@@ -137,6 +136,13 @@ void CoreUser::AfterSignIn(bool /*fresh*/) {
     StartCoroutine(UpdateMyScores());
     user->Backup();
     ReloadFriends(true);
+}
+
+void CoreUser::RestoreFromBackup() {
+    if (!user) return;
+    Log::Line("CoreUser.RestoreGameData from the cloud backup");
+    user->RestoreGameData();
+    onGameDataRestored.Emit();
 }
 
 TimedTask CoreUser::UpdateMyScores() {

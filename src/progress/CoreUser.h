@@ -22,6 +22,8 @@ public:
     bool loadedFriend = false;
     Signal<> onFriendLoaded;
     Signal<> onLogged;
+    // The cloud backup was applied to this device (songs, balance, collections changed under the screens).
+    Signal<> onGameDataRestored;
     // The last sign-in's outcome for the screens: "" signed out, "busy", "ok", or the error key.
     std::string firebaseStatus;
 
@@ -55,6 +57,8 @@ public:
     std::vector<UserEntry> GetFriendList(const std::string& boardId);
     void ReloadFriends(bool force);
     void CompletedLoadFriend();
+    // Applies the signed-in player's cloud backup to this device and tells the screens.
+    void RestoreFromBackup();
     // Adds a friend by the code shown on their profile; "" on success, else the error text key.
     void AddFriend(const std::string& code, std::function<void(const std::string& error)> done);
 

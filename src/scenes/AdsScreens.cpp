@@ -14,6 +14,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "scenes/CollectionArt.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/ThemeLook.h"
 #include "scenes/UiArt.h"
@@ -60,18 +61,8 @@ SceneObject* BuildShop(SceneObject* parent) {
 AdKit::Creative HouseAd(int index) {
     const int theme = ((index % ThemeLook::kThemes) + ThemeLook::kThemes) % ThemeLook::kThemes;
     AdKit::Creative c;
-    PicturePtr bg = ThemeLook::Background(theme, 0);
-    PicturePtr disk = ThemeLook::Disk(theme);
-    if (!bg) return c;
-    auto pic = std::make_shared<Picture>(360, 360);
-    for (int y = 0; y < 360; ++y)
-        for (int x = 0; x < 360; ++x) pic->Set(x, y, bg->Get(x * bg->width() / 360, y * bg->height() / 360));
-    if (disk) {
-        const int size = 230, x0 = (360 - size) / 2, y0 = (360 - size) / 2;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                pic->Blend(x0 + x, y0 + y, disk->Get(x * disk->width() / size, y * disk->height() / size));
-    }
+    PicturePtr pic = CollectionArt::Poster(theme);
+    if (!pic) return c;
     c.picture = pic;
     std::string song = "BEAT BOUNCE";
     if (auto* files = RemoteFilesData::instance; files && !files->songList.empty()) {

@@ -7,6 +7,7 @@
 #include "menus/BoardItem.h"
 #include "menus/BoardManager.h"
 #include "menus/FriendCodeDialog.h"
+#include "menus/HomeManager.h"
 #include "menus/PopupTemplates.h"
 #include "menus/SignInDialog.h"
 #include "menus/Util.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UiTextField.h"
 #include "progress/AchievementObj.h"
 #include "progress/CoreUser.h"
+#include "scenes/SelectedBallIcon.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/UiArt.h"
 
@@ -31,15 +33,6 @@ constexpr int kSlide = static_cast<int>(PopUpAnimate::SLIDEDOWN);
 constexpr int kFade = static_cast<int>(PopUpAnimate::FADEIN);
 
 SceneObject* Win(PopupUI* p) { return p->gameObject()->Find("Window"); }
-
-// A medal: a disc of the metal's colour; the "Total" medals carry a white ring.
-UiSpritePtr Medal(Color metal, bool ring) {
-    auto pic = std::make_shared<Picture>(128, 128);
-    if (ring) TextureGenerator::DrawSoftCircle(*pic, 64, 64, 62, {1, 1, 1, 1}, 0.9f);
-    TextureGenerator::DrawSoftCircle(*pic, 64, 64, ring ? 52 : 60, metal, 0.9f);
-    TextureGenerator::DrawSoftCircle(*pic, 52, 48, 22, {1, 1, 1, 0.35f}, 0.2f);
-    return UiSprite::Make(pic, {}, 2);
-}
 
 UiSpritePtr Tinted(UiSpritePtr base, Color c) {
     const Picture& src = *base->picture();
@@ -109,11 +102,19 @@ BoardItem* BuildRow(SceneObject* parent, const std::string& name, Vector2 anchor
     item->bg = F::Image(row, "Bg", {1, 1, 1, 1}, UiArt::Card());
     F::Rt(item->bg)->Stretch();
     item->rankBg = F::Image(row, "RankBg", {1, 1, 1, 1}, UiArt::Circle());
-    F::Rt(item->rankBg)->SetPoint({0, 0.5f}, {50, 0}, {66, 66});
+    item->rankBg->preserveAspect = true;
+    F::Rt(item->rankBg)->SetPoint({0, 0.5f}, {50, 0}, {74, 74});
     item->rankText = F::Text(item->rankBg->gameObject(), "RankText", "", 30, S::kInk, true);
     F::Rt(item->rankText)->Stretch();
-    item->avatarImage = F::Image(row, "Avatar", {1, 1, 1, 1}, UiArt::Circle());
+    item->avatarImage = F::Image(row, "Avatar", {1, 1, 1, 1}, UiArt::Disc());
     F::Rt(item->avatarImage)->SetPoint({0, 0.5f}, {130, 0}, {72, 72});
+    item->initialsText = F::Text(item->avatarImage->gameObject(), "Initials", "", 30, {1, 1, 1, 1}, true);
+    item->initialsText->richText = false;  // from a player's name
+    item->initialsText->bestFit = true;
+    item->initialsText->minSize = 20;
+    item->initialsText->outlineWidth = 1.5f;
+    item->initialsText->outlineColor = {0, 0, 0, 0.25f};
+    F::Rt(item->initialsText)->Stretch(8, 10, 8, 10);
     item->nameText = F::Text(row, "Name", "", 34, S::kInk, true);
     item->nameText->richText = false;  // other players' names, shown as they are
     item->nameText->alignment = TextAnchor::MiddleLeft;
@@ -131,14 +132,15 @@ SceneObject* BuildLeaderBoard(SceneObject* parent) {
     SceneObject* w = Win(p);
     p->bgMe = Tinted(UiArt::Card(), UiArt::kPurple);
     p->bgDefault = UiArt::Card();
-    p->avatarDefault = Tinted(UiArt::Circle(), Color::FromRGBA8(0xC9, 0xCD, 0xE8));
+    // Players without a picture: their initials on a disc of their colour.
+    p->avatarDefault = UiArt::Disc();
     p->rankBgDefault = Tinted(UiArt::Circle(), Color::FromRGBA8(0xEE, 0xF0, 0xFA));
-    p->song_rank1 = Medal(Color::FromRGBA8(0xFF, 0xC8, 0x2E), false);
-    p->song_rank2 = Medal(Color::FromRGBA8(0xC4, 0xCB, 0xD6), false);
-    p->song_rank3 = Medal(Color::FromRGBA8(0xD9, 0x8A, 0x4A), false);
-    p->total_rank1 = Medal(Color::FromRGBA8(0xFF, 0xC8, 0x2E), true);
-    p->total_rank2 = Medal(Color::FromRGBA8(0xC4, 0xCB, 0xD6), true);
-    p->total_rank3 = Medal(Color::FromRGBA8(0xD9, 0x8A, 0x4A), true);
+    p->song_rank1 = UiArt::Medal(1, false);
+    p->song_rank2 = UiArt::Medal(2, false);
+    p->song_rank3 = UiArt::Medal(3, false);
+    p->total_rank1 = UiArt::Medal(1, true);
+    p->total_rank2 = UiArt::Medal(2, true);
+    p->total_rank3 = UiArt::Medal(3, true);
 
     p->titleText = S::Label(w, "Title", "", "", 50, S::kInk, true, {0.5f, 1}, {0, -60}, {520, 76});
     p->titleText->bestFit = true;
@@ -248,7 +250,7 @@ UiSpritePtr AchievementIcon(AchievementType t) {
         case A::UNLOCK_THEME_ALL: return UiArt::IconSprite(UiArt::Icon::Lock);
         case A::UNLOCK_BALL_5:
         case A::UNLOCK_BALL_10:
-        case A::UNLOCK_BALL_ALL: return UiArt::Circle();
+        case A::UNLOCK_BALL_ALL: return SelectedBallIcon::Sprite(SelectedBallIcon::Chosen());
         case A::RETRY_50:
         case A::RETRY_100:
         case A::REVIVE_20:
@@ -311,6 +313,9 @@ AchievementItem* BuildAchievementItem(SceneObject* content, int index) {
 }  // namespace
 
 void RegisterCloudPopups() {
+    BoardItem::avatarColors = {UiArt::kPink,   UiArt::kOrange, UiArt::kPurple, UiArt::kBlue,
+                               Color::FromRGBA8(0x1F, 0xB8, 0x63), Color::FromRGBA8(0x13, 0xA8, 0xC8),
+                               UiArt::kRed,    Color::FromRGBA8(0x5B, 0x6B, 0xD9)};
     PopupTemplates::Register("SignInDialog", BuildSignIn);
     PopupTemplates::Register("FriendCode", BuildFriendCode);
     PopupTemplates::Register("LeaderBoard", BuildLeaderBoard);
@@ -335,6 +340,11 @@ void BuildAchievementsList(SceneObject* tab) {
             AchievementObj& rec = records[static_cast<std::size_t>(*counter)];
             item->statusMark->SetName(std::string("Claim") + ToName(rec.type));
             if (!rec.icon) rec.icon = AchievementIcon(rec.type);
+            if (rec.type == AchievementType::UNLOCK_BALL_5 || rec.type == AchievementType::UNLOCK_BALL_10 ||
+                rec.type == AchievementType::UNLOCK_BALL_ALL) {
+                item->icon->gameObject()->AddComponent<SelectedBallIcon>();
+                F::Rt(item->icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {58, 58});
+            }
         }
         ++*counter;
         return item;
@@ -342,41 +352,60 @@ void BuildAchievementsList(SceneObject* tab) {
 }
 
 void BuildLeaderBoardPanel(SceneObject* box) {
-    // A row beside the song list's button: the player's chip on the left, the sign-in (or the
-    // friend code, once signed in) on the right.
+    // A row beside the song list's button: the player's card on the left with the picture standing
+    // on it (the event egg under the picture), the sign-in (or the friend code) on the right.
     RectTransform* row = F::Element(box, "LeaderBoardPanel");
     row->SetPoint({0.5f, 0.5f}, {0, -438}, {720, 90});
     SceneObject* p = row->gameObject();
     auto* ui = p->AddComponent<LeaderBoardUI>();
-    UiImage* chip = F::Image(p, "Chip", {1, 1, 1, 0.92f}, UiArt::Pill());
-    F::Rt(chip)->SetPoint({0.5f, 0.5f}, {-255, 0}, {196, 84});
+    UiImage* chip = F::Image(p, "Chip", {1, 1, 1, 0.94f}, UiArt::Pill());
+    F::Rt(chip)->SetPoint({0.5f, 0.5f}, {-200, 0}, {300, 84});
     SceneObject* c = chip->gameObject();
-    ui->avatar = F::Image(c, "Avatar", UiArt::kPurple, UiArt::Circle());
-    F::Rt(ui->avatar)->SetPoint({0, 0.5f}, {40, 0}, {64, 64});
-    UiImage* trophy = F::Image(ui->avatar->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Trophy));
-    F::Rt(trophy)->SetPoint({0.5f, 0.5f}, {0, 0}, {38, 38});
-    ui->titleText = F::Text(c, "Title", "", 20, S::kInk, true);
-    ui->titleText->alignment = TextAnchor::MiddleLeft;
-    ui->titleText->bestFit = true;
-    ui->titleText->minSize = 12;
-    F::Rt(ui->titleText)->SetPoint({0, 1}, {134, -24}, {112, 36});
-    ui->diamondText = F::Text(c, "DiamondLine", "", 18, UiArt::kPurple, true);
-    ui->diamondText->alignment = TextAnchor::MiddleLeft;
-    ui->diamondText->bestFit = true;
-    ui->diamondText->minSize = 10;
-    F::Rt(ui->diamondText)->SetPoint({0, 0}, {134, 22}, {112, 32});
-    ui->profileText = F::Text(c, "Profile", "", 20, UiArt::kPurple, true);
+
+    // Backing, frame, then the picture with the egg as its sibling.
+    UiImage* back = F::Image(c, "PictureBack", UiArt::kPurple, UiArt::Circle());
+    F::Rt(back)->SetPoint({0, 0.5f}, {48, LeaderBoardUI::kEggBelow}, {88, 88});
+    back->raycastTarget = false;
+    UiImage* frame = F::Image(back->gameObject(), "PictureFrame", UiArt::kYellow, UiArt::Ring());
+    F::Rt(frame)->Stretch();
+    frame->raycastTarget = false;
+    frame->SetEnabled(false);  // shown around a fetched picture
+    ui->avatar = F::Image(frame->gameObject(), "Picture", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Person));
+    F::Rt(ui->avatar)->SetPoint({0.5f, 0.5f}, {0, 0}, {76, 76});
+    ui->avatarDefault = UiArt::Disc();
+    ui->signedOutPicture = UiArt::IconSprite(UiArt::Icon::Person);
+    ui->initials = F::Text(ui->avatar->gameObject(), "Initials", "", 32, {1, 1, 1, 1}, true);
+    ui->initials->richText = false;
+    ui->initials->bestFit = true;
+    ui->initials->minSize = 20;
+    F::Rt(ui->initials)->Stretch(8, 10, 8, 10);
+    ui->initials->gameObject()->SetActive(false);
+    // The egg opens the seasonal event.
+    UiButton* egg = F::Button(frame->gameObject(), "EventEgg", UiArt::IconSprite(UiArt::Icon::Egg));
+    F::Rt(egg)->SetPoint({0.5f, 0.5f}, {0, -LeaderBoardUI::kEggBelow}, {60, 60});
+    egg->onClick.Connect([] {
+        if (HomeManager::instance) HomeManager::instance->Event_Click();
+    });
+
+    auto text = [c](const std::string& name, float size, Color color, Vector2 pos, Vector2 wh) {
+        UiText* t = F::Text(c, name, "", size, color, true);
+        t->alignment = TextAnchor::MiddleLeft;
+        t->bestFit = true;
+        t->minSize = 17;  // 12.75 px on a 540-wide window
+        t->lineSpacing = 0.9f;
+        F::Rt(t)->SetPoint({0, 0.5f}, pos, wh);
+        return t;
+    };
+    ui->titleText = text("Title", 22, S::kInk, {198, 13}, {196, 52});
+    ui->diamondText = text("DiamondLine", 19, UiArt::kPurple, {198, -25}, {196, 26});
+    ui->profileText = text("Profile", 22, UiArt::kPurple, {198, -25}, {196, 28});
     ui->profileText->richText = false;
-    ui->profileText->alignment = TextAnchor::MiddleLeft;
-    ui->profileText->bestFit = true;
-    ui->profileText->minSize = 10;
-    F::Rt(ui->profileText)->SetPoint({0, 0}, {134, 22}, {112, 32});
-    UiButton* signIn = S::Button(p, "SignIn", UiArt::kPink, "LOGIN", {0.5f, 0.5f}, {255, 0}, {196, 84}, 32);
+    UiButton* signIn = S::Button(p, "SignIn", UiArt::kPink, "LOGIN", {0.5f, 0.5f}, {259, 0}, {170, 84}, 32);
     signIn->onClick.Connect([] {
         if (CoreUser::instance) CoreUser::instance->FacebookLogin();
     });
     ui->signInButton = signIn->gameObject();
-    UiButton* code = S::Button(p, "FriendCode", UiArt::kPurple, "ADD_FRIEND", {0.5f, 0.5f}, {255, 0}, {196, 84}, 28);
+    UiButton* code = S::Button(p, "FriendCode", UiArt::kPurple, "ADD_FRIEND", {0.5f, 0.5f}, {259, 0}, {170, 84}, 28);
     code->onClick.Connect([] {
         if (!Util::FindPopUp("FriendCode")) Util::ShowPopUp("FriendCode");
     });

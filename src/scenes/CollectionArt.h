@@ -8,4 +8,11 @@ class CollectionArt {
 public:
     static PicturePtr BallIcon(int ball);
     static PicturePtr ThemeCard(int theme);
+    // The theme's round medallion (home screen, song rows, results): its sky framed by a rim in
+    // the tile colour, the track running to the horizon and the lit ball hopping over it.
+    static PicturePtr ThemeDisk(int theme);
+    // The house ad of a theme: its sky with the medallion standing in it.
+    static PicturePtr Poster(int theme);
+    // A pixel of a picture between its pixels (u, v in pixels), clamped at the edges.
+    static Color Sample(const Picture& pic, float u, float v);
 };

@@ -215,7 +215,7 @@ void BuildThemesTab(SceneObject* tab) {
 
     // Arrows at the sides of the strip.
     const float midY = -120 - kViewH * kScale / 2;
-    UiButton* prev = S::IconButton(tab, "Prev", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::Back), {0, 1},
+    UiButton* prev = S::IconButton(tab, "Prev", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::ChevronLeft), {0, 1},
                                    {56, midY}, 80);
     prev->onClick.Connect([list] { list->PrevBtn(); });
     UiButton* next = S::IconButton(tab, "Next", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::Chevron), {1, 1},

@@ -30,6 +30,7 @@
 #include "scenes/ThemeLook.h"
 #include "scenes/CloudScreens.h"
 #include "scenes/CollectionTabs.h"
+#include "scenes/SelectedBallIcon.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/SongListScene.h"
 #include "menus/SongList.h"
@@ -157,7 +158,7 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
 
     // The song list opens over the home tab.
     SongList* list = BuildSongList(tab, box);
-    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {0, -438}, {300, 84}, 38);
+    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {62, -438}, {200, 84}, 38);
     songs->onClick.Connect([list] { list->Show(); });
 }
 
@@ -192,8 +193,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     UiScrollView* list = F::ScrollView(tab, "ScrollView");
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
-    const float rowH = 124, gap = 20;
-    list->content->sizeDelta = {0, 7 * (rowH + gap)};
+    const float rowH = 124, gap = 20, versionH = 70;
+    list->content->sizeDelta = {0, 7 * (rowH + gap) + versionH};
 
     struct Row {
         const char* name;
@@ -250,8 +251,10 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     settings->tempoButton = Switch(content->Find("BeatDetection"), "TempoSwitch");
     settings->tempoButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->TempoToggle(); });
 
-    settings->versionText =
-        S::Label(tab, "Version", "", "", 28, {1, 1, 1, 0.7f}, false, {0.5f, 0}, {0, 40}, {400, 44});
+    // At the end of the list, under the last row: the list reaches the bottom bar, so a label
+    // at the tab's foot was drawn over the rows.
+    settings->versionText = S::Label(content, "Version", "", "", 28, {1, 1, 1, 0.8f}, false, {0.5f, 1},
+                                     {0, -7 * (rowH + gap) - versionH / 2 + gap / 2}, {400, 44});
     tab->SetActive(false);
 }
 
@@ -282,7 +285,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
     const Tab tabs[] = {
         {"Home", "HOME", UiArt::IconSprite(UiArt::Icon::Play), UiArt::kGreen},
         {"Themes", "THEMES", UiArt::IconSprite(UiArt::Icon::Star), UiArt::kPink},
-        {"Balls", "BALLS", UiArt::Circle(), UiArt::kOrange},
+        {"Balls", "BALLS", SelectedBallIcon::Sprite(SelectedBallIcon::Chosen()), UiArt::kOrange},
         {"Achievements", "ACHIEVEMENTS", UiArt::IconSprite(UiArt::Icon::Trophy), UiArt::kYellow},
         {"Settings", "SETTINGS", UiArt::IconSprite(UiArt::Icon::Settings), UiArt::kCyan}};
     for (int i = 0; i < HomeManager::kTabs; ++i) {
@@ -302,6 +305,11 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         UiImage* icon = F::Image(b, "Icon", {1, 1, 1, 1}, tabs[i].icon);
         icon->raycastTarget = false;
         F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 20}, {60, 60});
+        if (i == HomeManager::BALLS) {
+            // The chosen ball, a little larger: its picture carries the trail's room.
+            F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 20}, {76, 76});
+            icon->gameObject()->AddComponent<SelectedBallIcon>();
+        }
         UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f},
                                  {0, -34}, {136, 36});
         label->bestFit = true;
@@ -374,7 +382,7 @@ bool PrepareHomeArt(std::size_t& next) {
         for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeCard(t); });
         for (int b = 0; b < BallSkins::Count(); ++b) out.push_back([b] { CollectionArt::BallIcon(b); });
         for (unsigned i = 0; i < kBackdrops.size(); ++i) out.push_back([i] { Backdrop(i); });
-        for (int i = 0; i <= static_cast<int>(UiArt::Icon::Check); ++i)
+        for (int i = 0; i < UiArt::kIcons; ++i)
             out.push_back([i] { UiArt::IconSprite(static_cast<UiArt::Icon>(i)); });
         for (Color c : {UiArt::kGreen, UiArt::kBlue, UiArt::kPink, UiArt::kOrange, UiArt::kPurple, UiArt::kYellow,
                         UiArt::kCyan, UiArt::kWhite})
@@ -384,6 +392,8 @@ bool PrepareHomeArt(std::size_t& next) {
             UiArt::Card();
             UiArt::Pill();
             UiArt::Circle();
+            UiArt::Disc();
+            UiArt::Ring();
         });
         return out;
     }();

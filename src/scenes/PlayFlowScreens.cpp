@@ -211,8 +211,9 @@ void BuildResults(SceneObject* root, UIController* ui) {
     res->scoreText = S::Label(b, "Score", "", "0", 150, {1, 1, 1, 1}, true, {0.5f, 1}, {0, -527}, {640, 170});
     res->scoreShadow = scoreShadow;
 
+    // The best score, and beside it the board button with the rank written inside it.
     UiImage* best = F::Image(b, "BestPill", {0.06f, 0.04f, 0.2f, 0.45f}, UiArt::Pill());
-    F::Rt(best)->SetPoint({0.5f, 1}, {0, -650}, {330, 70});
+    F::Rt(best)->SetPoint({0.5f, 1}, {-80, -650}, {330, 70});
     Icon(best->gameObject(), "Trophy", UiArt::IconSprite(UiArt::Icon::Trophy), {0, 0.5f}, {42, 2}, 48);
     UiText* bestLabel = S::Label(best->gameObject(), "BestLabel", "BEST", "", 30, {1, 1, 1, 0.75f}, true,
                                  {0, 0.5f}, {150, 0}, {110, 50});
@@ -221,14 +222,12 @@ void BuildResults(SceneObject* root, UIController* ui) {
     res->bestScoreText = S::Label(best->gameObject(), "BestScore", "", "0", 36, UiArt::kYellow, true, {1, 0.5f},
                                   {-70, 0}, {130, 56});
 
-    UiButton* rank = S::IconButton(b, "Rank", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::Trophy), {0.5f, 1},
-                                   {250, -650}, 88);
+    UiButton* rank = IconLabelButton(b, "Rank", UiArt::kPurple, UiArt::IconSprite(UiArt::Icon::Trophy), "",
+                                     {0.5f, 1}, {200, -650}, {180, 88}, 34, "--");
     rank->onClick.Connect([res] { res->Rank_Click(); });
-    // Beside the button: below it the x2 button would cover the rank.
-    res->rankText = S::Label(rank->gameObject(), "RankText", "", "--", 26, {1, 1, 1, 1}, true, {1, 0.5f},
-                             {34, 0}, {56, 40});
-    res->rankText->alignment = TextAnchor::MiddleLeft;
-    res->rankText->bestFit = true;
+    res->rankText = Label(rank);
+    res->rankText->bestFit = true;  // a long global rank shrinks inside the button
+    res->rankText->minSize = 22;
     res->rankButton = rank->gameObject();
 
     // The run's diamonds, and doubling them by a video.

@@ -1,6 +1,6 @@
 #include "scenes/RenderGallery.h"
 
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"

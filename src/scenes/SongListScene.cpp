@@ -417,8 +417,10 @@ FileSelectorItem* FileRow(SceneObject* parent, bool folder) {
     UiImage* icon = F::Image(row, "Icon", {1, 1, 1, 1}, folder ? FolderIcon() : NoteIcon());
     F::Rt(icon)->SetPoint({0, 0.5f}, {50, 0}, {60, 60});
     icon->raycastTarget = false;
-    item->titleText = Text(row, "Title", "", 30, S::kInk, !folder ? false : true, {0, 0.5f}, {300, 10}, {420, 44});
-    item->pathText = Text(row, "Path", "", 20, S::kMuted, false, {0, 0.5f}, {300, -22}, {420, 28});
+    item->titleText = Text(row, "Title", "", 30, S::kInk, !folder ? false : true, {0, 0.5f}, {300, 14}, {420, 42});
+    // The roots' second line: where they are, at a size a player reads (a long path loses its middle).
+    item->pathText = Text(row, "Path", "", 26, S::kMuted, false, {0, 0.5f}, {310, -21}, {440, 34});
+    item->pathText->minSize = 20;
     item->pathText->gameObject()->SetActive(false);
     if (folder) {
         UiButton* add = F::Button(row, "Add", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 40);

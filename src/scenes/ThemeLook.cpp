@@ -1,5 +1,6 @@
 #include "scenes/ThemeLook.h"
 
+#include "scenes/CollectionArt.h"
 #include "scenes/PerfectLabel.h"
 
 #include <algorithm>
@@ -20,12 +21,12 @@
 #include "gameplay/Spawner.h"
 #include "menus/Util.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PictureCache.h"
 #include "platform/render/PointLight.h"
-#include "platform/scene/Resources.h"
+#include "platform/render/Resources.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/ScreenImage.h"
 #include "platform/render/SpriteRenderer.h"
@@ -349,29 +350,7 @@ const std::vector<Color>& ThemeLook::ColorSub(int theme) { return Styles()[std::
 
 PicturePtr ThemeLook::Disk(int theme) {
     if (theme < 0 || theme >= kThemes) return nullptr;
-    return Shared("disk" + std::to_string(theme), [theme] {
-        constexpr int n = 192;
-        auto bg = Background(theme, 0);
-        auto pic = std::make_shared<Picture>(n, n);
-        float c = n / 2.0f, r = n / 2.0f - 2;
-        const Color tile = Colors(theme)[0];
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
-                if (d > r + 1) continue;
-                // The centre of the theme's first background, cropped square.
-                Color px = bg->Get(std::clamp(bg->width() / 2 - n / 2 + x, 0, bg->width() - 1),
-                                   std::clamp(bg->height() / 2 - n / 2 + y, 0, bg->height() - 1));
-                if (d > r - 8) px = Mix(px, tile, 0.9f);  // a ring in the tile colour
-                px.a = std::clamp(r + 1 - d, 0.0f, 1.0f);
-                pic->Set(x, y, px);
-            }
-        // A tile seen from above in the middle.
-        for (int y = n / 2 + 10; y < n / 2 + 40; ++y)
-            for (int x = n / 2 - 34; x < n / 2 + 34; ++x) pic->Blend(x, y, WithAlpha(tile, 0.95f));
-        TextureGenerator::DrawSoftCircle(*pic, c, n / 2.0f - 8, 18, {1, 1, 1, 1}, 0.85f);
-        return pic;
-    });
+    return CollectionArt::ThemeDisk(theme);
 }
 
 void ThemeLook::DressTile(int theme, SceneObject* sq) {

@@ -31,6 +31,40 @@ UiSpritePtr Cached(const std::string& key, UiBorder border, Paint paint) {
 
 using P = UiPainter;
 
+// A stroke from one point to another with round ends.
+P::Shape Stroke(float x0, float y0, float x1, float y1, float t) {
+    float dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+    float nx = len > 0 ? -dy / len * t / 2 : 0, ny = len > 0 ? dx / len * t / 2 : 0;
+    auto band = P::Polygon({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}});
+    return P::Union(band, P::Union(P::Circle(x0, y0, t / 2), P::Circle(x1, y1, t / 2)));
+}
+
+P::Shape Box(float x0, float y0, float x1, float y1) { return P::RoundRect(x0, y0, x1 - x0, y1 - y0, 0); }
+
+// The digits 1 to 3 as rounded strokes, h tall, centred on (cx, cy).
+P::Shape Digit(int d, float cx, float cy, float h) {
+    const float t = h * 0.2f, top = cy - h / 2 + t / 2, bottom = cy + h / 2 - t / 2, w = h * 0.62f;
+    const float left = cx - w / 2 + t / 2, right = cx + w / 2 - t / 2;
+    switch (d) {
+        case 1:
+            return P::Union(Stroke(cx + t * 0.2f, top, cx + t * 0.2f, bottom, t), Stroke(cx + t * 0.2f, top, left, top + h * 0.22f, t));
+        case 2: {
+            const float r = (right - left) / 2, ay = top + r;
+            auto arc = P::Minus(P::Ring(cx, ay, r - t / 2, r + t / 2), Box(cx - r - t, ay, cx, ay + r + t));
+            arc = P::Minus(arc, Box(cx, ay + r * 0.45f, cx + r + t, ay + r + t));
+            const float ex = cx + r * 0.8f, ey = ay + r * 0.6f;
+            return P::Union(P::Union(arc, Stroke(ex, ey, left, bottom, t)), Stroke(left, bottom, right, bottom, t));
+        }
+        default: {
+            const float r1 = (bottom - top) * 0.24f, r2 = (bottom - top) * 0.27f;
+            const float c1 = top + r1, c2 = bottom - r2;
+            auto upper = P::Minus(P::Ring(cx, c1, r1 - t / 2, r1 + t / 2), Box(cx - r1 - t, c1 - r1 * 0.2f, cx, c1 + r1 + t));
+            auto lower = P::Minus(P::Ring(cx, c2, r2 - t / 2, r2 + t / 2), Box(cx - r2 - t, c2 - r2 - t, cx, c2 + r2 * 0.2f));
+            return P::Union(upper, lower);
+        }
+    }
+}
+
 PicturePtr DrawIcon(UiArt::Icon icon) {
     auto pic = std::make_shared<Picture>(128, 128);
     Picture& p = *pic;
@@ -137,6 +171,33 @@ PicturePtr DrawIcon(UiArt::Icon icon) {
             P::Fill(p, P::Polygon({{40, 18}, {66, 18}, {104, 64}, {66, 110}, {40, 110}, {78, 64}}), UiArt::kWhite);
             break;
         }
+        case UiArt::Icon::ChevronLeft: {
+            P::Fill(p, P::Polygon({{88, 18}, {62, 18}, {24, 64}, {62, 110}, {88, 110}, {50, 64}}), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Person: {
+            auto head = P::Circle(64, 44, 24);
+            auto shoulders = P::Intersect(P::Circle(64, 126, 52), Box(0, 0, 128, 116));
+            P::Fill(p, P::Union(head, shoulders), UiArt::kWhite);
+            break;
+        }
+        case UiArt::Icon::Egg: {
+            // Narrower at the top, as an egg is.
+            auto egg = [](float x, float y) {
+                float dx = (x - 64) / 40, dy = (y - 74) / (y < 74 ? 58.0f : 44.0f);
+                return dx * dx + dy * dy <= 1;
+            };
+            const Color shell = Color::FromRGBA8(0xFF, 0xF1, 0xD6);
+            P::Fill(p, P::Grow(egg, 4), outline);
+            P::FillVertical(p, egg, UiArt::kWhite, shell, {24, 16, 80, 102});
+            auto zig = P::Polygon({{20, 70}, {36, 58}, {50, 70}, {64, 58}, {78, 70}, {92, 58}, {108, 70},
+                                   {108, 86}, {92, 74}, {78, 86}, {64, 74}, {50, 86}, {36, 74}, {20, 86}});
+            P::Fill(p, P::Intersect(egg, zig), UiArt::kPink);
+            for (float x : {44.0f, 64.0f, 84.0f}) P::Fill(p, P::Intersect(egg, P::Circle(x, 100, 6)), UiArt::kCyan);
+            P::Fill(p, P::Intersect(egg, P::Circle(64, 40, 5)), UiArt::kPurple);
+            P::Fill(p, P::Intersect(egg, P::RoundRect(40, 28, 12, 30, 6)), {1, 1, 1, 0.7f});
+            break;
+        }
         case UiArt::Icon::Check: {
             P::Fill(p, P::Polygon({{14, 66}, {32, 48}, {54, 70}, {98, 24}, {116, 42}, {54, 106}}), UiArt::kWhite);
             break;
@@ -220,6 +281,51 @@ UiSpritePtr UiArt::Circle() {
     });
 }
 
+UiSpritePtr UiArt::Disc() {
+    return Cached("disc", {}, [] {
+        auto pic = std::make_shared<Picture>(128, 128);
+        P::FillVertical(*pic, P::Circle(64, 64, 63.5f), UiArt::kWhite, {0.80f, 0.82f, 0.88f, 1}, {0, 0, 128, 128});
+        P::Fill(*pic, P::Ring(64, 64, 58, 63.5f), {0, 0, 0, 0.08f});
+        P::Fill(*pic, P::Intersect(P::Circle(64, 64, 56), P::Circle(50, 36, 34)), {1, 1, 1, 0.35f});
+        return pic;
+    });
+}
+
+UiSpritePtr UiArt::Ring() {
+    return Cached("ring", {}, [] {
+        auto pic = std::make_shared<Picture>(128, 128);
+        P::Fill(*pic, P::Ring(64, 64, 55, 63.5f), UiArt::kWhite);
+        return pic;
+    });
+}
+
+UiSpritePtr UiArt::Medal(int rank, bool total) {
+    rank = rank < 1 ? 1 : rank > 3 ? 3 : rank;
+    return Cached(std::string("medal") + std::to_string(rank) + (total ? "t" : "s"), {}, [rank, total] {
+        const Color metals[3] = {Color::FromRGBA8(0xFF, 0xC4, 0x2E), Color::FromRGBA8(0xC6, 0xCE, 0xDA),
+                                 Color::FromRGBA8(0xE0, 0x8E, 0x4E)};
+        const Color metal = metals[rank - 1];
+        const Color ribbonA = total ? UiArt::kPurple : UiArt::kBlue, ribbonB = total ? UiArt::kPink : UiArt::kCyan;
+        auto pic = std::make_shared<Picture>(128, 128);
+        Picture& p = *pic;
+        const float cx = 64, cy = 54;
+        // Two ribbon tails with notched ends behind the disc.
+        P::Fill(p, P::Polygon({{44, 60}, {64, 64}, {50, 124}, {40, 112}, {28, 118}}), ribbonA);
+        P::Fill(p, P::Polygon({{84, 60}, {64, 64}, {78, 124}, {88, 112}, {100, 118}}), ribbonB);
+        P::Fill(p, P::Circle(cx, cy + 3, 47), {0, 0, 0, 0.18f});  // its shadow
+        if (total) P::Fill(p, P::Circle(cx, cy, 48), UiArt::kWhite);
+        P::Fill(p, P::Circle(cx, cy, total ? 43 : 46), Shade(metal, 0.78f));
+        P::FillVertical(p, P::Circle(cx, cy, total ? 37 : 39), Tint(metal, 0.45f), metal, {cx - 40, cy - 40, 80, 80});
+        if (total) P::Fill(p, P::Star(cx, cy - 27, 8, 3.5f, 5), UiArt::kWhite);
+        // The number, pressed into the metal: a light edge under a darker figure.
+        const float dy = total ? 4 : 0;
+        P::Fill(p, Digit(rank, cx, cy + dy + 1.5f, 40), {1, 1, 1, 0.55f});
+        P::Fill(p, Digit(rank, cx, cy + dy, 40), Shade(metal, 0.5f));
+        P::Fill(p, P::Intersect(P::Circle(cx, cy, 39), P::Circle(cx - 14, cy - 20, 20)), {1, 1, 1, 0.25f});
+        return pic;
+    });
+}
+
 UiSpritePtr UiArt::IconSprite(Icon icon) {
     return Cached(std::string("icon.") + IconName(icon), {}, [&] { return DrawIcon(icon); });
 }
@@ -241,6 +347,9 @@ const char* UiArt::IconName(Icon icon) {
         case Icon::Info: return "info";
         case Icon::Chevron: return "chevron";
         case Icon::Check: return "check";
+        case Icon::ChevronLeft: return "chevronleft";
+        case Icon::Person: return "person";
+        case Icon::Egg: return "egg";
     }
     return "";
 }

@@ -34,8 +34,19 @@ public:
     static UiSpritePtr BarFill();
     // A white disc.
     static UiSpritePtr Circle();
+    // A white disc lit from above (tint it): avatars and badges that should not look flat.
+    static UiSpritePtr Disc();
+    // A white ring, for picture frames.
+    static UiSpritePtr Ring();
+    // The medal of rank 1, 2 or 3 (gold, silver, bronze) with its number on ribbons; the boards'
+    // "Total" medals wear a white rim and a star above the number.
+    static UiSpritePtr Medal(int rank, bool total);
 
-    enum class Icon { Diamond, Star, Lock, Play, Pause, Settings, Back, Gift, Trophy, Note, Speaker, Globe, Info, Chevron, Check };
+    enum class Icon {
+        Diamond, Star, Lock, Play, Pause, Settings, Back, Gift, Trophy, Note, Speaker, Globe, Info, Chevron, Check,
+        ChevronLeft, Person, Egg
+    };
+    static constexpr int kIcons = static_cast<int>(Icon::Egg) + 1;
     static UiSpritePtr IconSprite(Icon icon);
     static const char* IconName(Icon icon);
 

@@ -300,7 +300,7 @@ std::string SocialManager::GetFieldFacebook(int type) const {
     return it == _dicFacebookUserDetails.end() ? "" : it->second;
 }
 
-void SocialManager::OnHideUnity(bool isGameShown) { Time::timeScale = isGameShown ? 1.0f : 0.0f; }
+void SocialManager::OnGameViewShown(bool isGameShown) { Time::timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void SocialManager::CheckUnlockAchievement(const std::string& id, int levelCurrent, int levelUnlock) {
     if (levelCurrent >= levelUnlock && !EncryptedStore::GetBool(id, false)) EncryptedStore::SetBool(id, true);

@@ -102,7 +102,7 @@ public:
     void ShareFacebook(const std::string& linkDescription);
     std::string GetFieldFacebook(int type) const;
     // The sign-in dialog hid (false) or showed again (true) the game.
-    void OnHideUnity(bool isGameShown);
+    void OnGameViewShown(bool isGameShown);
     void InitGameServices() {}
     void SigninSocialServices() {}
     void ProcessAuthentication(bool) {}

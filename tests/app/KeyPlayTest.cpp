@@ -122,9 +122,10 @@ TEST(KeyPlayTest, MenuWalkByKeysFromHomeToARunAndBack) {
     first.insert(first.end(), offline.begin(), offline.end());
     ASSERT_EQ(RunGame(first), 0);  // the first start plays the tutorial; the next one opens home
     // The first key shows the ring on the first button; Up walks back from the end of the reading
-    // order: the five tabs of the bottom bar, the sign-in and the song list beside it, then Play.
+    // order: the five tabs of the bottom bar, the sign-in, the song list and the event egg beside
+    // it, then Play.
     std::vector<std::string> walk{"--headless", "--seconds", "24", "--data-dir", dir.path(), "--key", "Tab@4"};
-    for (int i = 0; i < 8; ++i) walk.insert(walk.end(), {"--key", "Up@" + std::to_string(5 + i * 0.5)});
+    for (int i = 0; i < 9; ++i) walk.insert(walk.end(), {"--key", "Up@" + std::to_string(5 + i * 0.45)});
     walk.insert(walk.end(), {"--key", "Enter@9", "--key", "Space@13:2", "--key", "Escape@20", "--events",
                              dir.File("walk.jsonl")});
     walk.insert(walk.end(), offline.begin(), offline.end());

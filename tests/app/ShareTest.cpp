@@ -40,8 +40,8 @@ TEST(ShareTest, ResultsShareSavesThePictureAndPutsTheDefaultMessageOnTheClipboar
         EXPECT_EQ(bytes.substr(1, 3), "PNG");
     }
     std::string log = Files::ReadAll(dir.File("data/log.txt")).value_or("");
-    EXPECT_NE(log.find("clipboard:Join with me and play Beat Bounce at here "
-                       "https://play.google.com/store/apps/developer?id=beatbounce"),
+    // The packaged link is the game's own page, which a desktop player can open.
+    EXPECT_NE(log.find("clipboard:Join with me and play Beat Bounce at here https://beatbounce.example/"),
               std::string::npos)
         << log;
     EXPECT_TRUE(Files::Exists(dir.File("notice.png")));

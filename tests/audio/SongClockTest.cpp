@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/SuperpoweredSDK.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"

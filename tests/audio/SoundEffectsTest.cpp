@@ -6,7 +6,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/SoundManager.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"
 #include "support/AudioTestBase.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Files.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneObject.h"
 #include "support/AudioTestBase.h"
 #include "support/MusicFiles.h"

@@ -75,6 +75,10 @@ TEST_F(CatalogueFilesTest, NumbersOutOfRangeAreRefusedLikeWrongTypes) {
         {"bmp", "30", true},           {"bmp", "300", true},              {"bmp", "124.5", true},
         {"startTime", "-0.5", false},  {"startTime", "1e30", false},      {"startTime", "600.1", false},
         {"startTime", "0", true},      {"startTime", "599", true},
+        // Not numbers at all: the reader alone would take true as 1.
+        {"bmp", "true", false},        {"bmp", "false", false},           {"bmp", "\"124\"", false},
+        {"diamonds", "true", false},   {"startTime", "true", false},      {"version", "false", false},
+        {"theme", "true", false},      {"theme", "[3]", false},           {"diamonds", "{}", false},
     };
     for (const Case& c : cases) {
         std::string doc = std::string(R"([{"path":"a.mp3","name":"A",")") + c.member + "\":" + c.value +

@@ -2,7 +2,7 @@
 
 #include "content/LocalizationManager.h"
 #include "gameplay/DirectPlay.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "support/GameplayTestBase.h"
 

@@ -9,7 +9,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
 #include "platform/render/Camera.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/render/Screenshot.h"

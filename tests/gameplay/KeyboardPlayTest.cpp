@@ -6,7 +6,7 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/ui/UiFocus.h"

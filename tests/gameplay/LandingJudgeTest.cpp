@@ -17,7 +17,7 @@
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"

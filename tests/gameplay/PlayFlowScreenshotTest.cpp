@@ -11,7 +11,7 @@
 #include "gameplay/PauseUI.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSystem.h"
@@ -26,6 +26,7 @@
 #include "scenes/UiArt.h"
 #include "support/PlaySceneFixture.h"
 #include "support/SoftwareScreen.h"
+#include "support/TextFit.h"
 
 namespace {
 
@@ -170,16 +171,26 @@ TEST_F(PlayFlowScreenshotTest, ResultsWithZeroOneAndThreeStars) {
     }
 }
 
-// The rank under the board button stays readable while the x2 button shows, on the canvas.
-TEST_F(PlayFlowScreenshotTest, RankTextIsNotCoveredByTheDoubleDiamondsButton) {
+// The rank is drawn inside the board button ("--" signed out, up to a long global rank), clear
+// of the x2 button, and every text of the results fits its box and its picture.
+TEST_F(PlayFlowScreenshotTest, RankTextSitsInsideTheBoardButton) {
+    Catalogue("LOCK", 50);
     EndRun(12, 3);
-    UiRect rank = results()->rankText->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    results()->rankButton->SetActive(true);  // this fixture's song is an own song, which has no board
+    Engine::RunFrame();
+    Shot("results_rank");
+    UiRect button = results()->rankButton->GetComponent<RectTransform>()->CanvasRect();
     UiRect x2 = results()->x2Diamond->GetComponent<RectTransform>()->CanvasRect();
-    UiRect inter = rank.Intersect(x2);
-    EXPECT_TRUE(inter.w <= 0 || inter.h <= 0) << "rank text " << rank.x << "," << rank.y << " under the x2 button";
-    Vector2 canvas = ui()->gameObject()->GetComponent<UiCanvas>()->size();
-    EXPECT_GE(rank.x, -canvas.x / 2);
-    EXPECT_LE(rank.xMax(), canvas.x / 2);
+    for (const char* rank : {"--", "1", "12345"}) {
+        SCOPED_TRACE(rank);
+        results()->rankText->SetText(rank);
+        UiRect r = results()->rankText->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+        EXPECT_TRUE(TextFit::Inside(r, button, 0.5f)) << TextFit::Str(r) << " outside " << TextFit::Str(button);
+        UiRect inter = r.Intersect(x2);
+        EXPECT_TRUE(inter.w <= 0 || inter.h <= 0) << "under the x2 button";
+        auto problems = TextFit::Check();
+        EXPECT_TRUE(problems.empty()) << TextFit::Describe(problems);
+    }
 }
 
 TEST_F(PlayFlowScreenshotTest, NextSongPanelInEachOfItsForms) {

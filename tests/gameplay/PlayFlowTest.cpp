@@ -11,7 +11,7 @@
 #include "gameplay/PauseUI.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
@@ -202,6 +202,46 @@ TEST_F(PlayFlowTest, NextSongPanelByTypeAndUnlockingWithDiamonds) {
     EXPECT_TRUE(results()->unlockSongPlay->activeSelf());
 }
 
+// The next song of the results opens for diamonds from exactly its price on.
+TEST_F(PlayFlowTest, NextSongUnlocksFromExactlyItsPrice) {
+    AddCatalogue("locked.mp3", "LOCK", 60);
+    for (int diamonds : {59, 60, 61}) {
+        const bool enough = diamonds >= 60;
+        SettingsStore::SetString("locked.mp3", "LOCK");
+        CoreData::instance->SetDiamonds(diamonds);
+        ui()->gameover->SetActive(false);
+        EndRun(20, 0);
+        ASSERT_NE(results()->nextSong, nullptr);
+        results()->UnlockNextSong();
+        EXPECT_EQ(CoreData::instance->GetSongType("locked.mp3", "LOCK") == SONGTYPE::OPEN, enough) << diamonds;
+        EXPECT_EQ(Balance(), enough ? diamonds - 60 : diamonds) << diamonds;
+    }
+}
+
+// A new best: the best shown, the best stored and the best reported to the boards are the new score;
+// a score that only matches the best reports nothing.
+TEST_F(PlayFlowTest, ResultsAfterANewBestShowStoreAndReportIt) {
+    struct Case {
+        int best, score;
+    } cases[] = {{0, 1}, {40, 41}, {40, 90}, {40, 40}, {40, 39}};
+    for (const Case& c : cases) {
+        CoreData::instance->SetBestScore(c.best, Song());
+        const bool newBest = c.score > c.best;
+        const int want = newBest ? c.score : c.best;
+        Log::StartCapture();
+        ui()->gameover->SetActive(false);
+        EndRun(c.score, 0);
+        RunSeconds(2.5);
+        SCOPED_TRACE(std::to_string(c.best) + " -> " + std::to_string(c.score));
+        EXPECT_EQ(Text(results()->bestScoreText), std::to_string(want));
+        EXPECT_EQ(CoreData::instance->GetBestScore(Song()), want);
+        const std::string log = Log::Captured();
+        EXPECT_EQ(log.find("CoreUser.ReportScore score:" + std::to_string(c.score) + " song:" + Song()) != std::string::npos,
+                  newBest) << log;
+        EXPECT_EQ(log.find("CoreUser.ReportScore") != std::string::npos, newBest) << log;
+    }
+}
+
 TEST_F(PlayFlowTest, RevivePriceComesFromTheStoredPriceGroup) {
     struct Case {
         int group, price;
@@ -218,13 +258,14 @@ TEST_F(PlayFlowTest, RevivePriceComesFromTheStoredPriceGroup) {
 
 TEST_F(PlayFlowTest, ReviveOfferShowsTheDiamondButtonOnlyWhenThePriceCanBePaid) {
     SettingsStore::SetInt("ABTest_opReborn_Diamond", 2);  // 30 diamonds
-    for (int diamonds : {29, 30}) {
+    for (int diamonds : {29, 30, 31}) {
         CoreData::instance->SetDiamonds(diamonds);
         ui()->continueui->SetActive(false);
         ui()->ShowContinue();
         EXPECT_EQ(offer()->continueButtonDiamond->gameObject()->activeSelf(), diamonds >= 30) << diamonds;
     }
     // Paying revives: the prepare screen returns and the price is taken.
+    CoreData::instance->SetDiamonds(30);
     gc()->score = 15;
     offer()->ContinueByDiamonds();
     EXPECT_EQ(Balance(), 0);

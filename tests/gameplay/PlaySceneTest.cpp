@@ -10,7 +10,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"

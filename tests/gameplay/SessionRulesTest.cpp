@@ -8,7 +8,7 @@
 #include "gameplay/Spawner.h"
 #include "gameplay/DeathTrigger.h"
 #include "platform/physics/Collider.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"

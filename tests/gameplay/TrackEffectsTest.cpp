@@ -14,7 +14,7 @@
 #include "gameplay/SantaAnim.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/TrackLook.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"

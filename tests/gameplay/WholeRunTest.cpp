@@ -71,6 +71,29 @@ TEST(DirectPlayTest, CatalogueSongIdIsFetchedWhenMissing) {
     EXPECT_NE(Files::ReadAll(err).value_or("").find("cannot fetch the song sunrise_drive.mp3"), std::string::npos);
 }
 
+// Straight into play the ad layer starts too: the revive offer has its video button, and a
+// request made before any video has loaded waits for one (the kit needs 8 s here) and revives.
+TEST(DirectPlayTest, TheReviveOfferHasItsVideoButtonAndARequestWaitsForTheVideo) {
+    TempDir dir;
+    std::string events = dir.File("events.jsonl");
+    ASSERT_EQ(RunGame({"--headless", "--seconds", "30", "--data-dir", dir.File("data"), "--events", events,
+                       "--set", "AdKitOutcome=watch", "--set", "AdKitLoadSeconds=8", "--autoplay=miss:12",
+                       "--click", "continueButton@0", "--song", "notaderepudio.mp3"}),
+              0);
+    auto ev = ReadEvents(events);
+    auto offers = Named(ev, "revive_offer");
+    ASSERT_GE(offers.size(), 1u);
+    EXPECT_EQ(offers[0]["video_button"], true);
+    auto asked = Named(ev, "revive_video");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_LT(asked[0]["t"].get<double>(), 8) << "asked before the first video loaded";
+    auto revived = Named(ev, "continue");
+    ASSERT_EQ(revived.size(), 1u);
+    EXPECT_EQ(revived[0]["cost"], 2);  // by video
+    EXPECT_GE(revived[0]["t"].get<double>() - asked[0]["t"].get<double>(), 3) << "after the wait";
+    EXPECT_EQ(Named(ev, "revive_declined").size(), 0u);
+}
+
 }  // namespace
 
 TEST_P(WholeRunTest, PerfectAutopilotPlaysTheSongIntoEndlessModeOnTheBeat) {

@@ -11,7 +11,15 @@
 #include "menus/HomeManager.h"
 #include "menus/MenuTestBase.h"
 #include "menus/PopupTemplates.h"
+#include "menus/SongItem.h"
+#include "menus/SongList.h"
 #include "menus/Util.h"
+#include "content/LocalizationManager.h"
+#include "platform/core/Files.h"
+#include "platform/net/WebRequests.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/SelectedBallIcon.h"
+#include "scenes/UiArt.h"
 #include "platform/core/OsServices.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -25,7 +33,9 @@
 #include "scenes/HomeScene.h"
 #include "scenes/ShellPopups.h"
 #include "services/CloudService.h"
+#include "support/FixtureServer.h"
 #include "support/SoftwareScreen.h"
+#include "support/TempDir.h"
 
 namespace {
 using A = AchievementType;
@@ -286,5 +296,150 @@ TEST_F(CloudScreensTest, TwitterQuestPaysWhenThePlayerComesBackFromTheTweet) {
     EXPECT_EQ(tw->subLabel->text.rfind("23 : 59 : 5", 0), 0u) << tw->subLabel->text;
     // The badge stays: the Facebook quest is never completed here.
     EXPECT_TRUE(HomeManager::instance->achievementBadge->activeSelf());
+}
+
+TEST_F(CloudScreensTest, PlayersWithoutAPictureShowTheirInitialsOnTheirColour) {
+    SignInAs(Player("me", "Me Myself", {{"Total", 200}}));
+    cu->friendList = {Player("f1", "ann-marie", {{"Total", 300}}), Player("f2", "<b>", {{"Total", 100}}),
+                      Player("f3", "Élodie Noë", {{"Total", 90}})};
+    cu->friendList[0].photoUrl = "http://127.0.0.1:1/nobody.png";  // cannot be fetched: the default stays
+    BoardManager* m = Open("Total", 200);
+    ASSERT_NE(m, nullptr);
+    cu->CompletedLoadFriend();
+    ASSERT_TRUE(RunUntilReal([&] { return WebRequests::ActiveCount() == 0; }, 15));
+    Engine::RunFrames(2);
+    auto rows = Rows(m);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::pair<const char*, const char*> want[] = {{"ann-marie", "AM"}, {"Me Myself", "MM"}, {"<b>", "B"}, {"Élodie Noë", "ÉN"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_NE(rows[i]->initialsText, nullptr);
+        EXPECT_EQ(rows[i]->nameText->text, want[i].first);
+        EXPECT_TRUE(rows[i]->initialsText->gameObject()->activeSelf()) << want[i].first;
+        EXPECT_EQ(rows[i]->initialsText->text, want[i].second);
+        EXPECT_EQ(rows[i]->avatarImage->sprite, m->avatarDefault);
+        const Color c = rows[i]->avatarImage->color;
+        EXPECT_TRUE(c.r < 0.95f || c.g < 0.95f || c.b < 0.95f) << want[i].first << ": a coloured disc, not a blank one";
+        EXPECT_EQ(c.r, BoardItem::AvatarColor(want[i].first).r);
+    }
+    EXPECT_EQ(m->boardItemMe->initialsText->text, "MM");
+    EXPECT_TRUE(m->boardItemMe->initialsText->gameObject()->activeSelf());
+    EXPECT_EQ(BoardItem::Initials(""), "?");
+    EXPECT_EQ(BoardItem::Initials("  x  "), "X");
+}
+
+TEST_F(CloudScreensTest, TheHomePanelShowsTheDefaultPictureWithTheEggBelowAndTheTotalRank) {
+    SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+    Engine::RunFrames(2);
+    LeaderBoardUI* panel = LeaderBoardUI::instance;
+    ASSERT_NE(panel, nullptr);
+    auto below = [&] {
+        SceneObject* egg = panel->avatar->gameObject()->parent()->Find("EventEgg");
+        if (!egg) return -1.0f;
+        return panel->avatar->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y -
+               egg->GetComponent<RectTransform>()->anchoredPosition.y;
+    };
+    // Signed out: the default picture, the egg 80 units under it.
+    EXPECT_EQ(panel->avatar->sprite, panel->signedOutPicture);
+    EXPECT_EQ(below(), LeaderBoardUI::kEggBelow);
+    EXPECT_TRUE(panel->avatar->gameObject()->activeInHierarchy());
+    // Signed in without a picture: the player's initials; the profile text is the rank on "Total".
+    SignInAs(Player("me", "Me", {{"Total", 200}}));
+    cu->friendList = {Player("f1", "Ann", {{"Total", 300}}), Player("f2", "Bo", {{"Total", 100}})};
+    cu->CompletedLoadFriend();
+    Engine::RunFrames(2);
+    EXPECT_EQ(panel->avatar->sprite, panel->avatarDefault);
+    EXPECT_EQ(panel->initials->text, "M");
+    EXPECT_EQ(below(), LeaderBoardUI::kEggBelow);
+    std::string rank = LocalizationManager::Get("RANK_X");
+    rank.replace(rank.find("{0}"), 3, "2");
+    EXPECT_EQ(panel->profileText->text, rank) << "the rank on Total, not the name";
+    EXPECT_TRUE(panel->profileText->gameObject()->activeSelf());
+}
+
+TEST_F(CloudScreensTest, TheHomePanelFetchesThePlayersPictureAndFramesIt) {
+    FixtureServer server;
+    auto pic = std::make_shared<Picture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) pic->Set(x, y, {0.9f, 0.2f, 0.1f, 1});
+    TempDir dir;
+    ASSERT_TRUE(Screenshot::WritePng(*pic, dir.File("me.png")));
+    server.Text("/me.png", Files::ReadAll(dir.File("me.png")).value_or(""), 200, "image/png");
+    UserEntry me = Player("me", "Me", {{"Total", 20}});
+    me.photoUrl = server.Url("/me.png");
+    SignInAs(me);
+    LeaderBoardUI* panel = LeaderBoardUI::instance;
+    ASSERT_NE(panel, nullptr);
+    UiSpritePtr before = panel->avatar->sprite;
+    panel->Refresh();
+    ASSERT_TRUE(RunUntilReal([&] { return panel->avatar->sprite != before && panel->avatar->sprite != panel->avatarDefault; }, 15));
+    const Picture& shown = *panel->avatar->sprite->picture();
+    EXPECT_NEAR(shown.Get(32, 32).r, 0.9f, 0.02f) << "the fetched picture";
+    EXPECT_EQ(shown.Get(0, 0).a, 0) << "cut round";
+    auto* frame = panel->avatar->gameObject()->parent()->GetComponent<UiImage>();
+    auto* back = panel->avatar->gameObject()->parent()->parent()->GetComponent<UiImage>();
+    EXPECT_TRUE(frame->enabled()) << "the frame around it";
+    EXPECT_EQ(back->color.r, 1);
+    EXPECT_EQ(back->color.b, 1);
+    EXPECT_FALSE(panel->initials->gameObject()->activeSelf());
+}
+
+TEST_F(CloudScreensTest, ACloudRestoreRebuildsTheSongList) {
+    ASSERT_NE(SongList::instance, nullptr);
+    SongList::instance->Show();
+    Engine::RunFrames(3);
+    ASSERT_NE(SongList::instance->RowOf("c.mp3"), nullptr);
+    EXPECT_EQ(SongList::instance->RowOf("c.mp3")->type, SONGTYPE::LOCK);
+    UserEntry me = Player("me", "Me", {});
+    me.gameData = R"({"diamonds": 77, "c.mp3": "OPEN"})";
+    SignInAs(me);
+    cu->RestoreFromBackup();
+    Engine::RunFrames(3);
+    ASSERT_NE(SongList::instance->RowOf("c.mp3"), nullptr);
+    EXPECT_EQ(SongList::instance->RowOf("c.mp3")->type, SONGTYPE::OPEN) << "the restored song is open in the list";
+}
+
+TEST_F(CloudScreensTest, TheBallsTabAndTheBallAchievementsShowTheChosenBall) {
+    SceneObject* tabIcon = HomeManager::instance->bottomButtons[HomeManager::BALLS]->Find("Icon");
+    ASSERT_NE(tabIcon, nullptr);
+    auto* img = tabIcon->GetComponent<UiImage>();
+    EXPECT_NE(img->sprite, UiArt::Circle());
+    EXPECT_EQ(img->sprite, SelectedBallIcon::Sprite(core->GetSelectedBall()));
+    core->SetSelectedBall(5);
+    HomeManager::instance->ShowAchievement();
+    Engine::RunFrames(30);
+    EXPECT_EQ(img->sprite, SelectedBallIcon::Sprite(5)) << "follows the choice";
+    // A ball picture, shaded, not a white disc.
+    const Picture& p = *img->sprite->picture();
+    float lo = 1, hi = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (p.Get(x, y).a > 0.95f) {
+                lo = std::min(lo, p.Get(x, y).g);
+                hi = std::max(hi, p.Get(x, y).g);
+            }
+    EXPECT_GT(hi - lo, 0.3f);
+    int balls = 0;
+    for (auto* item : Achievements::instance->items)
+        if (item->obj && (item->obj->type == A::UNLOCK_BALL_5 || item->obj->type == A::UNLOCK_BALL_10 ||
+                          item->obj->type == A::UNLOCK_BALL_ALL)) {
+            ++balls;
+            EXPECT_EQ(item->icon->sprite, SelectedBallIcon::Sprite(5)) << ToName(item->obj->type);
+        }
+    EXPECT_EQ(balls, 3);
+}
+
+TEST_F(CloudScreensTest, TheThemeCarouselsArrowsAreOneGlyphPair) {
+    HomeManager::instance->ShowThemeList();
+    Engine::RunFrames(30);
+    SceneObject* tab = HomeManager::instance->contentTabs[HomeManager::THEMES];
+    auto* prev = tab->Find("Prev/Icon")->GetComponent<UiImage>();
+    auto* next = tab->Find("Next/Icon")->GetComponent<UiImage>();
+    const Picture& l = *prev->sprite->picture();
+    const Picture& r = *next->sprite->picture();
+    ASSERT_EQ(l.width(), r.width());
+    float worst = 0;
+    for (int y = 0; y < l.height(); ++y)
+        for (int x = 0; x < l.width(); ++x) worst = std::max(worst, std::fabs(l.Get(x, y).a - r.Get(l.width() - 1 - x, y).a));
+    EXPECT_LT(worst, 0.2f) << "Prev is Next mirrored";
 }
 }  // namespace

@@ -11,7 +11,7 @@
 #include "menus/ThemeList.h"
 #include "menus/Util.h"
 #include "platform/ads/AdKit.h"
-#include "platform/scene/Resources.h"
+#include "platform/render/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
@@ -117,6 +117,40 @@ TEST_F(CollectionsTest, BuyingABallDebitsThePriceOrAsksTheShopForTheMissingDiamo
     // Unlocking an open ball again adds nothing.
     list->UnlockBall();
     EXPECT_EQ(SettingsStore::GetString(CONFIG_STRING::Balls, ""), ",3,");
+}
+
+// A price is paid from exactly the price on: one short asks the shop, the price and one more buy.
+TEST_F(CollectionsTest, BallsAndThemesAreBoughtFromExactlyTheirPrice) {
+    struct Case {
+        int diamonds, ball, theme;
+    } cases[] = {{19, 3, 1}, {20, 5, 2}, {21, 8, 3}};
+    for (const Case& c : cases) {
+        const bool enough = c.diamonds >= 20;
+        BallList* balls = Balls();
+        core->SetDiamonds(c.diamonds);
+        balls->Click(c.ball);
+        balls->PayDiamonds();
+        Settle();
+        EXPECT_EQ(core->IsOpenBall(c.ball), enough) << c.diamonds;
+        EXPECT_EQ(core->GetDiamonds(), enough ? c.diamonds - 20 : c.diamonds) << c.diamonds;
+        EXPECT_EQ(Shop::instance != nullptr, !enough) << c.diamonds;
+        if (Shop::instance) Shop::instance->Close();
+        Settle();
+
+        ThemeList* themes = Themes();
+        core->SetDiamonds(c.diamonds);
+        for (int i = 0; i < static_cast<int>(themes->bttn.size()); ++i)
+            if (themes->bttn[static_cast<std::size_t>(i)]->id == c.theme) themes->SetSelectedItem(i, false);
+        Engine::RunFrames(2);
+        ASSERT_EQ(themes->CenterCard()->id, c.theme);
+        themes->CenterCard()->PayDiamonds();
+        Settle();
+        EXPECT_EQ(core->IsOpenTheme(c.theme), enough) << c.diamonds;
+        EXPECT_EQ(core->GetDiamonds(), enough ? c.diamonds - 20 : c.diamonds) << c.diamonds;
+        EXPECT_EQ(Shop::instance != nullptr, !enough) << c.diamonds;
+        if (Shop::instance) Shop::instance->Close();
+        Settle();
+    }
 }
 
 TEST_F(CollectionsTest, AWatchedVideoUnlocksTheHighlightedVideoBall) {

@@ -22,6 +22,8 @@
 #include "scenes/HomeScene.h"
 #include "scenes/ShellPopups.h"
 #include "scenes/SongListScene.h"
+#include "platform/ui/RectTransform.h"
+#include "services/z7k/Z7KCoreManager.h"
 #include "support/ClickTrack.h"
 
 namespace fs = std::filesystem;
@@ -208,6 +210,42 @@ TEST_F(FileSelectorTest, RootsThenFoldersAndTheFolderShownLastIsReopened) {
     selector->Up_Click();
     EXPECT_EQ(Rows().front(), "Storage 0");
     EXPECT_EQ(SettingsStore::GetString(FileSelector::kCurrentFolder, "none"), "none");
+}
+
+TEST_F(FileSelectorTest, TheRootsShowWhereTheyAreAtAReadableSizeAndANoticeNamesThem) {
+    // A music folder deep enough that its path cannot fit the row whole.
+    const fs::path deep = fs::path(music.path()) / "a folder with a rather long name for music" / "My Music Collection";
+    fs::create_directories(deep);
+    std::string error;
+    DeploySettings::Set("MusicFolder", deep.string(), error);
+    auto* core = com::Z7K::MobileThird::Z7KCoreManager::Create();
+    Engine::RunFrames(1);
+    Open();
+    if (selector->mainFolder.size() == 1) GTEST_SKIP() << "no home folder here";
+    constexpr float kPixelsPerUnit = 540.0f / 720;  // a 540-wide window
+    for (const char* name : {"Storage 0", "Storage 1"}) {
+        FileSelectorItem* row = RowNamed(name);
+        ASSERT_NE(row, nullptr) << name;
+        UiText* path = row->pathText;
+        ASSERT_TRUE(path && path->gameObject()->activeSelf()) << name;
+        const Vector2 box = path->gameObject()->GetComponent<RectTransform>()->sizeDelta;
+        UiText drawn;
+        drawn.text = path->text;
+        drawn.bold = path->bold;
+        drawn.fontSize = path->FittedSize(box.x, box.y);
+        EXPECT_GE(drawn.fontSize * kPixelsPerUnit, 12) << name << ": " << path->text;
+        EXPECT_LE(drawn.PreferredSize().x, box.x + 1) << name << ": " << path->text;
+    }
+    // The long one keeps its start and the folder's own name.
+    const std::string shown = RowNamed("Storage 0")->pathText->text;
+    EXPECT_EQ(shown.rfind(deep.string().substr(0, deep.string().find('/', 1)), 0), 0u) << shown;
+    EXPECT_NE(shown.find("My Music Collection"), std::string::npos) << shown;
+    // The short notice names each root by its row's title.
+    ASSERT_NE(core->toastPopup, nullptr);
+    EXPECT_TRUE(core->toastPopup->activeSelf());
+    EXPECT_NE(core->toastText->text.find("Storage 0: " + deep.string()), std::string::npos) << core->toastText->text;
+    EXPECT_NE(core->toastText->text.find("\nStorage 1: " + selector->mainFolder[1]), std::string::npos)
+        << core->toastText->text;
 }
 
 TEST_F(FileSelectorTest, AStoredFolderThatIsGoneIsForgottenAndOneThatVanishesIsReported) {

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
 #include "menus/HomeManager.h"
+#include "menus/SettingList.h"
 #include "menus/MenuTestBase.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 #include "support/SoftwareScreen.h"
 #include "scenes/HomeScene.h"
@@ -86,8 +89,18 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
         << "the big green Play button";
     auto [dx, dy] = Centre("DiskMain");
     EXPECT_NEAR(dx, 270, 2);
-    EXPECT_GT(Share(*home, dx - 100, dy, 4, [](const Color& c) { return c.r + c.g + c.b < 1.1f; }), 0.8f)
-        << "the dark record of the disk";
+    // The theme's medallion: its rim in the tile colour, not the backdrop around it, and the lit ball.
+    const UiRect disk = HomeManager::instance->diskMain->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    const int rimX = dx - static_cast<int>(disk.w * 0.75f * 0.47f);
+    EXPECT_FALSE(Near(home->Get(rimX, dy), home->Get(dx - static_cast<int>(disk.w * 0.75f * 0.7f), dy), 0.1f))
+        << "the rim at " << rimX;
+    float brightest = 0;
+    for (int y = dy; y < dy + 60; ++y)
+        for (int x = dx - 20; x <= dx + 20; ++x) {
+            const Color c = home->Get(x, y);
+            brightest = std::max(brightest, (c.r + c.g + c.b) / 3);
+        }
+    EXPECT_GT(brightest, 0.6f) << "the ball's light";
     EXPECT_TRUE(Near(home->Get(270, 955), {0.1f, 0.09f, 0.24f, 1}, 0.12f)) << "the bottom bar";
     auto [hx, hy] = Centre("Home");
     EXPECT_GT(Share(*home, hx - 38, hy - 38, 2, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.8f)
@@ -155,6 +168,37 @@ TEST_F(HomeScreenshotTest, SettingsRowsCarryTheIconsPlayersExpect) {
     std::vector<UiText*> texts;
     tab->GetComponentsInChildren(texts, true);
     for (UiText* t : texts) EXPECT_NE(t->text, ">") << "a drawn chevron, not a typed one: " << t->gameObject()->name();
+}
+
+// The version is never drawn over the settings rows, at the top of the list or scrolled to its
+// end, where it shows under the last row (it sat over the list, white on the white cards).
+TEST_F(HomeScreenshotTest, VersionLabelStaysOffTheSettingsRows) {
+    HomeManager::instance->ShowSettings();
+    Engine::RunFrames(30);
+    SceneObject* tab = HomeManager::instance->contentTabs[HomeManager::SETTINGS];
+    auto* list = tab->Find("ScrollView")->GetComponent<UiScrollView>();
+    UiText* version = SettingList::instance->versionText;
+    ASSERT_TRUE(version);
+    ASSERT_FALSE(version->text.empty());
+    const UiRect view = list->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+    for (float at : {1.0f, 0.0f}) {
+        list->SetVerticalNormalizedPosition(at);
+        Engine::RunFrames(40);
+        Shot(at == 1 ? "settings_top" : "settings_scrolled");
+        const UiRect v = version->gameObject()->GetComponent<RectTransform>()->CanvasRect();
+        SceneObject* content = list->content->gameObject();
+        for (std::size_t i = 0; i < content->childCount(); ++i) {
+            SceneObject* row = content->child(i);
+            if (row == version->gameObject() || !row->GetComponent<UiImage>()) continue;
+            UiRect r = row->GetComponent<RectTransform>()->CanvasRect().Intersect(view);
+            UiRect over = r.Intersect(v);
+            EXPECT_TRUE(over.w <= 0 || over.h <= 0) << "over " << row->name() << " at " << at;
+        }
+        if (at == 0) {
+            EXPECT_GE(v.y, view.y) << "shown inside the list's end";
+            EXPECT_LE(v.yMax(), view.yMax());
+        }
+    }
 }
 
 TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {

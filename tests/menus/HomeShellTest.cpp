@@ -147,7 +147,7 @@ TEST_F(HomeShellTest, RateUsButtonsPostponeOrSettleForGood) {
     Settle();
     EXPECT_EQ(SettingsStore::GetInt("RateLater"), 99);
     EXPECT_EQ(OsServices::LastOpenedUrl(),
-              "https://play.google.com/store/apps/details?id=com.beatbounce.game");
+              "https://beatbounce.example/apps/com.beatbounce.game");
     EXPECT_EQ(AnalyticsService::Recent().front()["event"], "Button_Rate_Us");
 
     SettingsStore::SetInt("RateLater", 0);

@@ -9,7 +9,7 @@
 #include "content/RemoteVariables.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Files.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/store/SettingsStore.h"

@@ -238,6 +238,38 @@ TEST_F(SongListTest, LockedSongOpensForItsPriceOrAsksForTheMissingDiamonds) {
     EXPECT_EQ(core->GetSongType("x.mp3", "LOCK"), SONGTYPE::LOCK);
 }
 
+// A locked row opens from exactly its price on; an own song is added for exactly its price.
+TEST_F(SongListTest, SongsAndTheAddOfferArePaidFromExactlyTheirPrice) {
+    ItemList catalogue;
+    for (const char* p : {"a.mp3", "b.mp3", "c.mp3"}) catalogue.Set(std::make_shared<Item>(p, p, 120.f, 0.5f, 30, "LOCK", 1));
+    files->ReplaceSongList(std::move(catalogue));
+    OpenList();
+    struct Case {
+        const char* song;
+        int diamonds;
+    } cases[] = {{"a.mp3", 29}, {"b.mp3", 30}, {"c.mp3", 31}};
+    for (const Case& c : cases) {
+        const bool enough = c.diamonds >= 30;
+        core->SetDiamonds(c.diamonds);
+        Row(c.song)->ItemClick();
+        Engine::RunFrames(2);
+        EXPECT_EQ(core->GetSongType(c.song, "LOCK") == SONGTYPE::OPEN, enough) << c.diamonds;
+        EXPECT_EQ(core->GetDiamonds(), enough ? c.diamonds - 30 : c.diamonds) << c.diamonds;
+    }
+    // The diamonds offer of the add row: the file browser opens from exactly the price on.
+    for (int diamonds : {SongList::localItemPrice - 1, SongList::localItemPrice, SongList::localItemPrice + 1}) {
+        core->SetDiamonds(diamonds);
+        Log::StartCapture();
+        list->UploadButton_Click(3);
+        RunSeconds(0.1);
+        const bool enough = diamonds >= SongList::localItemPrice;
+        EXPECT_EQ(FileSelector::instance != nullptr, enough) << diamonds;
+        EXPECT_EQ(Log::Captured().find("Util.ShowNeedMore") != std::string::npos, !enough) << diamonds;
+        if (FileSelector::instance) FileSelector::instance->Close();
+        RunSeconds(0.5);
+    }
+}
+
 TEST_F(SongListTest, UpButtonShowsAboveThreeHundredFiftyOnly) {
     SetCatalogue({{"a.mp3", "OPEN"}});
     OpenList();
@@ -425,7 +457,7 @@ TEST_F(SongListVideoTest, AddOffersFreeThenVideoForVideoLocalSongThenDiamondsWhe
     };
     // Video_LocalSong 2, one free: songs 2 and 3 by video, the 4th by diamonds if 50 are there.
     for (Case c : {Case{0, true, 100, 1}, Case{1, false, 100, 2}, Case{2, false, 100, 2}, Case{3, false, 100, 3},
-                   Case{3, false, 49, 2}, Case{0, false, 100, 2}}) {
+                   Case{3, false, 49, 2}, Case{3, false, 50, 3}, Case{3, false, 51, 3}, Case{0, false, 100, 2}}) {
         while (static_cast<int>(files->localSongList.size()) > c.own)
             files->RemoveSongLocal(files->localSongList.at(0)->path);
         while (static_cast<int>(files->localSongList.size()) < c.own)

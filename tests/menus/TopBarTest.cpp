@@ -3,6 +3,7 @@
 #include "menus/MenuTestBase.h"
 #include "menus/TopBar.h"
 #include "platform/ui/UiText.h"
+#include "progress/UserEntry.h"
 
 namespace {
 
@@ -121,6 +122,30 @@ TEST_F(TopBarTest, WithoutATopBarTheBalanceStillChanges) {
     ASSERT_EQ(TopBar::instance, nullptr);
     TopBar::UpdateDiamond(7, Income_Type::ACHIEVEMENT);
     EXPECT_EQ(core->GetDiamonds(), 22);
+}
+
+// A cloud backup restored at sign-in sets the balance under the bar; the label counts to it
+// (it kept showing the old balance until something else changed it), also while an earned
+// change is still in its effect.
+TEST_F(TopBarTest, ABalanceRestoredUnderTheBarIsCountedTo) {
+    core->SetDiamonds(15);
+    Start();
+    ASSERT_EQ(Shown(), 15);
+    UserEntry me;
+    me.gameData = R"({"diamonds": 38})";
+    me.RestoreGameData();
+    ASSERT_EQ(core->GetDiamonds(), 38);
+    Engine::RunFrames(30);
+    EXPECT_EQ(Shown(), 38);
+
+    TopBar::UpdateDiamond(5, Income_Type::VIDEO);
+    Engine::RunFrame();
+    EXPECT_EQ(Shown(), 38) << "a change in its effect is not counted twice";
+    Engine::RunFrames(60);
+    EXPECT_EQ(Shown(), 43);
+    core->SetDiamonds(10);  // downwards too
+    Engine::RunFrames(60);
+    EXPECT_EQ(Shown(), 10);
 }
 
 }  // namespace

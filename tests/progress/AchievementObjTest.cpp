@@ -168,3 +168,71 @@ TEST_F(AchievementObjTest, TweetAddressCarriesTheEscapedText) {
     EXPECT_EQ(url.find('\n'), std::string::npos);
 }
 }  // namespace
+
+// Every goal one short of its target, at it and one past it: reached exactly from the target on.
+TEST_F(AchievementObjTest, EveryGoalIsReachedExactlyAtItsTarget) {
+    constexpr int kSongs = 12;
+    Catalogue(kSongs, 0);
+    const int balls = static_cast<int>(core->ballGradient.size());
+    ASSERT_GE(balls, 12);
+    auto songsWhere = [](int n, auto set) {
+        for (int i = 0; i < kSongs; ++i) set("s" + std::to_string(i) + ".mp3", i < n);
+    };
+    auto bestScore = [](int n) { SettingsStore::SetInt("bestscores3.mp3", n); };
+    auto threeStars = [&](int n) { songsWhere(n, [](const std::string& s, bool on) { SettingsStore::SetInt("beststars" + s, on ? 3 : 2); }); };
+    auto openSongs = [&](int n) { songsWhere(n, [](const std::string& s, bool on) { SettingsStore::SetString(s, on ? "OPEN" : "LOCK"); }); };
+    auto openBalls = [](int n) {  // ball 0 is always open
+        std::string set;
+        for (int id = 1; id < n; ++id) set += "," + std::to_string(id) + ",";
+        SettingsStore::SetString("balls", set);
+    };
+    auto openThemes = [](int n) {  // theme 0 is always open; the default theme (5) is not one of the five
+        std::string set;
+        for (int id = 1; id < n; ++id) set += "," + std::to_string(id) + ",";
+        SettingsStore::SetString("themes", set);
+    };
+    auto counter = [](const char* key) { return [key](int n) { SettingsStore::SetInt(key, n); }; };
+    struct Case {
+        A type;
+        int target;
+        std::function<void(int)> setTo;
+        int most;  // the count cannot go past it (every song, every ball)
+        St reached = St::UNLOCK;
+    };
+    const Case cases[] = {
+        {A::SCORE_100, 100, bestScore, 100000},
+        {A::SCORE_250, 250, bestScore, 100000},
+        {A::SCORE_500, 500, bestScore, 100000},
+        {A::SCORE_1000, 1000, bestScore, 100000},
+        {A::STARS_1, 1, threeStars, kSongs},
+        {A::STARS_10, 10, threeStars, kSongs},
+        {A::STARS_ALL, kSongs, threeStars, kSongs},
+        {A::UNLOCK_SONG_5, 5, openSongs, kSongs, St::RECEIVED},  // the new challenge: no reward to claim
+        {A::UNLOCK_SONG_10, 10, openSongs, kSongs},
+        {A::UNLOCK_SONG_ALL, kSongs, openSongs, kSongs},
+        {A::UNLOCK_BALL_5, 5, openBalls, balls},
+        {A::UNLOCK_BALL_10, 10, openBalls, balls},
+        {A::UNLOCK_BALL_ALL, balls, openBalls, balls},
+        {A::UNLOCK_THEME_2, 2, openThemes, 5},
+        {A::UNLOCK_THEME_ALL, 5, openThemes, 5},
+        {A::PERFECT_10, 10, counter("perfect_count"), 100000},
+        {A::RETRY_50, 50, counter("retry"), 100000},
+        {A::RETRY_100, 100, counter("retry"), 100000},
+        {A::REVIVE_20, 20, counter("revive"), 100000},
+        {A::REVIVE_50, 50, counter("revive"), 100000},
+        {A::HIGHEST_SCORE, 1, counter("istop1"), 100000},
+    };
+    for (const auto& c : cases) {
+        AchievementObj* a = AchievementObj::GetByType(c.type);
+        ASSERT_NE(a, nullptr) << ToName(c.type);
+        for (int n : {c.target - 1, c.target, c.target + 1}) {
+            if (n > c.most) continue;
+            c.setTo(n);
+            SettingsStore::DeleteKey(a->Key());
+            a->UpdateStatus(true);
+            EXPECT_EQ(a->status, n >= c.target ? c.reached : St::LOCK) << ToName(c.type) << " at " << n;
+            EXPECT_EQ(a->value, c.target) << ToName(c.type);
+        }
+        c.setTo(0);
+    }
+}

@@ -6,7 +6,7 @@
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/Renderer.h"
 #include "support/PlaySceneFixture.h"
 

@@ -3,7 +3,7 @@
 #include "gameplay/LineBreak.h"
 #include "gameplay/Spawner.h"
 #include "platform/render/Camera.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextMesh.h"

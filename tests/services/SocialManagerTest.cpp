@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/OsServices.h"
 #include "platform/scene/SceneObject.h"
@@ -87,9 +87,9 @@ TEST_F(SocialManagerTest, FacebookAndGameServicesAnswerThatNobodyIsSignedIn) {
     EXPECT_FALSE(social->HasFacebookAccessTokenString());
     EXPECT_EQ(social->GetFacebookAccessTokenString(), "");
     for (int type : {0, 4, 6, 7, -1}) EXPECT_EQ(social->GetFieldFacebook(type), "") << type;
-    social->OnHideUnity(false);
+    social->OnGameViewShown(false);
     EXPECT_EQ(Time::timeScale, 0);
-    social->OnHideUnity(true);
+    social->OnGameViewShown(true);
     EXPECT_EQ(Time::timeScale, 1);
 }
 

@@ -7,7 +7,7 @@
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/net/WebRequests.h"

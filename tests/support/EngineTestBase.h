@@ -4,7 +4,7 @@
 #include "app/LayerWiring.h"
 #include "common/KeepAliveRegistry.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"

@@ -8,7 +8,7 @@
 #include "content/RemoteFilesData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "progress/Configuration.h"

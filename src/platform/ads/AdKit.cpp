@@ -8,7 +8,7 @@
 #include "platform/ads/BannerView.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/core/DeploySettings.h"
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Gradient.h"
@@ -36,7 +36,7 @@ namespace {
 void InstallPump() {
     if (g_pumpInstalled) return;
     g_pumpInstalled = true;
-    Engine::AddPump(Engine::Phase::Input, [] { AdKit::Step(); });
+    LoopHooks::AddPump(LoopHooks::Phase::Input, [] { AdKit::Step(); });
 }
 }  // namespace
 

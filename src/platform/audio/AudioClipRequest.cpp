@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/SongDecoder.h"
 #include "platform/audio/WavFile.h"
 #include "platform/net/WebRequest.h"
 
@@ -29,13 +30,10 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, 
         auto out = std::make_shared<Outcome>();
         DecodeWorker::Submit(
             [path, type, out] {
-                std::error_code ec;
-                const auto size = std::filesystem::file_size(path, ec);
-                if (!ec && size > Mp3Decoder::kMaxFileBytes) {
-                    out->error = "file too big (" + std::to_string(size >> 20) + " MB)";
-                } else if (type != AudioType::WAV) {
-                    // Read from the file as decoded: the mp3 is never held beside its samples.
-                    out->clip = Mp3Decoder::DecodeFile(path, &out->error);
+                if (type != AudioType::WAV) {
+                    // A song on the disk: any format the player's own songs come in, told by
+                    // its content, read from the file as decoded.
+                    out->clip = SongDecoder::DecodeFile(path, &out->error);
                 } else if (auto bytes = Files::ReadAll(path)) {
                     out->clip = WavFile::Decode(*bytes, NameOf(path), &out->error);
                 } else {

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/audio/WavFile.h"
@@ -52,7 +52,7 @@ bool g_virtual = true;
 int g_rate = 44100;
 SDL_AudioDeviceID g_device = 0;
 bool g_sdlAudioInit = false;
-Engine::PumpId g_pump = 0;
+LoopHooks::PumpId g_pump = 0;
 double g_carry = 0;  // fraction of a frame owed by the virtual device
 std::vector<std::int16_t> g_pumpBuffer;
 
@@ -260,7 +260,7 @@ bool AudioOutput::Init(const Options& options) {
         for (auto& c : g_channels) c.cursor_.frac = 0;  // the ratio's denominator may have changed
     }
     if (g_virtual)
-        g_pump = Engine::AddPump(Engine::Phase::Input, VirtualPump);
+        g_pump = LoopHooks::AddPump(LoopHooks::Phase::Input, VirtualPump);
     else
         SDL_PauseAudioDevice(g_device, 0);
     return ok;
@@ -276,7 +276,7 @@ void AudioOutput::Shutdown() {
         g_sdlAudioInit = false;
     }
     if (g_pump) {
-        Engine::RemovePump(g_pump);
+        LoopHooks::RemovePump(g_pump);
         g_pump = 0;
     }
     {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::deque<std::shared_ptr<Entry>> g_queue;
 std::list<std::shared_ptr<Entry>> g_pending;  // main-thread side, in submission order
 bool g_stop = false;
 std::thread g_thread;
-Engine::PumpId g_pump = 0;
+LoopHooks::PumpId g_pump = 0;
 
 void StopThread() {
     {
@@ -87,7 +87,7 @@ void CompletionPump() {
         if (e->done) e->done();
     }
     if (g_pending.empty() && g_pump) {
-        Engine::RemovePump(g_pump);
+        LoopHooks::RemovePump(g_pump);
         g_pump = 0;
     }
 }
@@ -107,7 +107,7 @@ void DecodeWorker::Submit(Job job, Done done) {
     }
     g_wake.notify_one();
     g_pending.push_back(e);
-    if (!g_pump) g_pump = Engine::AddPump(Engine::Phase::Completion, CompletionPump);
+    if (!g_pump) g_pump = LoopHooks::AddPump(LoopHooks::Phase::Completion, CompletionPump);
 }
 
 std::size_t DecodeWorker::Pending() { return g_pending.size(); }
@@ -116,7 +116,7 @@ void DecodeWorker::Shutdown() {
     StopThread();
     g_pending.clear();
     if (g_pump) {
-        Engine::RemovePump(g_pump);
+        LoopHooks::RemovePump(g_pump);
         g_pump = 0;
     }
 }

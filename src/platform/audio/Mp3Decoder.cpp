@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/ByteSource.h"
 #include "platform/core/Files.h"
 
 namespace {
@@ -46,6 +47,15 @@ off_t MemSeek(void* h, off_t offset, int whence) {
     if (to < 0 || to > static_cast<off_t>(m->size)) return -1;
     m->pos = static_cast<std::size_t>(to);
     return to;
+}
+
+mpg123_ssize_t SourceRead(void* h, void* buf, size_t n) {
+    return static_cast<mpg123_ssize_t>(static_cast<ByteSource*>(h)->Read(buf, n));
+}
+
+off_t SourceSeek(void* h, off_t offset, int whence) {
+    auto* s = static_cast<ByteSource*>(h);
+    return s->Seek(offset, whence) ? static_cast<off_t>(s->Tell()) : -1;
 }
 
 // A file read as mpg123 asks, so the whole mp3 is never held next to its samples.
@@ -300,4 +310,51 @@ AudioClipPtr Mp3Decoder::DecodeBytes(std::string_view bytes, std::string name, s
     ClipSink out;
     if (!Run(mh.get(), probe, [&mem] { return mem.pos; }, out.Sink(), error, progress)) return nullptr;
     return out.Clip(std::move(name));
+}
+
+bool Mp3Decoder::DecodeSource(ByteSource& source, const Sink& sink, std::string* error, const Progress& progress) {
+    if (source.Size() == 0) return Fail<bool>(error, "empty file");
+    auto readAt = [&source](std::size_t at, std::size_t n) { return source.ReadAt(static_cast<std::int64_t>(at), n); };
+    const Probe probe = ProbeFile(readAt, static_cast<std::size_t>(source.Size()));
+    source.Seek(0, SEEK_SET);
+    Handle mh = NewHandle(error);
+    if (!mh) return false;
+    if (mpg123_replace_reader_handle(mh.get(), SourceRead, SourceSeek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh.get(), &source) != MPG123_OK)
+        return Fail<bool>(error, std::string("mpg123: ") + mpg123_strerror(mh.get()));
+    return Run(mh.get(), probe, [&source] { return static_cast<std::size_t>(source.Tell()); }, sink, error, progress);
+}
+
+std::optional<std::string> Mp3Decoder::Title(ByteSource& source) {
+    InitLibrary();
+    int err = MPG123_OK;
+    Handle mh(mpg123_new(nullptr, &err));
+    if (!mh) return std::nullopt;
+    mpg123_param(mh.get(), MPG123_FLAGS, MPG123_QUIET, 0);
+    if (mpg123_replace_reader_handle(mh.get(), SourceRead, SourceSeek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh.get(), &source) != MPG123_OK)
+        return std::nullopt;
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    mpg123_getformat(mh.get(), &rate, &channels, &encoding);  // reads up to the first frame, tags included
+    mpg123_id3v1* v1 = nullptr;
+    mpg123_id3v2* v2 = nullptr;
+    if (mpg123_id3(mh.get(), &v1, &v2) != MPG123_OK) return std::nullopt;
+    if (v2 && v2->title && v2->title->p && v2->title->fill > 0)
+        return std::string(v2->title->p, strnlen(v2->title->p, v2->title->fill));
+    if (v1) {
+        // ID3v1 is Latin-1, padded with NULs or spaces.
+        std::string out;
+        for (std::size_t i = 0; i < sizeof v1->title && v1->title[i]; ++i) {
+            const auto c = static_cast<unsigned char>(v1->title[i]);
+            if (c < 0x80) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+        if (!out.empty()) return out;
+    }
+    return std::nullopt;
 }

@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/DecodeSink.h"
+
+class ByteSource;
 
 // Decodes a whole mp3 (MPEG-1/2/2.5 layer III, mono or stereo, any bit rate, ID3 tags) into a
 // 16-bit clip with libmpg123. Gapless: the encoder delay and padding are removed, so a beat
@@ -21,20 +25,19 @@ public:
     static constexpr std::size_t kMaxFileBytes = 256u << 20;
 
     // progress (optional) gets the share of the file decoded so far, 0 to 1, now and then.
-    using Progress = std::function<void(float)>;
+    using Progress = DecodeProgress;
     static AudioClipPtr DecodeFile(const std::string& path, std::string* error = nullptr,
                                    const Progress& progress = nullptr);
     // Streams the samples of a file as they are decoded, reading the file piece by piece.
-    struct Sink {
-        // Once, before any samples: the format and the announced length in frames (0: unknown).
-        std::function<bool(int rate, int channels, std::int64_t announcedFrames)> start;
-        // Interleaved samples as they come. False from either stops the decoding.
-        std::function<bool(const std::int16_t* samples, std::size_t count)> write;
-    };
+    using Sink = DecodeSink;
     // False with the reason when the file is no complete mp3; the checks that need the whole file
     // (frame coverage, cut short) come after the last samples were written.
     static bool DecodeFileTo(const std::string& path, const Sink& sink, std::string* error = nullptr,
                              const Progress& progress = nullptr);
+    static bool DecodeSource(ByteSource& source, const Sink& sink, std::string* error = nullptr,
+                             const Progress& progress = nullptr);
+    // The title of its ID3 tags (v2, else v1), as written; nothing without one.
+    static std::optional<std::string> Title(ByteSource& source);
     static AudioClipPtr DecodeBytes(std::string_view bytes, std::string name, std::string* error = nullptr,
                                     const Progress& progress = nullptr);
 };

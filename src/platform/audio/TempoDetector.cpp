@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 
 #include "platform/audio/DecodeWorker.h"
-#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/SongDecoder.h"
 
 namespace {
 struct Onset {
@@ -453,7 +453,7 @@ TempoDetector::Result TempoDetector::AnalyzeFile(const std::string& path, std::a
     std::string error;
     // Decoding takes about a quarter of the time, listening the rest.
     constexpr float kDecoded = 0.25f;
-    AudioClipPtr clip = Mp3Decoder::DecodeFile(path, &error, [progress](float f) { Report(progress, kDecoded * f); });
+    AudioClipPtr clip = SongDecoder::DecodeFile(path, &error, [progress](float f) { Report(progress, kDecoded * f); });
     if (!clip) {
         Result r;
         r.reason = error.empty() ? "cannot decode" : error;

@@ -32,7 +32,7 @@ public:
     static Result Analyze(const std::int16_t* pcm, std::size_t frames, int channels, int rate,
                           std::atomic<float>* progress = nullptr);
     static Result Analyze(const AudioClip& clip, std::atomic<float>* progress = nullptr);
-    // Decodes an mp3 file and analyses it (any thread).
+    // Decodes a song file (SongDecoder) and analyses it (any thread).
     static Result AnalyzeFile(const std::string& path, std::atomic<float>* progress = nullptr);
 
     // A detection running on the decode worker; its completion comes on the main thread in a

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -27,18 +28,20 @@ void EventLog::Close() {
 
 bool EventLog::IsOpen() { return g_file != nullptr; }
 
-void EventLog::Write(const std::string& event, nlohmann::json fields) {
+void EventLog::Write(const std::string& event, nlohmann::json fields) { WriteAt(Time::time, event, std::move(fields)); }
+
+void EventLog::WriteAt(double at, const std::string& event, nlohmann::json fields) {
     if (!g_file) return;
     if (!fields.is_object()) fields = nlohmann::json::object();
     fields["event"] = event;
-    fields["t"] = Time::time;
+    fields["t"] = at;
     // Real seconds since the process started, on every clock, so start-up, screen opening and
     // song entry can be timed from the file alone.
     fields["since_start"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
     if (!Clock::IsVirtual()) {
         // On the real clock: the monotonic wall moment of this game time, for outside measurement
         // (the frame began at frameStartClock and steps to frameTime; a physics event lies before).
-        double ahead = Time::frameTime - Time::time;
+        double ahead = Time::frameTime - at;
         double rate = Time::clockRate > 0 ? Time::clockRate : 1;
         fields["wall"] = Clock::SteadyStart() + Time::frameStartClock - ahead / rate;
     }

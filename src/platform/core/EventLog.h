@@ -10,4 +10,7 @@ public:
     static void Close();
     static bool IsOpen();
     static void Write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    // Dated at game time `at` (no later than the frame) instead of now: an event found after it
+    // happened, such as a landing found by the physics step after the touch.
+    static void WriteAt(double at, const std::string& event, nlohmann::json fields);
 };

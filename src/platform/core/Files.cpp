@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -50,14 +52,66 @@ bool Files::WriteWhole(const std::string& path, std::string_view bytes) {
 }
 
 namespace {
-// ".tmp-" and six characters from mkstemp: short, fixed length, and never a name the game keeps.
+// ".tmp-" and six random characters: short, fixed length, and never a name the game keeps.
 constexpr std::string_view kTempPrefix = ".tmp-";
 constexpr std::size_t kTempLength = kTempPrefix.size() + 6;
 
-// Opens a fresh temporary in dir; -1 with errno set when it cannot.
-int OpenTemporary(const std::string& dir, std::string& tmp) {
-    tmp = (fs::path(dir.empty() ? "." : dir) / (std::string(kTempPrefix) + "XXXXXX")).string();
-    return mkstemp(tmp.data());
+// Opens a fresh temporary in dir with the given mode (the kernel applies the umask, so 0666 gives
+// the permissions any new file gets, 0600 a private file); -1 with errno set when it cannot.
+// Not mkstemp: it makes every file 0600, and widening it again would need the umask.
+int OpenTemporary(const std::string& dir, std::string& tmp, mode_t mode) {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    const fs::path folder(dir.empty() ? "." : dir);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(kTempPrefix);
+        for (int i = 0; i < 6; ++i) name += kChars[rng() % (sizeof kChars - 1)];
+        tmp = (folder / name).string();
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteWholeMode(const std::string& path, std::string_view bytes, std::string& error, mode_t mode) {
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp;
+    int fd = OpenTemporary(target.parent_path().string(), tmp, mode);
+    // A private file is exactly 0600 whatever the umask; an ordinary one keeps what the umask gave.
+    if (fd >= 0 && mode == 0600) ::fchmod(fd, 0600);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        error = path + ": " + std::strerror(errno);
+        Log::Line("Files.WriteWhole ex:" + error);
+        if (fd >= 0) {
+            ::close(fd);
+            fs::remove(tmp, ec);
+        }
+        return false;
+    }
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (fflush(f) == 0) && ok;
+    ok = (fsync(fileno(f)) == 0) && ok;
+    int err = errno;
+    ok = (fclose(f) == 0) && ok;
+    if (!ok) {
+        error = path + ": " + std::strerror(err ? err : EIO);
+        Log::Line("Files.WriteWhole ex:" + error);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    // rename replaces a symbolic link at path; it never writes through it.
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        error = path + ": " + ec.message();
+        Log::Line("Files.WriteWhole ex:" + error);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -88,7 +142,7 @@ std::string Files::CreateTemporary(const std::string& dir, std::string& error) {
     std::error_code ec;
     if (!dir.empty()) fs::create_directories(dir, ec);
     std::string tmp;
-    int fd = OpenTemporary(dir, tmp);
+    int fd = OpenTemporary(dir, tmp, 0666);
     if (fd < 0) {
         error = dir + ": " + std::strerror(errno);
         return "";
@@ -98,47 +152,72 @@ std::string Files::CreateTemporary(const std::string& dir, std::string& error) {
 }
 
 bool Files::WriteWhole(const std::string& path, std::string_view bytes, std::string& error) {
+    return WriteWholeMode(path, bytes, error, 0666);
+}
+
+namespace {
+// An existing folder of this user that others may enter becomes 0700; never the home folder.
+void TightenDir(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     std::error_code ec;
+    const char* home = std::getenv("HOME");
+    bool isHome = home && *home && fs::equivalent(dir, home, ec);
+    if (st.st_uid == ::geteuid() && !isHome && (st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) == 0)
+        Log::Line("Files.EnsurePrivateDir " + dir + " was open to others: now for this user only");
+}
+}  // namespace
+
+bool Files::EnsurePrivateDir(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    fs::path p(dir);
+    if (p.has_parent_path() && !fs::exists(p.parent_path(), ec)) fs::create_directories(p.parent_path(), ec);
+    if (::mkdir(dir.c_str(), 0700) == 0) return true;
+    if (errno != EEXIST) return false;
+    TightenDir(dir);
+    return fs::is_directory(dir, ec);
+}
+
+bool Files::WritePrivate(const std::string& path, std::string_view bytes, std::string& error) {
     fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp;
-    int fd = OpenTemporary(target.parent_path().string(), tmp);
-    // mkstemp makes the file private; a written file gets the permissions any new file gets.
-    static const mode_t mask = [] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    if (fd >= 0) ::fchmod(fd, 0666 & ~mask);
-    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!f) {
-        error = path + ": " + std::strerror(errno);
-        Log::Line("Files.WriteWhole ex:" + error);
-        if (fd >= 0) {
+    if (target.has_parent_path() && !EnsurePrivateDir(target.parent_path().string())) {
+        error = target.parent_path().string() + ": " + std::strerror(errno ? errno : EACCES);
+        Log::Line("Files.WritePrivate ex:" + error);
+        return false;
+    }
+    return WriteWholeMode(path, bytes, error, 0600);
+}
+
+std::optional<std::string> Files::ReadPrivate(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) Log::Line("Files.ReadPrivate ex:" + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        Log::Line("Files.ReadPrivate ex:" + path + " is not a file of this user; left unread");
+        ::close(fd);
+        return std::nullopt;
+    }
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0)
+        Log::Line("Files.ReadPrivate " + path + " was readable by others: now for this user only");
+    if (fs::path(path).has_parent_path()) TightenDir(fs::path(path).parent_path().string());
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
             ::close(fd);
-            fs::remove(tmp, ec);
+            return std::nullopt;
         }
-        return false;
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
     }
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    int err = errno;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok) {
-        error = path + ": " + std::strerror(err ? err : EIO);
-        Log::Line("Files.WriteWhole ex:" + error);
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        error = path + ": " + ec.message();
-        Log::Line("Files.WriteWhole ex:" + error);
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    ::close(fd);
+    return out;
 }
 
 bool Files::Exists(const std::string& path) {

@@ -25,6 +25,16 @@ public:
     static bool WriteWhole(const std::string& path, std::string_view bytes);
     // The same, giving the reason of a failure in error.
     static bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error);
+    // For secrets (keys, credentials): the folder is made 0700 (an existing one of ours that others
+    // may enter is tightened), the file is written whole with mode 0600 and never through a
+    // symbolic link. The process umask is never read nor changed: that races other threads.
+    static bool WritePrivate(const std::string& path, std::string_view bytes, std::string& error);
+    // Reads a secret file: not through a symbolic link, only a regular file of this user; one that
+    // others may read is tightened to 0600 first. nullopt when absent or refused (logged).
+    static std::optional<std::string> ReadPrivate(const std::string& path);
+    // Makes dir (and missing parents) with mode 0700; an existing dir of this user with group or
+    // other access is tightened to 0700, except the home folder and anything not owned by us.
+    static bool EnsurePrivateDir(const std::string& dir);
     static bool Exists(const std::string& path);
     // Removes the temporaries a killed run left in dir (its own files only, not sub-folders).
     // Returns how many went.

@@ -9,10 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/InputRecorder.h"
 #include "platform/core/Time.h"
-#include "platform/render/Window.h"
 
 bool Input::multiTouchEnabled = true;
 bool Input::keyFingerEnabled = true;
@@ -22,6 +21,7 @@ namespace {
 using Kind = InputEvent::Kind;
 
 bool g_installed = false;
+bool (*g_eventFilter)(const SDL_Event&) = nullptr;
 bool g_down = false, g_held = false, g_up = false, g_back = false, g_key = false;
 double g_downAt = 0, g_keyAt = 0;
 Vector3 g_pos{};
@@ -82,9 +82,9 @@ void Apply(InputEvent e) {
             break;
         case Kind::Stick: g_stickX = e.x; break;
         case Kind::Size: Input::SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
-        case Kind::Pause: Engine::ApplicationPause(true); break;
-        case Kind::Resume: Engine::ApplicationPause(false); break;
-        case Kind::Quit: Engine::Quit(); break;
+        case Kind::Pause: LoopHooks::ApplicationPause(true); break;
+        case Kind::Resume: LoopHooks::ApplicationPause(false); break;
+        case Kind::Quit: LoopHooks::Quit(); break;
     }
 }
 void Apply(Kind k, float x = 0, float y = 0, double at = -1) { Apply(InputEvent{k, x, y, at}); }
@@ -159,7 +159,7 @@ void ReadSdl() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (Window::HandleEvent(e)) continue;  // the window's own keys (F11)
+        if (g_eventFilter && g_eventFilter(e)) continue;  // the window's own keys (F11)
         switch (e.type) {
             case SDL_QUIT: Apply(Kind::Quit); break;
             case SDL_WINDOWEVENT:
@@ -310,8 +310,10 @@ void StepKeyFinger() {
 void Input::Install() {
     if (g_installed) return;
     g_installed = true;
-    Engine::AddPump(Engine::Phase::Input, [] { Pump(); });
+    LoopHooks::AddPump(LoopHooks::Phase::Input, [] { Pump(); });
 }
+
+void Input::SetEventFilter(bool (*filter)(const SDL_Event& e)) { g_eventFilter = filter; }
 
 void Input::BeginTextEntry() {
     g_textEntry = true;

@@ -3,6 +3,8 @@
 
 #include "platform/core/Vector3.h"
 
+union SDL_Event;
+
 // One pointer (the mouse, or the first finger) and the back key, as seen by this frame.
 // Positions are in screen pixels from the top-left corner, y down, as floats (touch screens report
 // fractions of a pixel, and the steering needs them).
@@ -13,6 +15,8 @@ class Input {
 public:
     // Registers the pump (once per process).
     static void Install();
+    // Sees each SDL event first and keeps those it answers true for (the window's own keys).
+    static void SetEventFilter(bool (*filter)(const SDL_Event& e));
 
     static bool PointerDown();      // began this frame
     static bool PointerHeld();      // down now (also in the frame it began)

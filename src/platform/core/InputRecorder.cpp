@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -197,7 +197,7 @@ void InputRecorder::Record(const InputEvent& e) {
 
 const std::vector<InputEvent>& InputRecorder::ReplayFrame() {
     if (!g_replaying) return kNone;
-    if (Time::frameCount >= g_end) Engine::Quit();
+    if (Time::frameCount >= g_end) LoopHooks::Quit();
     auto it = g_frames.find(Time::frameCount);
     return it == g_frames.end() ? kNone : it->second.events;
 }

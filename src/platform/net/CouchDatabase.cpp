@@ -66,6 +66,8 @@ void CouchDatabase::Call(const std::string& method, const std::string& url, cons
     }
     o.deadline = deadline_;
     o.bodyCap = kBodyCap;
+    // A sign-up carries the new password in its body: no answer may send it anywhere else.
+    o.followRedirects = false;
     auto req = WebRequest::Get(url, o);
     req->OnComplete([done](WebRequest& w) {
         Reply r;

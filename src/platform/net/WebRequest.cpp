@@ -187,7 +187,7 @@ void WebRequest::Start(const Options& options) {
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, options.remoteOnly ? "http,https" : "http,https,file");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, WebRequests::kMaxRedirects);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout);
     // A transfer that receives no byte for this long is given up: exactly by CheckStall (curl's own

@@ -22,6 +22,9 @@ public:
         std::string saveToFolder;
         // Follow http and https only: for addresses that come from outside input.
         bool remoteOnly = false;
+        // False: a redirect is the answer (its 3xx status), never followed. For requests whose
+        // body or headers must reach only the address asked (the cloud database's).
+        bool followRedirects = true;
         // Another method with a body and headers ("Name: value"), and HTTP basic credentials that
         // never reach a log line nor follow a redirect. Any of these makes the request http/https only.
         std::string method = "GET";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
@@ -46,7 +46,7 @@ void WebRequests::Init() {
     State& s = S();
     if (s.pumpRegistered) return;
     s.pumpRegistered = true;
-    Engine::AddPump(Engine::Phase::Completion, [] {
+    LoopHooks::AddPump(LoopHooks::Phase::Completion, [] {
         // On the virtual clock a frame takes no real time, so a headless run would reach its
         // time limits long before any server could answer. While transfers are in flight the
         // virtual clock is held to at most real time: a frame waits up to its own length.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
@@ -199,8 +199,8 @@ void Physics::Install() {
     if (g_installed) return;
     g_installed = true;
     // Input pumps run before the steps, when Time::time still holds the previous frame's time.
-    Engine::AddPump(Engine::Phase::Input, [] { g_frameEnd = Time::time + Time::deltaTime; });
-    Engine::AddPump(Engine::Phase::Physics, [] { Step(); });
+    LoopHooks::AddPump(LoopHooks::Phase::Input, [] { g_frameEnd = Time::time + Time::deltaTime; });
+    LoopHooks::AddPump(LoopHooks::Phase::Physics, [] { Step(); });
 }
 
 double Physics::StepLag() { return g_inStep ? std::max(0.0, g_frameEnd - Time::time) : 0.0; }

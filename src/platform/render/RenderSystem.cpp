@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/render/FrameSignature.h"
 #include "platform/core/Log.h"
 #include "platform/render/PointLight.h"
@@ -38,7 +38,7 @@ struct Scheduled {
 struct State {
     std::unordered_map<std::uint64_t, CachedTexture> textures;
     SDL_Renderer* textureOwner = nullptr;
-    Engine::PumpId pump = 0;
+    LoopHooks::PumpId pump = 0;
     bool installed = false;
     RenderSystem::Stats stats;
     RenderQueue background, world, overlay;
@@ -118,7 +118,7 @@ void DrawPump() {
             std::uint64_t overlays = OverlaySignature(r, w, h);
             if (overlays == s.shownOverlays && overlays != 0) {
                 ++s.skipped;
-                Engine::FrameDrawn(false);
+                LoopHooks::FrameDrawn(false);
                 return;
             }
             s.shownOverlays = overlays;
@@ -133,7 +133,7 @@ void DrawPump() {
         }
     Window::Present();
     ++s.drawn;
-    Engine::FrameDrawn(true);
+    LoopHooks::FrameDrawn(true);
 }
 
 Uint8 Byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -237,13 +237,13 @@ void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::St
 
 void RenderSystem::Install() {
     if (S().installed) return;
-    S().pump = Engine::AddPump(Engine::Phase::Draw, DrawPump);
+    S().pump = LoopHooks::AddPump(LoopHooks::Phase::Draw, DrawPump);
     S().installed = true;
 }
 
 void RenderSystem::Uninstall() {
     if (!S().installed) return;
-    Engine::RemovePump(S().pump);
+    LoopHooks::RemovePump(S().pump);
     S().installed = false;
 }
 
@@ -345,7 +345,7 @@ void RenderSystem::SetSkipUnchanged(bool on) {
     s.skipUnchanged = on;
     s.invalid = true;
     if (on && !s.screenshotNeed)
-        s.screenshotNeed = Engine::AddFrameNeed([] {
+        s.screenshotNeed = LoopHooks::AddFrameNeed([] {
             double soonest = 1e9;
             for (auto& sh : S().screenshots)
                 if (!sh.taken) soonest = std::min(soonest, sh.seconds - Time::unscaledTime);
@@ -432,7 +432,7 @@ void RenderSystem::Reset() {
     S().frameBackground.clear();
     S().frameBackgroundKept = false;
     S().skipUnchanged = false;
-    if (S().screenshotNeed) Engine::RemoveFrameNeed(S().screenshotNeed);
+    if (S().screenshotNeed) LoopHooks::RemoveFrameNeed(S().screenshotNeed);
     S().screenshotNeed = 0;
     S().invalid = true;
     S().shownScene = S().shownOverlays = 0;

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/SdlPtr.h"
@@ -34,6 +35,7 @@ bool InitVideo(const char* driver) {
         return false;
     }
     S().videoInit = true;
+    Input::SetEventFilter(&Window::HandleEvent);  // Input reads the events once video is up
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/scene/Component.h"
 
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneObject.h"
 
 Component::~Component() = default;

@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(this) {}

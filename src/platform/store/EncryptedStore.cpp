@@ -1,7 +1,6 @@
 #include "platform/store/EncryptedStore.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdlib>
@@ -43,21 +42,17 @@ bool EncryptedStore::Open(const std::string& dataDir, const std::string& keyFold
         Log::Line("EncryptedStore.Open ex:libsodium cannot start");
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(keyFolder, ec);
-    ::chmod(keyFolder.c_str(), 0700);
+    Files::EnsurePrivateDir(keyFolder);
     const std::string path = keyFolder + "/" + KeyFileName(dataDir);
-    if (auto bytes = Files::ReadAll(path); bytes && bytes->size() == g_key.size()) {
+    if (auto bytes = Files::ReadPrivate(path); bytes && bytes->size() == g_key.size()) {
         std::copy(bytes->begin(), bytes->end(), g_key.begin());
     } else {
         if (bytes) Log::Line("EncryptedStore.Open " + path + " is not a key: a new one is made");
         crypto_secretbox_keygen(g_key.data());
         std::string raw(g_key.begin(), g_key.end());
-        // The key is written readable by the user only, before it holds anything.
-        mode_t old = ::umask(077);
-        bool ok = Files::WriteWhole(path, raw);
-        ::umask(old);
-        ::chmod(path.c_str(), 0600);
+        std::string error;
+        bool ok = Files::WritePrivate(path, raw, error);
+        sodium_memzero(raw.data(), raw.size());
         if (!ok) {
             sodium_memzero(g_key.data(), g_key.size());
             Log::Line("EncryptedStore.Open ex:cannot write the key in " + keyFolder);

@@ -2,10 +2,8 @@
 
 #include <libsecret/secret.h>
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
@@ -65,17 +63,12 @@ bool SodiumReady() {
 
 std::optional<std::string> ReadKey(bool create) {
     State& s = S();
-    if (auto k = Files::ReadAll(s.keyFile); k && k->size() == crypto_secretbox_KEYBYTES) return k;
+    if (auto k = Files::ReadPrivate(s.keyFile); k && k->size() == crypto_secretbox_KEYBYTES) return k;
     if (!create) return std::nullopt;
     std::string key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), key.size());
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(s.keyFile).parent_path(), ec);
     std::string error;
-    mode_t old = umask(077);
-    bool ok = Files::WriteWhole(s.keyFile, key, error);
-    umask(old);
-    if (!ok) {
+    if (!Files::WritePrivate(s.keyFile, key, error)) {
         Log::Line("SecretStore.Key ex:" + error);
         return std::nullopt;
     }
@@ -84,7 +77,7 @@ std::optional<std::string> ReadKey(bool create) {
 
 nlohmann::json ReadEntries() {
     State& s = S();
-    auto box = Files::ReadAll(s.file);
+    auto box = Files::ReadPrivate(s.file);
     if (!box) return nlohmann::json::object();
     auto key = ReadKey(false);
     const std::size_t head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
@@ -116,12 +109,8 @@ bool WriteEntries(const nlohmann::json& entries) {
     crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
                           plain.size(), out, reinterpret_cast<const unsigned char*>(key->data()));
     sodium_memzero(plain.data(), plain.size());
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(s.file).parent_path(), ec);
     std::string error;
-    mode_t old = umask(077);
-    bool ok = Files::WriteWhole(s.file, box, error);
-    umask(old);
+    bool ok = Files::WritePrivate(s.file, box, error);
     if (!ok) Log::Line("SecretStore.Write ex:" + error);
     return ok;
 }

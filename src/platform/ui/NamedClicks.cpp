@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -64,7 +64,7 @@ void NamedClicks::ForEachClickable(const std::function<void(const Clickable&)>& 
 void NamedClicks::Install() {
     if (g_installed) return;
     g_installed = true;
-    Engine::AddPump(Engine::Phase::Input, [] { Step(); });
+    LoopHooks::AddPump(LoopHooks::Phase::Input, [] { Step(); });
 }
 
 void NamedClicks::Schedule(const std::string& name, double seconds) { g_clicks.push_back({name, seconds}); }

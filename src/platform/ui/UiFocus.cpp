@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/FrameSignature.h"
@@ -183,7 +183,7 @@ void UiFocus::Install() {
     if (g_installed) return;
     g_installed = true;
     Input::keyFingerEnabled = false;  // until a frame with keys finds no button to focus
-    Engine::AddPump(Engine::Phase::Input, [] { Step(); });
+    LoopHooks::AddPump(LoopHooks::Phase::Input, [] { Step(); });
 }
 
 void UiFocus::InstallOverlay() {

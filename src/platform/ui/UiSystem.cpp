@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/core/Engine.h"
+#include "platform/core/LoopHooks.h"
 #include "platform/core/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiCanvas.h"
@@ -22,7 +22,7 @@ std::unique_ptr<UiDrawContext> g_ctx;
 void UiSystem::Install() {
     if (g_installed) return;
     g_installed = true;
-    Engine::AddPump(Engine::Phase::Input, [] { RouteInput(); });
+    LoopHooks::AddPump(LoopHooks::Phase::Input, [] { RouteInput(); });
 }
 
 void UiSystem::RouteInput() {

@@ -90,11 +90,11 @@ std::optional<AdConfigData> AdConfigData::Parse(const std::string& text, std::st
             ReadApps(a, "androidAppInfos", c.admobConfig.androidAppInfos);
             ReadApps(a, "iosAppInfos", c.admobConfig.iosAppInfos);
         }
-        ReadOther(j, "unityConfig", c.unityConfig);
-        ReadOther(j, "ironSourceConfig", c.ironSourceConfig);
-        ReadOther(j, "vungleConfig", c.vungleConfig);
-        ReadOther(j, "appLovinConfig", c.appLovinConfig);
-        ReadOther(j, "facebookConfig", c.facebookConfig);
+        ReadOther(j, "network1Config", c.network1Config);
+        ReadOther(j, "network3Config", c.network3Config);
+        ReadOther(j, "network4Config", c.network4Config);
+        ReadOther(j, "network5Config", c.network5Config);
+        ReadOther(j, "network6Config", c.network6Config);
         Read(j, "timesEventShowInterstitial", c.timesEventShowInterstitial);
         Read(j, "isShowBannerAd", c.isShowBannerAd);
         return c;

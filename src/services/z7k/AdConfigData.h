@@ -5,13 +5,13 @@
 
 // The ad networks the mediation layer knows, one enumeration per format with shared numbers.
 // Only AdMob (our desktop ad kit) and the web-view cross-promotion ever serve here; the other
-// numbers name networks that never report ready.
+// numbers stand for networks without a kit here (named by their number), which never report ready.
 namespace com::Z7K::MobileThird {
 
-enum class ERewardedAdNetwork : int { None = 0, Unity = 1, AdMob = 2, IronSource = 3, Vungle = 4, AppLovin = 5, Facebook = 6 };
-enum class EInterstitialAdNetwork : int { None = 0, Unity = 1, AdMob = 2, IronSource = 3, Vungle = 4, AppLovin = 5, WebView = 8 };
-enum class EVideoAdNetwork : int { None = 0, Unity = 1, AdMob = 2, AppLovin = 5 };
-enum class EBannerAdNetwork : int { None = 0, AdMob = 2, Vungle = 4, AppLovin = 5, WebView = 8 };
+enum class ERewardedAdNetwork : int { None = 0, Network1 = 1, AdMob = 2, Network3 = 3, Network4 = 4, Network5 = 5, Network6 = 6 };
+enum class EInterstitialAdNetwork : int { None = 0, Network1 = 1, AdMob = 2, Network3 = 3, Network4 = 4, Network5 = 5, WebView = 8 };
+enum class EVideoAdNetwork : int { None = 0, Network1 = 1, AdMob = 2, Network5 = 5 };
+enum class EBannerAdNetwork : int { None = 0, AdMob = 2, Network4 = 4, Network5 = 5, WebView = 8 };
 enum class EAdPosition : int { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
 
 // One app's ad units as the configuration names them.
@@ -46,14 +46,14 @@ struct OtherNetworkConfig {
 struct AdConfigData {
     bool isEnableAds = true;
     EAdPosition adPosition = EAdPosition::Bottom;
-    std::vector<ERewardedAdNetwork> rewardAdOrder{ERewardedAdNetwork::AppLovin, ERewardedAdNetwork::AdMob,
-                                                  ERewardedAdNetwork::Facebook};
+    std::vector<ERewardedAdNetwork> rewardAdOrder{ERewardedAdNetwork::Network5, ERewardedAdNetwork::AdMob,
+                                                  ERewardedAdNetwork::Network6};
     std::vector<EInterstitialAdNetwork> interstitialAdsOrder{EInterstitialAdNetwork::AdMob,
-                                                             EInterstitialAdNetwork::AppLovin};
-    std::vector<EVideoAdNetwork> videoAdsOrder{EVideoAdNetwork::AppLovin};
-    std::vector<EBannerAdNetwork> bannerAdsOrder{EBannerAdNetwork::AdMob, EBannerAdNetwork::AppLovin};
+                                                             EInterstitialAdNetwork::Network5};
+    std::vector<EVideoAdNetwork> videoAdsOrder{EVideoAdNetwork::Network5};
+    std::vector<EBannerAdNetwork> bannerAdsOrder{EBannerAdNetwork::AdMob, EBannerAdNetwork::Network5};
     AdmobConfigData admobConfig;
-    OtherNetworkConfig unityConfig, ironSourceConfig, vungleConfig, appLovinConfig, facebookConfig;
+    OtherNetworkConfig network1Config, network3Config, network4Config, network5Config, network6Config;
     int timesEventShowInterstitial = 2;
     bool isShowBannerAd = false;
 

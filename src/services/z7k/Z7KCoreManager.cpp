@@ -1,5 +1,6 @@
 #include "services/z7k/Z7KCoreManager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/core/DeploySettings.h"
@@ -121,6 +122,9 @@ void Z7KCoreManager::Toast(const std::string& message, bool shortDuration) {
     Log::Line("Z7KCoreManager.Toast " + message);
     if (!toastPopup || !toastText) return;
     toastText->SetText(message);
+    // One line a row: a notice of several lines grows rather than shrinking its text.
+    const auto lines = static_cast<float>(std::count(message.begin(), message.end(), '\n'));
+    if (auto* rt = toastPopup->GetComponent<RectTransform>()) rt->sizeDelta.y = 96 + 46 * lines;
     toastPopup->SetActive(true);
     StartCoroutine(HideToastLater(shortDuration ? 2 : 4, ++toastSerial_));
 }

@@ -140,7 +140,6 @@ protected:
         Files::WriteWhole(dir->File("random.mp3"), noise);
         Files::WriteWhole(dir->File("empty.mp3"), "");
         Files::WriteWhole(dir->File("text.mp3"), "<html><body>404 Not Found</body></html>\n");
-        WavFile::Save(dir->File("wave.mp3"), *Source());
         WavFile::Save(dir->File("src.wav"), *Source());
         RunProgram({"lame", "--quiet", "-b", "128", dir->File("src.wav"), dir->File("full.mp3")});
         auto full = Files::ReadAll(dir->File("full.mp3")).value_or("");
@@ -152,7 +151,7 @@ protected:
 };
 
 TEST_F(Mp3BadInput, EachFailsCleanlyWithOneLogLine) {
-    for (std::string name : {"random.mp3", "empty.mp3", "text.mp3", "wave.mp3", "cut.mp3", "badtag.mp3", "missing.mp3"}) {
+    for (std::string name : {"random.mp3", "empty.mp3", "text.mp3", "cut.mp3", "badtag.mp3", "missing.mp3"}) {
         Log::StartCapture();
         auto req = AudioClipRequest::Get("file://" + dir->File(name));
         EXPECT_FALSE(req->isDone()) << "completion comes in a later frame";

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "support/AudioTestBase.h"
 #include "support/ClickTrack.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/core/Input.h"
 #include "support/EngineTestBase.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
 #include "support/EngineTestBase.h"

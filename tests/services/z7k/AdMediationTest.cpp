@@ -86,7 +86,7 @@ TEST_F(AdMediationTest, NoAdMobInterstitialOnAChineseDeviceButTheCrossPromotionM
 TEST_F(AdMediationTest, BannerCheckGivesUpAfterTenTries) {
     mediation->adConfigData = Config();
     mediation->adConfigData.isShowBannerAd = true;
-    mediation->adConfigData.bannerAdsOrder = {EBannerAdNetwork::Vungle, EBannerAdNetwork::AppLovin};
+    mediation->adConfigData.bannerAdsOrder = {EBannerAdNetwork::Network4, EBannerAdNetwork::Network5};
     mediation->InitAds();
     RunSeconds(9.5);
     EXPECT_EQ(mediation->countCheckBannerAds, 10);

@@ -7,8 +7,8 @@
 
 #include "common/SingleInstance.h"
 #include "platform/scene/Component.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/loop/Engine.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "support/EngineTestBase.h"

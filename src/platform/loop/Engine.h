@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/LoopHooks.h"
+
 // The main loop. One frame, in this order (tests rely on it):
 //   1. input and application events (Input pumps)
 //   2. fixed physics steps, each: FixedUpdate handlers, then Physics pumps with their callbacks;
@@ -15,12 +17,14 @@
 //   8. deferred destruction, then pending scene loads
 //   9. completions of web requests and decoders (Completion pumps)
 //  10. the clock advances (sleep to the target rate, or one virtual step); in a window whose
-//      picture has not changed for two frames, the loop rests first (see Rest below)
+//      picture has not changed for two frames, the loop rests first (LoopHooks::Rest)
+// The engine's services below the loop reach it through LoopHooks; the pumps, the quit and the
+// background calls here are the same ones, for the game above.
 class Engine {
 public:
-    enum class Phase { Input, Physics, Draw, Completion };
-    using Pump = std::function<void()>;
-    using PumpId = int;
+    using Phase = LoopHooks::Phase;
+    using Pump = LoopHooks::Pump;
+    using PumpId = LoopHooks::PumpId;
 
     static PumpId AddPump(Phase phase, Pump pump);
     static void RemovePump(PumpId id);
@@ -42,23 +46,15 @@ public:
     // SIGINT and SIGTERM end the loop cleanly.
     static void InstallSignalHandlers();
 
-    // Resting. In a window, when the last frames drew nothing new, nothing is due soon and no
-    // source needs frames, the loop waits (for input, or at most a quarter second) instead of
-    // running at the display's rate. Off unless a wait is given; the virtual clock never rests.
-    //   SetRestWait: how to wait (returns early when input or a Wake arrives).
-    //   SetWake: how another thread ends a rest (thread-safe; Wake() calls it).
-    //   AddFrameNeed: seconds of real time until the source needs a frame (0: every frame, as
-    //   while an animation runs; a large value: not before something else happens).
-    //   FrameDrawn: the draw pump says whether this frame's picture changed.
-    using Wait = std::function<void(double seconds)>;
-    using FrameNeed = std::function<double()>;
+    // Resting in a window (LoopHooks says how); the same calls, for the game above.
+    using Wait = LoopHooks::Wait;
+    using FrameNeed = LoopHooks::FrameNeed;
     static void SetRestWait(Wait wait);
     static void SetWake(std::function<void()> wake);
     static void Wake();
     static int AddFrameNeed(FrameNeed need);
     static void RemoveFrameNeed(int id);
     static void FrameDrawn(bool changed);
-    // The rest the loop would take now (0: none); rests taken so far (tests, benchmarks).
     static double RestDue();
     static std::int64_t rests();
 

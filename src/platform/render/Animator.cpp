@@ -1,4 +1,4 @@
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 
 #include <cmath>
 

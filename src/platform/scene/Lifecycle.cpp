@@ -1,4 +1,4 @@
-#include "platform/core/Lifecycle.h"
+#include "platform/scene/Lifecycle.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "platform/scene/Resources.h"
+#include "platform/render/Resources.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "platform/scene/Animator.h"
+#include "platform/render/Animator.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"

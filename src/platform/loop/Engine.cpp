@@ -1,4 +1,4 @@
-#include "platform/core/Engine.h"
+#include "platform/loop/Engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,42 +7,21 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/InputRecorder.h"
-#include "platform/core/Lifecycle.h"
+#include "platform/core/LoopHooks.h"
+#include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/scene/TimedTask.h"
 
 namespace {
-struct PumpEntry {
-    int id;
-    Engine::Phase phase;
-    Engine::Pump pump;
-};
-std::vector<PumpEntry> g_pumps;
-int g_nextPump = 0;
-bool g_quit = false;
 bool g_quitDelivered = false;
-bool g_paused = false;
 double g_lastFrameStart = -1;
 double g_physicsTime = 0;  // game time up to which physics has stepped
 std::atomic<bool> g_signal{false};
 
-// Resting (a window with nothing changing).
-constexpr double kMaxRest = 0.25;  // below the stall cap (1/3 s): game time still follows the clock
-Engine::Wait g_restWait;
-std::function<void()> g_wake;
-std::vector<std::pair<int, Engine::FrameNeed>> g_needs;
-int g_nextNeed = 0;
-int g_unchangedFrames = 0;
-std::int64_t g_rests = 0;
-
-void RunPumps(Engine::Phase phase) {
-    for (std::size_t i = 0; i < g_pumps.size(); ++i)
-        if (g_pumps[i].phase == phase && g_pumps[i].pump) {
-            auto p = g_pumps[i].pump;
-            p();
-        }
-}
+void RunPumps(Engine::Phase phase) { LoopHooks::RunPumps(phase); }
+// The services below report background and foreground through LoopHooks; the components hear it.
+[[maybe_unused]] const bool g_pauseDelivered = (LoopHooks::SetPauseDelivery(&Lifecycle::ApplicationPause), true);
 
 void OnSignal(int) { g_signal = true; }
 
@@ -84,16 +63,8 @@ void StepPhysics() {
 }
 }  // namespace
 
-Engine::PumpId Engine::AddPump(Phase phase, Pump pump) {
-    int id = ++g_nextPump;
-    g_pumps.push_back({id, phase, std::move(pump)});
-    return id;
-}
-
-void Engine::RemovePump(PumpId id) {
-    for (auto& p : g_pumps)
-        if (p.id == id) p.pump = nullptr;
-}
+Engine::PumpId Engine::AddPump(Phase phase, Pump pump) { return LoopHooks::AddPump(phase, std::move(pump)); }
+void Engine::RemovePump(PumpId id) { LoopHooks::RemovePump(id); }
 
 void Engine::RunFrame() {
     BeginFrameTime();
@@ -108,50 +79,26 @@ void Engine::RunFrame() {
     Lifecycle::FlushDestroyed();
     SceneManager::ProcessLoads();
     RunPumps(Phase::Completion);
-    std::erase_if(g_pumps, [](const PumpEntry& p) { return !p.pump; });
-    if (g_quit && !g_quitDelivered) {
+    LoopHooks::DropRemovedPumps();
+    if (LoopHooks::QuitRequested() && !g_quitDelivered) {
         g_quitDelivered = true;
         Lifecycle::ApplicationQuit();
     }
-    if (double rest = RestDue(); rest > 0) {
-        ++g_rests;
-        g_restWait(rest);
-    }
+    LoopHooks::Rest();
     Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
 }
 
-void Engine::SetRestWait(Wait wait) { g_restWait = std::move(wait); }
-void Engine::SetWake(std::function<void()> wake) { g_wake = std::move(wake); }
-void Engine::Wake() {
-    if (g_wake) g_wake();
-}
-
-int Engine::AddFrameNeed(FrameNeed need) {
-    g_needs.emplace_back(++g_nextNeed, std::move(need));
-    return g_nextNeed;
-}
-void Engine::RemoveFrameNeed(int id) {
-    std::erase_if(g_needs, [id](auto& n) { return n.first == id; });
-}
-
-void Engine::FrameDrawn(bool changed) { g_unchangedFrames = changed ? 0 : g_unchangedFrames + 1; }
-
-double Engine::RestDue() {
-    // Two unchanged frames: a change that ends in one frame (a tween's last step) is drawn.
-    if (Clock::IsVirtual() || !g_restWait || g_quit || g_unchangedFrames < 2) return 0;
-    double frame = Time::targetFrameRate > 0 ? 1.0 / Time::targetFrameRate : 1.0 / 60.0;
-    double rest = kMaxRest;
-    for (auto& [id, need] : g_needs)
-        if (need) rest = std::min(rest, need());
-    // The frame itself already took some of it; a rest shorter than a frame is no rest.
-    rest -= Clock::Now() - g_lastFrameStart;
-    return rest > frame ? rest : 0;
-}
-
-std::int64_t Engine::rests() { return g_rests; }
+void Engine::SetRestWait(Wait wait) { LoopHooks::SetRestWait(std::move(wait)); }
+void Engine::SetWake(std::function<void()> wake) { LoopHooks::SetWake(std::move(wake)); }
+void Engine::Wake() { LoopHooks::Wake(); }
+int Engine::AddFrameNeed(FrameNeed need) { return LoopHooks::AddFrameNeed(std::move(need)); }
+void Engine::RemoveFrameNeed(int id) { LoopHooks::RemoveFrameNeed(id); }
+void Engine::FrameDrawn(bool changed) { LoopHooks::FrameDrawn(changed); }
+double Engine::RestDue() { return LoopHooks::RestDue(); }
+std::int64_t Engine::rests() { return LoopHooks::rests(); }
 
 void Engine::Run(double seconds) {
-    while (!g_quit) {
+    while (!LoopHooks::QuitRequested()) {
         if (seconds > 0 && Time::unscaledTime >= seconds - 1e-9) break;
         RunFrame();
     }
@@ -173,14 +120,9 @@ bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
     return condition();
 }
 
-void Engine::Quit() { g_quit = true; }
-bool Engine::QuitRequested() { return g_quit; }
-
-void Engine::ApplicationPause(bool paused) {
-    if (paused == g_paused) return;
-    g_paused = paused;
-    Lifecycle::ApplicationPause(paused);
-}
+void Engine::Quit() { LoopHooks::Quit(); }
+bool Engine::QuitRequested() { return LoopHooks::QuitRequested(); }
+void Engine::ApplicationPause(bool paused) { LoopHooks::ApplicationPause(paused); }
 
 void Engine::InstallSignalHandlers() {
     std::signal(SIGINT, OnSignal);
@@ -188,15 +130,9 @@ void Engine::InstallSignalHandlers() {
 }
 
 void Engine::Reset() {
-    g_quit = false;
+    LoopHooks::Reset();
     g_quitDelivered = false;
-    g_paused = false;
     g_lastFrameStart = -1;
     g_physicsTime = 0;
     g_signal = false;
-    g_restWait = nullptr;
-    g_wake = nullptr;
-    g_needs.clear();
-    g_unchangedFrames = 0;
-    g_rests = 0;
 }
