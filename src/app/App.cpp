@@ -274,16 +274,8 @@ std::function<bool()> ScheduleTaps(const CommandLine& cl) {
 // --click and --type.
 void ScheduleClicksAndText(const CommandLine& cl) {
     for (const auto& [name, seconds] : cl.clicks) NamedClicks::Schedule(name, seconds);
-    if (!cl.clicks.empty()) NamedClicks::Install();
-    if (!cl.typed.empty()) {
-        auto typed = std::make_shared<std::vector<std::pair<std::string, double>>>(cl.typed);
-        Engine::AddPump(Engine::Phase::Input, [typed] {
-            if (typed->empty() || !Input::TextEntryActive()) return;
-            if (Time::unscaledTime < typed->front().second - 1e-4) return;
-            Input::InjectText(typed->front().first);
-            typed->erase(typed->begin());
-        });
-    }
+    for (const auto& [text, seconds] : cl.typed) NamedClicks::ScheduleText(text, seconds);
+    if (!cl.clicks.empty() || !cl.typed.empty()) NamedClicks::Install();
 }
 
 // --key: each key goes down at its time and up HOLD seconds later; true while some are to come.

@@ -28,6 +28,7 @@ void ConnectLayers() {
     RemoteFilesData::songSaveFailed().Connect(&SceneFader::SetError);
     SettingsStore::writeFailed().Connect(
         [] { PlayerMessage::Show(LocalizationManager::Get("PROGRESS_NOT_SAVED"), 0); });
+    SettingsStore::recovered().Connect([](long long copyTime) { Util::ShowMessage(Util::StoreDamagedText(copyTime), 0); });
     RemoteFilesData::songRemoved().Connect([](const std::string& key) {
         if (SuperpoweredSDK::instance) SuperpoweredSDK::instance->RemoveMusic(key);
     });

@@ -12,7 +12,7 @@
 #include "common/PlayerMessage.h"
 #include "common/DottedVersion.h"
 #include "common/SafeFileName.h"
-#include "common/UrlEscape.h"
+#include "platform/net/UrlEscape.h"
 #include "content/CSVReader.h"
 #include "content/ContentSettings.h"
 #include "content/LocalizationManager.h"

@@ -114,7 +114,7 @@ const std::vector<RemoteVariables::Row>& RemoteVariables::Table() {
     static const std::vector<Row> rows = {
         {"FingerSensitivity", "FingerSensitivity", K::Float, &FingerSensitivity, 3, "", nullptr, 0.01, 1000, 0},
         {"FingerSpeed", "FingerSpeed", K::Float, &FingerSpeed, 30, "", nullptr, 0.1, 1000, 0},
-        {"CameraFollowSpeed", "CammeraFollowSpeed", K::Float, &CammeraFollowSpeed, 30, "", nullptr, 0.1, 1000, 0},
+        {"CameraFollowSpeed", "CameraFollowSpeed", K::Float, &CameraFollowSpeed, 30, "", nullptr, 0.1, 1000, 0},
         {"JumpHeight", "JumpHeight", K::Float, &JumpHeight, 5, "", nullptr, 0.1, 100, 0},
         {"Block_MaxDistance", "Block_MaxDistance", K::Float, &Block_MaxDistance, 4.5, "", nullptr, 0, 100, 0},
         {"Block_Span", "Block_Span", K::Float, &Block_Span, 9, "", nullptr, 0.1, 1000, 0},
@@ -129,7 +129,7 @@ const std::vector<RemoteVariables::Row>& RemoteVariables::Table() {
         {"PushNewSongDate", "PushNewSongDate", K::Float, &PushNewSongDate, 2, "", nullptr, 0, 3650, 0},
         {"Block_Total", "Block_Total", K::Int, &Block_Total, 5, "", nullptr, 1, 100, 0},
         {"UpSpeedFromScore", "UpSpeedScore", K::Int, &UpSpeedScore, 30, "", nullptr, 0, kWhole, 0},
-        {"ContinueMax", "MaxContinue", K::Int, &MaxContinue, 1, "", nullptr, 0, 100, 0},
+        {"ContinueMax", "ContinueMax", K::Int, &ContinueMax, 1, "", nullptr, 0, 100, 0},
         {"Block_EndlessMovingOnly", "Block_EndlessMovingOnly", K::Int, &Block_EndlessMovingOnly, 1, "", nullptr, 0, 1, 0},
         {"Video_LocalSong", "Video_LocalSong", K::Int, &Video_LocalSong, 2, "", nullptr, 0, 1000, 0},
         {"PriceBall", "BallPrice", K::Int, &BallPrice, 20, "", nullptr, 0, kWhole, 0},

@@ -21,7 +21,7 @@ public:
 
     static inline float FingerSensitivity = 0;
     static inline float FingerSpeed = 0;
-    static inline float CammeraFollowSpeed = 0;
+    static inline float CameraFollowSpeed = 0;
     static inline float JumpHeight = 0;
     static inline float Block_MaxDistance = 0;
     static inline float Block_Span = 0;
@@ -37,7 +37,7 @@ public:
     static inline float PushNewSongDate = 0;
     static inline std::int32_t Block_Total = 0;
     static inline std::int32_t UpSpeedScore = 0;
-    static inline std::int32_t MaxContinue = 0;
+    static inline std::int32_t ContinueMax = 0;
     static inline std::int32_t Block_EndlessMovingOnly = 0;
     static inline std::int32_t Video_LocalSong = 0;
     static inline std::int32_t BallPrice = 0;

@@ -56,7 +56,7 @@ void Autopilot::Awake() {
 }
 
 std::optional<float> Autopilot::NextTargetX() {
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     auto* gc = GameController::controller;
     if (!sp || !gc || !gc->ball) return std::nullopt;
     float bz = gc->ball->transform().position().z;
@@ -92,7 +92,7 @@ std::optional<float> Autopilot::NextTargetX() {
 }
 
 std::optional<float> Autopilot::NextDecoyX() {
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     if (!sp || !Ball::b) return std::nullopt;
     int want = Ball::b->landedNumber + 1;
     for (const Block& b : sp->blockList)
@@ -169,8 +169,8 @@ void Autopilot::LateUpdate() {
     }
     pausedSince_ = -1;
     if (mode.liftAfter >= 0 && !lifted_ && gc->score >= mode.liftAfter && Input::PointerHeld() && gc->ball &&
-        Spawner::Intance && Spawner::Intance->block &&
-        gc->ball->transform().position().y > Spawner::Intance->block->transform().position().y + 0.5f) {
+        Spawner::instance && Spawner::instance->block &&
+        gc->ball->transform().position().y > Spawner::instance->block->transform().position().y + 0.5f) {
         lifted_ = true;
         Input::InjectRelease();
         return;

@@ -57,7 +57,7 @@ double Ball::TouchMoment(const Collider& surface) const {
 
 void Ball::OnTriggerEnter(Collider* other) {
     auto* gc = GameController::controller;
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     if (!gc || !sp || gc->game != GameStatus::LIVE) return;
     try {
         SceneObject* o = other->gameObject();

@@ -54,14 +54,14 @@ void ContinueUI::Awake() {
         return true;
     });
     // Closing comes after a completed video too: by then the offer is gone.
-    skipId_ = Mediation::OnRewardedAdSkiped.Add([this](auto) {
+    skipId_ = Mediation::OnRewardedAdSkipped.Add([this](auto) {
         if (AdsManager::instance && AdsManager::instance->rewardType == VIDEOREWARD::CONTINUE) Cancel();
     });
 }
 
 void ContinueUI::OnDestroy() {
     AdsManager::RemoveRewardHandler(rewardId_);
-    Mediation::OnRewardedAdSkiped.Remove(skipId_);
+    Mediation::OnRewardedAdSkipped.Remove(skipId_);
 }
 
 void ContinueUI::OnEnable() {
@@ -79,8 +79,8 @@ void ContinueUI::OnEnable() {
     GameController* gc = GameController::controller;
     const int score = gc ? gc->score : 0;
     int best = 0;
-    if (CoreData::instance && Spawner::Intance && Spawner::Intance->song)
-        best = CoreData::instance->GetBestScore(Spawner::Intance->song->path);
+    if (CoreData::instance && Spawner::instance && Spawner::instance->song)
+        best = CoreData::instance->GetBestScore(Spawner::instance->song->path);
     if (continueText) continueText->SetText(Prompt(score, best));
     EventLog::Write("revive_offer", {{"score", score}, {"best", best}, {"price", continuePrice},
                                      {"diamond_button", diamonds >= continuePrice},

@@ -8,7 +8,7 @@
 #include "platform/scene/SceneObject.h"
 
 void DeathTrigger::Start() {
-    if (GameController::controller) GameController::controller->addSubcriber(this);
+    if (GameController::controller) GameController::controller->addSubscriber(this);
 }
 
 void DeathTrigger::OnTriggerEnter(Collider* other) {

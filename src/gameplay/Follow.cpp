@@ -8,7 +8,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
 
-float Follow::SidewaysGain() { return std::clamp(RemoteVariables::CammeraFollowSpeed / 2.5f, 0.0f, 1.0f); }
+float Follow::SidewaysGain() { return std::clamp(RemoteVariables::CameraFollowSpeed / 2.5f, 0.0f, 1.0f); }
 
 float Follow::ForwardGain(float bmp) {
     float fps = Time::targetFrameRate > 0 ? static_cast<float>(Time::targetFrameRate) : 60.0f;
@@ -29,7 +29,7 @@ void Follow::LateUpdate() {
         p.x += (a.x - p.x) * SidewaysGain();
         p.y = y;
         deltaZ = a.z - p.z;
-        float bmp = Spawner::Intance ? Spawner::Intance->bmp : 0;
+        float bmp = Spawner::instance ? Spawner::instance->bmp : 0;
         p.z += ForwardGain(bmp) * deltaZ;
         transform().SetPosition(p);
     }

@@ -16,7 +16,7 @@ public:
     float zOverlay = 0;              // overlay z - camera z when created
     float deltaZ = 0;                // last forward gap
 
-    // Fractions of the gap closed per frame. The sideways one is CammeraFollowSpeed / 2.5, kept
+    // Fractions of the gap closed per frame. The sideways one is CameraFollowSpeed / 2.5, kept
     // within 0..1: a larger gain would overshoot the ball by more every frame and throw the
     // camera off (the shipped value 30 gives 12), so it is held at 1, a rigid follow.
     static float SidewaysGain();

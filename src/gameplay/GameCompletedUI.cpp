@@ -39,7 +39,7 @@ GameController* Controller() { return GameController::controller; }
 int RunDiamonds() { return Controller() ? Controller()->diamond : 0; }
 
 std::shared_ptr<Item> CurrentSong() {
-    if (Spawner::Intance && Spawner::Intance->song) return Spawner::Intance->song;
+    if (Spawner::instance && Spawner::instance->song) return Spawner::instance->song;
     return CoreData::instance ? CoreData::instance->GetCurrentSong() : nullptr;
 }
 
@@ -133,7 +133,7 @@ void GameCompletedUI::OnEnable() {
     }
     Physics2* ph = Ball::b ? Ball::b->ph : nullptr;
     const bool endless = ph && ph->endlessMode > 0;
-    const float musicAtDeath = Spawner::Intance ? Spawner::Intance->savedMusicTime : 0;
+    const float musicAtDeath = Spawner::instance ? Spawner::instance->savedMusicTime : 0;
     if (song) {
         AnalyticHelper::Song(SONG_STATUS::song_result, *song, 0, 0, SONG_PLAY_COST::None);
         if (endless)

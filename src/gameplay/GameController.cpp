@@ -65,7 +65,7 @@ void GameController::Start() {
         ballRotation = ball->transform().localRotation;
         ballPosition = ball->transform().position();
     }
-    if (MusicReady() && Spawner::Intance && Spawner::Intance->ready) {
+    if (MusicReady() && Spawner::instance && Spawner::instance->ready) {
         GamePrepare();
     } else {
         Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
@@ -74,8 +74,8 @@ void GameController::Start() {
         Util::ShowMessage(text, 1);  // closing it goes home
         EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
     }
-    if (Spawner::Intance && Spawner::Intance->song)
-        AnalyticHelper::Song(SONG_STATUS::song_start, *Spawner::Intance->song, 0, 0, SONG_PLAY_COST::None);
+    if (Spawner::instance && Spawner::instance->song)
+        AnalyticHelper::Song(SONG_STATUS::song_start, *Spawner::instance->song, 0, 0, SONG_PLAY_COST::None);
     if (Configuration::instance && Configuration::instance->isTutorial) {
         AnalyticHelper::Tutorial(TRACK_NAME::tutorial, 0, 0, 0, 0, 0);
         AnalyticHelper::Tutorial(TRACK_NAME::tutorial_start, 0, 0, 0, 0, 0);
@@ -91,7 +91,7 @@ void GameController::Update() {
 
 void GameController::callEvent(const EventCall& call) {
     // Index loop: a subscriber may register another during a broadcast. Errors propagate.
-    for (std::size_t i = 0; i < gameSubcribers.size(); ++i) call(gameSubcribers[i]);
+    for (std::size_t i = 0; i < gameSubscribers.size(); ++i) call(gameSubscribers[i]);
 }
 
 void GameController::OnGame() {
@@ -120,7 +120,7 @@ void GameController::GamePrepare() {
     ClearGlow(ball);
     if (Ui()) Ui()->ShowPrepare();
     if (TopBar::instance) TopBar::instance->GamePrepare(score);
-    if (Spawner::Intance) Spawner::Intance->gamePrepare();
+    if (Spawner::instance) Spawner::instance->gamePrepare();
     if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
     if (shadowBall && ball) {
         shadowBall->SetActive(true);
@@ -140,7 +140,7 @@ void GameController::GameStart() {
     if (ph) ph->SetEnabled(true);
     if (ball)
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = true;
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     EventLog::Write("run_start", {{"replay", replayCount},
                                   {"song", sp && sp->song ? sp->song->path : std::string()},
                                   {"bpm", sp ? sp->bmp : 0.0f},
@@ -156,7 +156,7 @@ void GameController::GameStart() {
 
 void GameController::GameContinue(SONG_PLAY_COST cost) {
     replayCount += 1;
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     if (sp && sp->song) AnalyticHelper::Song(SONG_STATUS::song_revival, *sp->song, sp->savedMusicTime, replayCount, cost);
     EventLog::Write("continue", {{"replay", replayCount},
                                  {"saved_music", sp ? sp->savedMusicTime : 0.0f},
@@ -180,8 +180,8 @@ void GameController::GameStop() {
     game = GameStatus::DIE;
     PlayTally::Died();
     bool debug = Configuration::instance && Configuration::instance->isDebug;
-    bool results = replayCount >= RemoteVariables::MaxContinue || score <= 10 || debug;
-    auto* sp = Spawner::Intance;
+    bool results = replayCount >= RemoteVariables::ContinueMax || score <= 10 || debug;
+    auto* sp = Spawner::instance;
     Vector3 bp = ball ? ball->transform().position() : Vector3{};
     EventLog::Write("death", {{"ball", {bp.x, bp.y, bp.z}},
                               {"score", score},
@@ -216,7 +216,7 @@ int GameController::StarsFor(int s, float beats) {
 }
 
 int GameController::GetStars() const {
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     if (!sp || sp->jumpTime <= 0) return 0;
     return StarsFor(score, sp->fullTime / sp->jumpTime);
 }
@@ -246,8 +246,8 @@ void GameController::GameInput() {
         if (Ui() && Ui()->PauseShown() && !UiInput::PressTakenByUi())
             if (auto* pause = Ui()->pauseui->GetComponent<PauseUI>()) pause->Resume();
     } else if (Configuration::instance && Configuration::instance->isTutorial && Input::PointerUp() &&
-               TimeScaleIsOne() && ball && Spawner::Intance && Spawner::Intance->block &&
-               ball->transform().position().y > Spawner::Intance->block->transform().position().y) {
+               TimeScaleIsOne() && ball && Spawner::instance && Spawner::instance->block &&
+               ball->transform().position().y > Spawner::instance->block->transform().position().y) {
         PauseRun();
     } else if (Input::KeyDown(Input::Key::Pause) && game == GameStatus::LIVE && TimeScaleIsOne()) {
         PauseRun();
@@ -257,7 +257,7 @@ void GameController::GameInput() {
         destination = centerX + (finger.x - pos.x) * RemoteVariables::FingerSpeed / static_cast<float>(Input::ScreenWidth());
     Physics2* ph = BallPhysics();
     float ts = ph ? ph->timeScale : 1.0f;
-    float bmp = Spawner::Intance ? Spawner::Intance->bmp : 100.0f;
+    float bmp = Spawner::instance ? Spawner::instance->bmp : 100.0f;
     Vector3 p = ball->transform().position();
     float step = ts * (destination - p.x) / RemoteVariables::FingerSensitivity * (bmp / 100.0f);
     p.x += step;

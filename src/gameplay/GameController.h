@@ -26,7 +26,7 @@ public:
     int perfectCountMax = 0;
     int replayCount = 0;
     SceneObject* streakPs = nullptr;  // optional scene effect
-    std::vector<GameSubscriber*> gameSubcribers;
+    std::vector<GameSubscriber*> gameSubscribers;
     float destination = 0;
     float pauseTime = 0;
     SceneObject* shadowBall = nullptr;
@@ -37,7 +37,7 @@ public:
     // Scene data: the ball.
     SceneObject* ball = nullptr;
 
-    void addSubcriber(GameSubscriber* s) { gameSubcribers.push_back(s); }
+    void addSubscriber(GameSubscriber* s) { gameSubscribers.push_back(s); }
     void callEvent(const EventCall& call);
 
     void GamePrepare();

@@ -28,7 +28,7 @@ std::string F(float v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
-float JumpTime() { return Spawner::Intance ? Spawner::Intance->jumpTime : 0.6f; }
+float JumpTime() { return Spawner::instance ? Spawner::instance->jumpTime : 0.6f; }
 }  // namespace
 
 void Physics2::Awake() {
@@ -171,13 +171,13 @@ bool Physics2::Jump() {
         Vector3 v = rb->velocity();
         rb->SetVelocity({v.x, std::fabs(T * 0.5f * g.y), v.z});
     }
-    if (Spawner::Intance) Spawner::Intance->savedMusicTime = SongClock::Position();
+    if (Spawner::instance) Spawner::instance->savedMusicTime = SongClock::Position();
     return true;
 }
 
 void Physics2::SetEndlessMode() {
     Log::Line("Velkaron Physics2.SetEndlessMode endlessMode:" + std::to_string(endlessMode));
-    if (Spawner::Intance) Spawner::Intance->PlayMusic(false);
+    if (Spawner::instance) Spawner::instance->PlayMusic(false);
     trustTime = 0;
     speedUpTime = 0;
     beginTime = static_cast<float>(Time::time);

@@ -46,7 +46,7 @@ SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
 }  // namespace
 
 void Spawner::Awake() {
-    Intance = this;
+    instance = this;
     look = TrackLook::On(gameObject());
     look->track = this;
     if (CoreData::instance) {
@@ -89,13 +89,13 @@ void Spawner::Awake() {
 }
 
 void Spawner::Start() {
-    Intance = this;
-    if (GameController::controller) GameController::controller->addSubcriber(this);
+    instance = this;
+    if (GameController::controller) GameController::controller->addSubscriber(this);
 }
 
 void Spawner::OnDestroy() {
     HeardSync::Stopped();
-    if (Intance == this) Intance = nullptr;
+    if (instance == this) instance = nullptr;
 }
 
 void Spawner::InsertBlock(SceneObject* tile, bool isClone) {

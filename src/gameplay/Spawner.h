@@ -25,7 +25,7 @@ class TrackLook;
 // landings, and rebuilds the track for a new run or a continue.
 class Spawner : public Component, public GameSubscriber {
 public:
-    static inline Spawner* Intance = nullptr;
+    static inline Spawner* instance = nullptr;
     static inline float groundPathLength = 40;
 
     // Scene data, set by the scene builder before the scene wakes up.

@@ -31,14 +31,14 @@ void UIController::OnDestroy() {
     if (Util::playHub == gameObject()) Util::playHub = nullptr;
     if (ui == this) ui = nullptr;
     if (subscribed_ && GameController::controller) {
-        auto& subs = GameController::controller->gameSubcribers;
+        auto& subs = GameController::controller->gameSubscribers;
         std::erase(subs, static_cast<GameSubscriber*>(this));
     }
 }
 
 void UIController::Start() {
     if (GameController::controller && !subscribed_) {
-        GameController::controller->addSubcriber(this);
+        GameController::controller->addSubscriber(this);
         subscribed_ = true;
     }
     Util::ShowPendingMessages();
@@ -74,7 +74,7 @@ float UIController::RoadPercent(int score, float fullTime, float jumpTime) {
 }
 
 void UIController::SetRoadPercent() {
-    Spawner* sp = Spawner::Intance;
+    Spawner* sp = Spawner::instance;
     GameController* gc = GameController::controller;
     if (!sp || !gc) return;
     SetRoadPercentAt(RoadPercent(gc->score, sp->fullTime, sp->jumpTime));

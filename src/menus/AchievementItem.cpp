@@ -9,7 +9,7 @@
 #include "menus/TopBar.h"
 #include "menus/Util.h"
 #include "platform/core/OsServices.h"
-#include "platform/net/CouchDatabase.h"
+#include "platform/net/UrlEscape.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
@@ -52,8 +52,8 @@ std::string AchievementItem::TweetUrl() {
                                    "\xF0\x9F\x91\x89") +
                        product + "\xF0\x9F\x91\x88 \n#" + compact +
                        " #Playing #Free #Music #Game #Awesome #Fun #Trending #Trend #Orvitane";
-    return "https://twitter.com/intent/tweet?url=" + CouchDatabase::Escape(kTweetShortLink) +
-           "&text=" + CouchDatabase::Escape(text);
+    return "https://twitter.com/intent/tweet?url=" + UrlEscape(kTweetShortLink) +
+           "&text=" + UrlEscape(text);
 }
 
 void AchievementItem::SetValues(AchievementObj* record) {

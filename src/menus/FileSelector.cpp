@@ -12,7 +12,10 @@
 #include "menus/SongList.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
+#include "platform/audio/DecodeWorker.h"
+#include "platform/audio/SongDecoder.h"
 #include "platform/audio/TempoDetector.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -258,6 +261,8 @@ void FileSelector::ImportConfirm(std::shared_ptr<Item> record) {
     Util::PlayButtonSound();
     song = std::move(record);
     if (!song) return;
+    // The title the file's tags give, else the file-name title the row shows.
+    if (auto tagged = SongDecoder::Title(song->path)) song->name = Util::ShortTitle(*tagged);
     ShowConfirmText(LocalizationManager::Get("ASK_IMPORT") + "\n<color='#00E031'>" + song->name + "</color>", true);
 }
 
@@ -303,11 +308,7 @@ TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType)
         }
         const TempoDetector::Result& r = job->result;
         if (r.unreadable) {
-            // Not a song the game can play: nothing is paid or added, another file may be chosen.
-            Log::Line("FileSelector.Import ex:" + r.reason + " " + FolderListing::ValidUtf8(record->path));
-            importing_ = false;
-            if (confirmObj) confirmObj->SetActive(false);
-            Util::ShowMessage(LocalizationManager::Get("CANT_LOAD_SONG") + ": " + FolderListing::ValidUtf8(record->path), 0);
+            RefuseImport(*record, r.reason);
             co_return;
         }
         char line[160];
@@ -320,6 +321,21 @@ TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType)
                           bpm[0], bpm[1], r.reason.c_str());
         }
         Log::Line(line);
+    } else {
+        // Not listened to, but still decoded once: a file that does not play is not added.
+        struct Check {
+            bool done = false, ok = false;
+            std::string reason;
+        };
+        auto check = std::make_shared<Check>();
+        const std::string path = record->path;
+        DecodeWorker::Submit([check, path] { check->ok = SongDecoder::Check(path, &check->reason); },
+                             [check] { check->done = true; });
+        while (!check->done) co_await NextFrame{};
+        if (!check->ok) {
+            RefuseImport(*record, check->reason);
+            co_return;
+        }
     }
     record->UpdateBPM(bpm[0], bpm[1]);
     // Paid for when the song is really added: a game closed while listening loses nothing.
@@ -327,12 +343,30 @@ TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType)
     if (buttonType == 3) TopBar::UpdateDiamond(-SongList::localItemPrice, Income_Type::NONE);
     if (RemoteFilesData::instance && !RemoteFilesData::instance->AddSongLocal(record))
         Log::Line("FileSelector.Import ex:already listed " + FolderListing::ValidUtf8(record->path));
-    if (SongList::instance) SongList::instance->BuidListNew();
+    if (SongList::instance) SongList::instance->BuildListNew();
     co_await NextFrame{};
     ShowConfirmText(LocalizationManager::Get("SUCCESSFULLY"), false);
     co_await WaitRealSeconds{0.5f};
     importing_ = false;
     Close();
+}
+
+void FileSelector::RefuseImport(const Item& record, const std::string& reason) {
+    // Not a song the game can play: nothing is paid or added, another file may be chosen.
+    Log::Line("FileSelector.Import ex:" + reason + " " + FolderListing::ValidUtf8(record.path));
+    importing_ = false;
+    if (confirmObj) confirmObj->SetActive(false);
+    const char* key = "SONG_NOT_AUDIO";
+    switch (SongDecoder::TroubleOf(reason)) {
+        case SongDecoder::Trouble::Damaged: key = "SONG_DAMAGED"; break;
+        case SongDecoder::Trouble::TooLong: key = "SONG_TOO_LONG"; break;
+        case SongDecoder::Trouble::Unreadable: key = "CANT_LOAD_SONG"; break;
+        case SongDecoder::Trouble::NotAudio: break;
+    }
+    std::string name = record.path;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    Util::ShowMessage(LocalizationManager::Get(key) + "\n" + FolderListing::ValidUtf8(name), 0);
+    EventLog::Write("message", {{"key", key}});
 }
 
 void FileSelector::ImportFolder(const std::string& folder) {
@@ -355,7 +389,7 @@ void FileSelector::ImportFolder(const std::string& folder) {
             std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
             for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::error_code fe;
-            if (ext == "mp3" && fs::is_regular_file(it->path(), fe))
+            if (SongDecoder::HasSongExtension(name) && fs::is_regular_file(it->path(), fe))
                 files->AddSongLocal(std::make_shared<Item>(it->path().string(), FolderListing::ValidUtf8(name), 100.0f,
                                                            0.0f, 0, "OPEN", 0));
         }
@@ -366,6 +400,6 @@ void FileSelector::ImportFolder(const std::string& folder) {
         std::error_code de;
         if (fs::is_directory(it->path(), de)) addAll(it->path());
     }
-    if (SongList::instance) SongList::instance->BuidListNew();
+    if (SongList::instance) SongList::instance->BuildListNew();
     Close();
 }

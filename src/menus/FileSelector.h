@@ -87,5 +87,7 @@ private:
     bool IsRoot(const std::string& folder) const;
     void ShowConfirmText(const std::string& text, bool buttons);
     TimedTask ImportTask(std::shared_ptr<Item> record, int buttonType);
+    // A file that does not play: the message says why, nothing is paid or added.
+    void RefuseImport(const Item& record, const std::string& reason);
     bool importing_ = false;
 };

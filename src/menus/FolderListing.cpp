@@ -146,6 +146,13 @@ bool FolderListing::NaturalLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+bool FolderListing::IsSongFileName(std::string_view name) {
+    // Exactly as written, as for mp3: SONG.MP3 is not listed.
+    for (std::string_view ext : {".mp3", ".wav", ".flac", ".ogg", ".oga", ".opus"})
+        if (name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext) return true;
+    return false;
+}
+
 std::vector<FolderListing::Entry> FolderListing::List(const std::string& folder) {
     std::vector<Entry> folders, files;
     // Throws when the folder itself cannot be opened; entries that fail later are skipped.
@@ -157,7 +164,7 @@ std::vector<FolderListing::Entry> FolderListing::List(const std::string& folder)
             // is_directory and is_regular_file follow links: a broken one is neither.
             if (fs::is_directory(p, ec)) {
                 if (Util::CanReadDirectory(p.string())) folders.push_back({ValidUtf8(raw), p.string(), true});
-            } else if (fs::is_regular_file(p, ec) && raw.size() > 4 && raw.compare(raw.size() - 4, 4, ".mp3") == 0) {
+            } else if (fs::is_regular_file(p, ec) && IsSongFileName(raw)) {
                 files.push_back({ValidUtf8(raw), p.string(), false});
             }
         }

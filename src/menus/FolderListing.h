@@ -5,7 +5,7 @@
 #include <vector>
 
 // What the file selector shows of the disk: the storage roots of a desktop, and a folder's
-// readable subfolders and mp3 files in the order a file manager gives them.
+// readable subfolders and song files in the order a file manager gives them.
 class FolderListing {
 public:
     struct Entry {
@@ -21,7 +21,10 @@ public:
     // The XDG music folder of this user, or nothing.
     static std::optional<std::string> XdgMusicDir();
 
-    // Readable subfolders, then files whose name ends in exactly ".mp3"; hidden names (a leading
+    // Whether a file name ends in exactly one of the song extensions (.mp3, .wav, .flac, .ogg,
+    // .oga, .opus; the content decides the format when it is played).
+    static bool IsSongFileName(std::string_view name);
+    // Readable subfolders, then song files (IsSongFileName); hidden names (a leading
     // dot), broken links and anything else are left out. Throws std::filesystem::filesystem_error
     // when the folder itself cannot be listed.
     static std::vector<Entry> List(const std::string& folder);

@@ -39,8 +39,8 @@ void LoadingScript::Start() {
         Util::ShowMessage(LocalizationManager::Get("DATA_FOLDER_READ_ONLY"), 0);
     else if (SettingsStore::OpenFailed())
         Util::ShowMessage(LocalizationManager::Get("PROGRESS_NOT_OPENED"), 0);
-    else if (SettingsStore::StartedAfresh())
-        Util::ShowMessage(LocalizationManager::Get("PROGRESS_DAMAGED"), 0);
+    else if (SettingsStore::StartedAfresh() || SettingsStore::RestoredFromCopy())
+        Util::ShowMessage(Util::StoreDamagedText(SettingsStore::RestoredFromCopy()), 0);
 }
 
 void LoadingScript::Update() {

@@ -43,6 +43,6 @@ void SongDetails::Remove() {
     if (RemoteFilesData::instance) RemoteFilesData::instance->RemoveSongLocal(song->path);
     SettingsStore::DeleteKey(CONFIG_STRING::BestScore + song->path);
     SettingsStore::DeleteKey(CONFIG_STRING::BestStars + song->path);
-    if (SongList::instance) SongList::instance->BuidListNew();
+    if (SongList::instance) SongList::instance->BuildListNew();
     Close();
 }

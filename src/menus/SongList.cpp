@@ -71,8 +71,8 @@ void SongList::Start() {
         return true;
     }));
     if (RemoteFilesData::instance)
-        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuidListNew(); });
-    BuidListNew();
+        catalogueLoaded_ = RemoteFilesData::instance->onSongListLoaded.Connect([this] { BuildListNew(); });
+    BuildListNew();
     built_ = true;
 }
 
@@ -86,7 +86,7 @@ void SongList::Show() {
     gameObject()->SetActive(true);
     // Built at its first showing; later ones bring states and offers up to date (diamonds from
     // the shop, a song opened elsewhere).
-    if (built_) BuidListNew();
+    if (built_) BuildListNew();
 }
 
 void SongList::Hide() {
@@ -160,7 +160,7 @@ bool SongList::PushDue() {
     auto when = mark.empty() ? std::nullopt : DateTimeText::Parse(mark);
     if (!when) {
         // First build, or a mark that no longer reads as a date: the clock starts now.
-        if (!mark.empty()) Log::Line("SongList.BuidListNew ex:first_open_time is no date: " + mark);
+        if (!mark.empty()) Log::Line("SongList.BuildListNew ex:first_open_time is no date: " + mark);
         SettingsStore::SetString(kFirstOpenTime, DateTimeText::Format(now));
         return false;
     }
@@ -168,7 +168,7 @@ bool SongList::PushDue() {
     return *when < now - std::chrono::duration_cast<std::chrono::system_clock::duration>(wait);
 }
 
-void SongList::BuidListNew() {
+void SongList::BuildListNew() {
     if (container) container->anchoredPosition = {0, 0};
     ScrollChange();  // back at the top: no up button
     positionY = 0;
@@ -212,7 +212,7 @@ void SongList::BuidListNew() {
                     StartScroll(0.7f, {0, positionY});
                     SettingsStore::SetString(song->path, "PUSH");
                     SettingsStore::SetString(kFirstOpenTime, DateTimeText::Format(DateTimeText::Now()));
-                    Log::Line("SongList.BuidListNew push:" + song->path);
+                    Log::Line("SongList.BuildListNew push:" + song->path);
                     type = SONGTYPE::PUSH;
                 } else {
                     if (pushed) SettingsStore::SetString(kFirstOpenTime, DateTimeText::Format(DateTimeText::Now()));
@@ -267,7 +267,7 @@ void SongList::BuidListNew() {
     if (files)
         for (const auto& song : files->songList)
             if (auto it = items.find(song->path); it != items.end()) rows += " " + song->path + ":" + ToName(it->second->type);
-    Log::Line("SongList.BuidListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
+    Log::Line("SongList.BuildListNew own:" + std::to_string(localItems.size()) + " rows:" + FolderListing::ValidUtf8(rows));
 }
 
 void SongList::OpenSong(SongItem* row) {

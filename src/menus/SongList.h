@@ -62,8 +62,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void BuidListNew();
-    void ReloadSongs() { BuidListNew(); }
+    void BuildListNew();
+    void ReloadSongs() { BuildListNew(); }
     // Marks the row's song open and puts an open row in its place.
     void OpenSong(SongItem* row);
     void OpenSongByID(const std::string& path);

@@ -32,7 +32,9 @@ void ThemeItem::OnEnable() {
 }
 
 bool ThemeItem::IsSelected() const {
-    return CoreData::instance && CoreData::instance->GetSelectedTheme("") == id;
+    // Before the player picks one no card is theirs: each song opens in its own theme, and a
+    // mark on the default card claimed a choice that play did not use.
+    return CoreData::instance && CoreData::instance->ThemeChosen() && CoreData::instance->GetSelectedTheme("") == id;
 }
 
 void ThemeItem::UnlockTheme() {

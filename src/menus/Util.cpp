@@ -1,11 +1,13 @@
 #include "menus/Util.h"
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
 #include "audio/SoundManager.h"
 #include "common/Base64.h"
+#include "content/LocalizationManager.h"
 #include "menus/AchievementPopUp.h"
 #include "menus/SceneFader.h"
 #include "menus/HomeManager.h"
@@ -205,6 +207,10 @@ std::string Util::FileNameToTitle(const std::string& name) {
     std::string t = name;
     for (char& c : t)
         if (c == '-' || c == '_' || c == ',') c = ' ';
+    return ShortTitle(t);
+}
+
+std::string Util::ShortTitle(const std::string& t) {
     // Count UTF-16 units: a character beyond U+FFFF (4 UTF-8 bytes) is two.
     std::size_t units = 0, cut = std::string::npos;
     for (std::size_t i = 0; i < t.size();) {
@@ -289,3 +295,15 @@ void Util::InstallPopupHooks() {
 
 std::string Util::SongToBoardId(const std::string& path) { return CoreUser::SongToBoardId(path); }
 std::string Util::BoardToSongId(const std::string& boardId) { return CoreUser::BoardToSongId(boardId); }
+
+std::string Util::StoreDamagedText(long long copyTime) {
+    if (copyTime <= 0) return LocalizationManager::Get("PROGRESS_DAMAGED");
+    std::time_t t = static_cast<std::time_t>(copyTime);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    std::string text = LocalizationManager::Get("PROGRESS_RESTORED");
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, when);
+    return text;
+}

@@ -29,6 +29,9 @@ class Util {
     static void KeepMessage(const std::string& msg, int setFunc);
     static void ShowPendingMessages();
     static void ShowNeedMore(int x);
+    // What the player is told of a damaged store: come back from the copy of that unix time
+    // (its local date and time in the text), or, with 0, started afresh.
+    static std::string StoreDamagedText(long long copyTime);
     // Pays a price from the balance (through the top bar), or opens the Shop asking for what is
     // missing; true when paid.
     static bool SpendDiamonds(int price);
@@ -50,6 +53,8 @@ class Util {
     // Display title of a file or folder name: "-", "_" and "," become spaces; 23 or more UTF-16
     // units are cut to 22 and "...".
     static std::string FileNameToTitle(const std::string& name);
+    // A title as a row shows it: under 23 UTF-16 units whole, else its first 22 and "...".
+    static std::string ShortTitle(const std::string& title);
     // The disk of a song's theme: a record in the theme's colours.
     static UiSpritePtr GetThemeDisk(const std::string& songPath);
     // "BallMaterials/" + (selected ball + 1); nullptr when no such material is registered.

@@ -208,6 +208,8 @@ void CoreData::SetSelectedTheme(int id) {
     SettingsStore::SetInt(CONFIG_STRING::ThemeChosen, 1);
 }
 
+bool CoreData::ThemeChosen() const { return SettingsStore::GetInt(CONFIG_STRING::ThemeChosen, 0) == 1; }
+
 void CoreData::SetSelectedThemeBySong(const std::string& songID, bool isLocal) {
     const std::vector<int>& order = GetThemeArray();
     if (order.empty()) return;

@@ -61,6 +61,8 @@ public:
     // Theme of a song; an empty id gives the player's chosen theme.
     int GetSelectedTheme(const std::string& songID);
     void SetSelectedTheme(int id);
+    // Whether the player has picked a theme (until then each song opens in its own).
+    bool ThemeChosen() const;
     // Assigns a theme to a newly unlocked or imported song: two unlocked songs per theme, in theme
     // order, starting again after all themes.
     void SetSelectedThemeBySong(const std::string& songID, bool isLocal) override;

@@ -183,12 +183,18 @@ void CoreUser::ReloadFriends(bool force) {
     if (user && cloud.signedIn()) {
         if (loadingFriends_) return;
         loadingFriends_ = true;
+        addedWhileLoading_.clear();
         cloud.LoadFriends([this](bool ok, const std::string& error, const std::vector<CloudService::Record>& list) {
             loadingFriends_ = false;
+            auto added = std::move(addedWhileLoading_);
+            addedWhileLoading_.clear();
             if (!user) return;
             if (ok) {
                 friendList.clear();
                 for (const auto& r : list) friendList.push_back(FromRecord(r));
+                for (auto& a : added)
+                    if (std::none_of(friendList.begin(), friendList.end(), [&](const UserEntry& e) { return e.auId == a.auId; }))
+                        friendList.push_back(std::move(a));
             } else {
                 Log::Line("CoreUser.ReloadFriends ex:" + error);
             }
@@ -213,6 +219,7 @@ void CoreUser::AddFriend(const std::string& code, std::function<void(const std::
         }
         auto same = std::find_if(friendList.begin(), friendList.end(), [&](const UserEntry& e) { return e.auId == f.auId; });
         if (same == friendList.end()) friendList.push_back(FromRecord(f));
+        if (loadingFriends_) addedWhileLoading_.push_back(FromRecord(f));
         CompletedLoadFriend();
         done("");
     });

@@ -68,4 +68,6 @@ public:
 private:
     void AfterSignIn(bool fresh);
     bool loadingFriends_ = false;
+    // Friends added while a reload is under way: its answer may predate them.
+    std::vector<UserEntry> addedWhileLoading_;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
+#include "progress/CoreData.h"
 #include "scenes/CollectionArt.h"
 #include "scenes/ShellStyle.h"
 #include "scenes/ThemeLook.h"
@@ -57,20 +58,24 @@ SceneObject* BuildShop(SceneObject* parent) {
     return p->gameObject();
 }
 
-// Our house ads: a theme's backdrop with its disk, and a song of the catalogue.
+// Our house ads: a song of the catalogue with the poster of the theme it opens in.
 AdKit::Creative HouseAd(int index) {
-    const int theme = ((index % ThemeLook::kThemes) + ThemeLook::kThemes) % ThemeLook::kThemes;
-    AdKit::Creative c;
-    PicturePtr pic = CollectionArt::Poster(theme);
-    if (!pic) return c;
-    c.picture = pic;
+    int theme = ((index % ThemeLook::kThemes) + ThemeLook::kThemes) % ThemeLook::kThemes;
     std::string song = "BEAT BOUNCE";
     if (auto* files = RemoteFilesData::instance; files && !files->songList.empty()) {
         const auto& item = files->songList.at(static_cast<std::size_t>(index) % files->songList.size());
         if (item && !item->name.empty()) song = item->name;
+        // The theme play will use for it, so the text names the scene the player gets.
+        if (item && CoreData::instance) theme = CoreData::instance->GetSelectedTheme(item->path);
+        theme = ((theme % ThemeLook::kThemes) + ThemeLook::kThemes) % ThemeLook::kThemes;
     }
+    AdKit::Creative c;
+    PicturePtr pic = CollectionArt::Poster(theme);
+    if (!pic) return c;
+    c.picture = pic;
     std::transform(song.begin(), song.end(), song.begin(), [](unsigned char ch) { return std::toupper(ch); });
     c.title = song;
+    // Counted from 1, as the Themes tab names its cards ("Theme 3" is the scene Theme2).
     c.line = "Bounce to it in theme " + std::to_string(theme + 1) + " - free in beatbounce";
     const auto& colors = ThemeLook::Colors(theme);
     c.accent = colors.empty() ? UiArt::kGreen : colors.front();

@@ -80,11 +80,19 @@ void BuildPlayHud() {
     top->diamiondText->bestFit = true;  // a long balance shrinks instead of breaking in two
     top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 38, UiArt::kYellow, true,
                                     {0.5f, 0}, {0, -30}, {200, 52});
-    top->scoreTextBlack = S::Label(barRt->gameObject(), "ScoreBlack", "", "0", 110, {0, 0, 0, 0.3f}, true,
-                                   {0.5f, 0}, {4, -90}, {420, 140});
-    top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 110, {1, 1, 1, 1}, true,
-                                   {0.5f, 0}, {0, -84}, {420, 140});
-    // The ball reaches the score at the top of each hop: a dark rim keeps the number readable.
+    // The score at the top right: the camera keeps the ball in the middle column, and at the top
+    // of a hop the ball reaches the top of the screen, so a score in the middle was covered.
+    const Vector2 scoreAt{-112, -70}, scoreBox{184, 120};
+    top->scoreTextBlack = S::Label(barRt->gameObject(), "ScoreBlack", "", "0", 100, {0, 0, 0, 0.3f}, true,
+                                   {1, 0.5f}, {scoreAt.x + 4, scoreAt.y - 6}, scoreBox);
+    top->scoreTextWhite = S::Label(barRt->gameObject(), "ScoreWhite", "", "0", 100, {1, 1, 1, 1}, true,
+                                   {1, 0.5f}, scoreAt, scoreBox);
+    for (UiText* t : {top->scoreTextBlack, top->scoreTextWhite}) {
+        t->alignment = TextAnchor::MiddleRight;
+        t->bestFit = true;  // a long endless run shrinks rather than reaching the middle
+        t->wrap = false;
+    }
+    // Tiles and skies pass under it: a dark rim keeps the number readable on every theme.
     top->scoreTextWhite->outlineWidth = 5;
     top->scoreTextWhite->outlineColor = {0.04f, 0.07f, 0.2f, 0.9f};
     box->gameObject()->SetActive(false);

@@ -11,7 +11,9 @@
 #include "platform/render/TextMesh.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/render/TrailRenderer.h"
+#include "progress/BallSkins.h"
 #include "scenes/GalleryBall.h"
+#include "scenes/ThemeLook.h"
 
 namespace {
 PicturePtr NightSky() {
@@ -126,46 +128,17 @@ void BuildRenderGallery() {
     pl->range = 2.2f;
     pl->color = {1, 0.4f, 0.7f};
     pl->intensity = 1.4f;
-    SceneObject* smoke = SceneObject::Create("Trail", ball);
-    auto* ps = smoke->AddComponent<ParticleSystem>();
-    ps->main.startLifetime = 0.3f;
-    ps->main.startSpeed = 0.2f;
-    ps->main.startSize = 0.45f;
-    ps->main.maxParticles = 60;
-    ps->emission.rateOverTime = 40;
-    ps->shape.radius = 0.15f;
-    ps->sizeOverLifetime.enabled = true;
-    ps->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0.2f);
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.color = Gradient({{{1, 1, 1}, 0}, {{1, 0.3f, 0.6f}, 1}}, {{0.7f, 0}, {0, 1}});
-
-    // Landing burst on tile 2 and sparkles further on.
-    SceneObject* burst = SceneObject::Create("Burst", track->child(2));
-    burst->transform().localPosition = {0, 0.3f, 0};
-    auto* bs = burst->AddComponent<ParticleSystem>();
-    bs->main.duration = 1.5f;
-    bs->main.startLifetime = 0.9f;
-    bs->main.startSpeed = 3;
-    bs->main.startSize = 0.3f;
-    bs->main.gravityModifier = 0.4f;
-    bs->main.startColor = {1, 0.8f, 0.3f, 1};
-    bs->emission.rateOverTime = 0;
-    bs->emission.bursts = {{0, 40}};
-    bs->shape.radius = 0.3f;
-    bs->colorOverLifetime.enabled = true;
-    bs->colorOverLifetime.color = Gradient({}, {{1, 0}, {0, 1}});
-    SceneObject* sparkle = SceneObject::Create("Sparkles", track);
-    sparkle->transform().localPosition = {-1.5f, 2.5f, 15};
-    auto* sp = sparkle->AddComponent<ParticleSystem>();
-    sp->main.startLifetime = 1.5f;
-    sp->main.startSpeed = 0.3f;
-    sp->main.startSize = 0.4f;
-    sp->main.maxParticles = 30;
-    sp->emission.rateOverTime = 20;
-    sp->shape.radius = 2.5f;
-    sp->sizeOverLifetime.enabled = true;
-    sp->sizeOverLifetime.size = AnimationCurve({{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}});
-    sp->main.startColor = {0.7f, 0.9f, 1, 1};
+    // The game's own particle effects, as play makes them: the ball's trail in the first skin's
+    // colours, a broken tile's burst on the tile ahead (repeated every 0.6 s here, where play
+    // fires it once per landing) and the glitter over a tile.
+    ThemeLook::MakeBallTrail(BallSkins::All()[0].trail, ball);
+    ParticleSystem* burst = ThemeLook::MakeBreakBurst(0);
+    burst->gameObject()->SetParent(track->child(4));
+    burst->main.loop = true;
+    burst->main.duration = 0.6f;
+    burst->Play();
+    SceneObject* glitter = SceneObject::Create("PS", track->child(6));
+    ThemeLook::AddTileSparkles(glitter)->Play();
 
     // The Perfect label, fading in and out above the track.
     SceneObject* perfect = SceneObject::Create("Perfect", ball);

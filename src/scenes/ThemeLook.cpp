@@ -407,17 +407,20 @@ void ThemeLook::DressTile(int theme, SceneObject* sq) {
         anim->AddState("FadeInOut", FadeInOut());
         perfect->AddComponent<PerfectLabel>();
     }
-    if (SceneObject* ps = sq->Find("PS")) {
-        ps->transform().localPosition = {0, 1.5f, 0};
-        auto* p = ps->AddComponent<ParticleSystem>();
-        p->main.startLifetime = 0.8f;
-        p->main.startSpeed = 0.5f;
-        p->main.startSize = 0.25f;
-        p->main.startColor = {1, 0.95f, 0.6f, 1};
-        p->main.playOnAwake = false;
-        p->emission.rateOverTime = 12;
-        p->shape.radius = 1.2f;
-    }
+    if (SceneObject* ps = sq->Find("PS")) AddTileSparkles(ps);
+}
+
+ParticleSystem* ThemeLook::AddTileSparkles(SceneObject* ps) {
+    ps->transform().localPosition = {0, 1.5f, 0};
+    auto* p = ps->AddComponent<ParticleSystem>();
+    p->main.startLifetime = 0.8f;
+    p->main.startSpeed = 0.5f;
+    p->main.startSize = 0.25f;
+    p->main.startColor = {1, 0.95f, 0.6f, 1};
+    p->main.playOnAwake = false;
+    p->emission.rateOverTime = 12;
+    p->shape.radius = 1.2f;
+    return p;
 }
 
 void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObject* cam) {
@@ -436,8 +439,8 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     look->colors = st.colors;
     look->colorSub = st.colorSub;
     look->fireColor = st.fire;
-    look->brustEffect = MakeBurst("BrustEffect", st.burst, 24);
-    look->burnedEffect = MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36);
+    look->brustEffect = MakeBreakBurst(theme);
+    look->burnedEffect = MakeBurnBurst();
     look->burnedEffect->gameObject()->SetActive(false);
 
     if (ThemeTraits::Of(theme).tintedScenery) {
@@ -494,7 +497,17 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     light->intensity = 0.5f;
     light->glow = 0.45f;
 
-    SceneObject* trailObj = SceneObject::Create("Trail");
+    ParticleSystem* trail = MakeBallTrail(g);
+
+    if (auto* ph = ball->GetComponent<Physics2>()) {
+        ph->trailParticleSystem = trail;
+        ph->roundLight = light;
+        ph->ballMaterial = &mr->material();
+    }
+}
+
+ParticleSystem* ThemeLook::MakeBallTrail(const Gradient& trailColors, SceneObject* parent) {
+    SceneObject* trailObj = SceneObject::Create("Trail", parent);
     auto* trail = trailObj->AddComponent<ParticleSystem>();
     trail->main.startLifetime = 0.5f;
     trail->main.startSpeed = 0.1f;
@@ -504,7 +517,7 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     trail->sizeOverLifetime.enabled = true;
     trail->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0.15f);
     trail->colorOverLifetime.enabled = true;
-    trail->colorOverLifetime.color = g;
+    trail->colorOverLifetime.color = trailColors;
     SceneObject* smokeObj = SceneObject::Create("Smoke", trailObj);
     auto* smoke = smokeObj->AddComponent<ParticleSystem>();
     smoke->main.startLifetime = 0.2f;
@@ -515,13 +528,14 @@ void ThemeLook::DressScene(int theme, Spawner* sp, SceneObject* ball, SceneObjec
     smoke->emission.rateOverTime = 40;
     smoke->sizeOverLifetime.enabled = true;
     smoke->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0);
-
-    if (auto* ph = ball->GetComponent<Physics2>()) {
-        ph->trailParticleSystem = trail;
-        ph->roundLight = light;
-        ph->ballMaterial = &mr->material();
-    }
+    return trail;
 }
+
+ParticleSystem* ThemeLook::MakeBreakBurst(int theme) {
+    return MakeBurst("BrustEffect", Styles()[std::clamp(theme, 0, kThemes - 1)].burst, 24);
+}
+
+ParticleSystem* ThemeLook::MakeBurnBurst() { return MakeBurst("BurnedEffect", {1, 0.45f, 0.15f, 1}, 36); }
 
 void ThemeLook::RegisterResources() {
     Resources::SetPictureProvider([](const std::string& name) -> PicturePtr {

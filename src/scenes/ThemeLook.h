@@ -4,6 +4,8 @@
 #include "platform/core/Color.h"
 #include "platform/render/Picture.h"
 
+class Gradient;
+class ParticleSystem;
 class Physics2;
 class SceneObject;
 class Spawner;
@@ -28,6 +30,15 @@ public:
     static void DressTile(int theme, SceneObject* square);
     // Everything else of a built play scene.
     static void DressScene(int theme, Spawner* spawner, SceneObject* ball, SceneObject* camera);
+
+    // The play scene's particle effects, made as play makes them (the render gallery shows them):
+    // the ball's trail ("Trail" with its "Smoke") in a ball skin's trail colours, the burst of a
+    // broken tile in the theme's colour and of a burned one (both played by play), and the
+    // glitter over a tile's surface (its "PS" object; started by play).
+    static ParticleSystem* MakeBallTrail(const Gradient& trailColors, SceneObject* parent = nullptr);
+    static ParticleSystem* MakeBreakBurst(int theme);
+    static ParticleSystem* MakeBurnBurst();
+    static ParticleSystem* AddTileSparkles(SceneObject* ps);
 
     // Registers "ThemeDisk/N" and "BallMaterials/N" with Resources.
     static void RegisterResources();

@@ -5,7 +5,7 @@
 #include "gameplay/ThemeTraits.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/Ball.h"
-#include "gameplay/Colletor.h"
+#include "gameplay/Collector.h"
 #include "gameplay/DeathTrigger.h"
 #include "gameplay/Follow.h"
 #include "gameplay/Diamond.h"
@@ -134,11 +134,11 @@ void BuildThemeScene(int theme) {
     follow->target = ballObj;
 
     // From 6 units behind the ball to far beyond the fly-in of the newest tile.
-    SceneObject* col = SceneObject::Create("Colletor");
+    SceneObject* col = SceneObject::Create("Collector");
     constexpr float kLength = 2000;
     Collider::AddBox(col, {400, 200, kLength}, true);
     col->AddComponent<Rigidbody>()->isKinematic = true;
-    auto* c = col->AddComponent<Colletor>();
+    auto* c = col->AddComponent<Collector>();
     c->target = ballObj;
     c->offsetZ = -6 + kLength / 2;
     col->transform().localPosition = {0, 0, c->offsetZ};

@@ -99,13 +99,13 @@ void AdsManager::OnEnable() {
     if (!IsInstance()) return;
     completedId_ = Mediation::OnRewardedAdCompleted.Add([this](auto) { RewardedVideoAdRewardedEvent(); });
     // A closed video (also after a completed one) changes nothing.
-    skippedId_ = Mediation::OnRewardedAdSkiped.Add([](auto) {});
+    skippedId_ = Mediation::OnRewardedAdSkipped.Add([](auto) {});
     failedId_ = Mediation::OnRewardedAdFailed.Add([this](auto) { RewardedVideoAdShowFailedEvent("Can't fill"); });
 }
 
 void AdsManager::OnDisable() {
     if (completedId_) Mediation::OnRewardedAdCompleted.Remove(completedId_);
-    if (skippedId_) Mediation::OnRewardedAdSkiped.Remove(skippedId_);
+    if (skippedId_) Mediation::OnRewardedAdSkipped.Remove(skippedId_);
     if (failedId_) Mediation::OnRewardedAdFailed.Remove(failedId_);
     completedId_ = skippedId_ = failedId_ = 0;
 }

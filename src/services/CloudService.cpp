@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
+#include "common/Base64.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Log.h"
 #include "platform/store/SecretStore.h"
@@ -64,7 +66,23 @@ void CloudService::ConfigureFromDeploy() {
     Get().Configure(DeploySettings::GetString("CloudDatabaseUrl", ""));
 }
 
-void CloudService::Configure(const std::string& databaseUrl) { db_ = CouchDatabase(databaseUrl); }
+void CloudService::Configure(const std::string& databaseUrl) {
+    db_ = CouchDatabase(databaseUrl);
+    backupKey_.clear();
+}
+
+std::string CloudService::SealBackup(const std::string& plain) const {
+    if (backupKey_.empty()) return "";
+    return kSealedPrefix + Base64::Encode(SecretStore::Seal(plain, backupKey_));
+}
+
+std::string CloudService::OpenBackup(const std::string& stored) const {
+    if (stored.rfind(kSealedPrefix, 0) != 0) return stored;
+    auto box = Base64::Decode(std::string_view(stored).substr(std::string_view(kSealedPrefix).size()));
+    auto plain = box ? SecretStore::Unseal(*box, backupKey_) : std::nullopt;
+    if (!plain) Log::Line("CloudService.OpenBackup ex:the backup does not open with this account's key");
+    return plain.value_or("");
+}
 
 std::string CloudService::SecretName(const std::string& databaseUrl, const std::string& displayName) {
     std::string lower;
@@ -95,7 +113,10 @@ CloudService::Record CloudService::FromDoc(const json& doc) {
     return r;
 }
 
-void CloudService::SignOut() { db_.ClearCredentials(); }
+void CloudService::SignOut() {
+    db_.ClearCredentials();
+    backupKey_.clear();
+}
 
 void CloudService::SignIn(const std::string& displayName, RecordDone done) {
     const std::string name = Trim(displayName);
@@ -105,18 +126,30 @@ void CloudService::SignIn(const std::string& displayName, RecordDone done) {
     if (auto kept = SecretStore::Lookup(secret)) {
         json c = json::parse(*kept, nullptr, false);
         if (c.is_object() && c.contains("a") && c.contains("p") && c["a"].is_string() && c["p"].is_string()) {
+            std::optional<std::string> key;
+            if (c.contains("k") && c["k"].is_string()) key = Base64::Decode(c["k"].get<std::string>());
+            if (!key || key->size() != SecretStore::NewKey().size()) {
+                // Kept by an earlier version: the backup gets its key now, beside the credentials.
+                key = SecretStore::NewKey();
+                c["k"] = Base64::Encode(*key);
+                if (!SecretStore::Store(secret, c.dump()))
+                    Log::Line("CloudService.SignIn ex:the backup's key could not be kept and lasts for this session only");
+            }
+            backupKey_ = *key;
             OpenAccount(c["a"].get<std::string>(), c["p"].get<std::string>(), name, false, std::move(done));
             return;
         }
     }
     const std::string account = "u" + RandomToken(20);
     const std::string password = RandomToken(40);
-    db_.SignUp(account, password, [this, account, password, name, secret, done](const CouchDatabase::Reply& r) {
+    const std::string key = SecretStore::NewKey();
+    db_.SignUp(account, password, [this, account, password, key, name, secret, done](const CouchDatabase::Reply& r) {
         if (!r.ok) {
             return done(false, r.error, {});
         }
-        if (!SecretStore::Store(secret, json{{"a", account}, {"p", password}}.dump()))
+        if (!SecretStore::Store(secret, json{{"a", account}, {"p", password}, {"k", Base64::Encode(key)}}.dump()))
             Log::Line("CloudService.SignIn ex:the account could not be kept and lasts for this session only");
+        backupKey_ = key;
         OpenAccount(account, password, name, true, done);
     });
 }
@@ -137,8 +170,27 @@ void CloudService::OpenAccount(const std::string& account, const std::string& pa
             }
             return done(false, s.error.empty() ? "sign-in refused" : s.error, {});
         }
-        db_.Get(UserDoc(account), [this, name, done](const CouchDatabase::Reply& r) {
-            if (r.ok) return done(true, "", FromDoc(r.body));
+        db_.Get(UserDoc(account), [this, account, name, done](const CouchDatabase::Reply& r) {
+            if (r.ok) {
+                Record me = FromDoc(r.body);
+                const std::string stored = me.gameData;
+                me.gameData = OpenBackup(stored);
+                if (!stored.empty() && stored == me.gameData) {
+                    // In the clear from an earlier version: restored this once, sealed from now on.
+                    const std::string sealed = SealBackup(stored);
+                    db_.Update(
+                        UserDoc(account),
+                        [stored, sealed](json& doc) {
+                            if (doc.value("gameData", json()) != json(stored) || sealed.empty()) return false;
+                            doc["gameData"] = sealed;
+                            return true;
+                        },
+                        [](const CouchDatabase::Reply& w) {
+                            if (!w.ok) Log::Line("CloudService.SignIn ex:the backup could not be sealed: " + w.error);
+                        });
+                }
+                return done(true, "", me);
+            }
             if (r.status == 404) return CreateProfile(name, 5, done);
             db_.ClearCredentials();
             done(false, r.error, {});
@@ -203,6 +255,13 @@ void CloudService::Update(const std::map<std::string, json>& paths, Status done)
                 continue;
             }
             e.value = value;
+            if (e.field == "gameData" && value.is_string()) {
+                e.value = SealBackup(value.get<std::string>());
+                if (e.value == "") {
+                    Log::Line("CloudService.Update ex:no key to seal the backup with; not sent");
+                    continue;
+                }
+            }
             edits.push_back(std::move(e));
         } else if (path.rfind(boards, 0) == 0) {
             std::string rest = path.substr(boards.size());
@@ -311,26 +370,32 @@ void CloudService::GlobalBoard(const std::string& boardId, int limit, ListDone d
               {"endkey", json::array({boardId}).dump()},
               {"limit", std::to_string(std::max(1, limit))}},
              [boardId, done](const CouchDatabase::Reply& r) {
-                 if (!r.ok || !r.body.contains("rows") || !r.body["rows"].is_array())
-                     return done(false, r.error.empty() ? "no rows" : r.error, {});
                  std::vector<Record> list;
-                 for (auto& row : r.body["rows"]) {
-                     if (!row.contains("key") || !row["key"].is_array() || row["key"].size() != 2 ||
-                         !row["key"][1].is_number_integer())
-                         continue;
-                     Record rec;
-                     std::string id = Text(row, "id");
-                     rec.auId = id.rfind("user:", 0) == 0 ? id.substr(5) : id;
-                     if (row.contains("value") && row["value"].is_object()) {
-                         rec.name = Text(row["value"], "name");
-                         rec.photoUrl = Text(row["value"], "photoUrl");
-                     }
-                     rec.scores[boardId] = row["key"][1].get<int>();
-                     rec.rank = static_cast<long long>(list.size()) + 1;
-                     list.push_back(std::move(rec));
-                 }
+                 if (!r.ok || !BoardRows(r.body, boardId, list)) return done(false, r.error.empty() ? "no rows" : r.error, {});
                  done(true, "", list);
              });
+}
+
+bool CloudService::BoardRows(const json& body, const std::string& boardId, std::vector<Record>& list) {
+    if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) return false;
+    for (auto& row : body["rows"]) {
+        if (!row.is_object() || !row.contains("key") || !row["key"].is_array() || row["key"].size() != 2 ||
+            !row["key"][1].is_number_integer())
+            continue;
+        const auto score = row["key"][1].get<long long>();
+        if (score < 0 || score > 0x7FFFFFFF) continue;
+        Record rec;
+        std::string id = Text(row, "id");
+        rec.auId = id.rfind("user:", 0) == 0 ? id.substr(5) : id;
+        if (row.contains("value") && row["value"].is_object()) {
+            rec.name = Text(row["value"], "name");
+            rec.photoUrl = Text(row["value"], "photoUrl");
+        }
+        rec.scores[boardId] = static_cast<int>(score);
+        rec.rank = static_cast<long long>(list.size()) + 1;
+        list.push_back(std::move(rec));
+    }
+    return true;
 }
 
 void CloudService::GlobalRank(const std::string& boardId, int score, RankDone done) {
@@ -342,10 +407,21 @@ void CloudService::GlobalRank(const std::string& boardId, int score, RankDone do
               {"endkey", json::array({boardId, score}).dump()},
               {"inclusive_end", "false"}},
              [done](const CouchDatabase::Reply& r) {
-                 if (!r.ok || !r.body.contains("rows") || !r.body["rows"].is_array()) return done(false, 0);
                  long long above = 0;
-                 for (auto& row : r.body["rows"])
-                     if (row.contains("value") && row["value"].is_number_integer()) above += row["value"].get<long long>();
+                 if (!r.ok || !RankRows(r.body, above)) return done(false, 0);
                  done(true, above + 1);
              });
+}
+
+bool CloudService::RankRows(const json& body, long long& above) {
+    above = 0;
+    if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) return false;
+    for (auto& row : body["rows"]) {
+        if (!row.is_object() || !row.contains("value") || !row["value"].is_number_integer()) continue;
+        // Counts only: a negative or absurd one is a broken answer, not a rank.
+        const auto n = row["value"].get<long long>();
+        if (n < 0 || n > (1ll << 40)) return false;
+        above += n;
+    }
+    return true;
 }

@@ -14,6 +14,10 @@
 // lastDate, version, createdDate and the friends' ids, so all of one player's paths of an update
 // land in one atomic write. "/Links/<code>" is a document "link:<code>". A board is read through
 // the view "boards" keyed [board, score].
+// The backup (gameData) is the player's alone: it is written sealed (libsodium's secretbox, "sealed1:"
+// + Base64) under a key kept with the account's credentials in the secret store, so the same
+// person on a fresh data folder opens it and nobody reading the database does. A backup an
+// earlier version wrote in the clear is read once and written back sealed.
 // Without an address (deploy key "CloudDatabaseUrl" empty) every operation answers "off".
 class CloudService {
 public:
@@ -55,12 +59,21 @@ public:
     void GlobalRank(const std::string& boardId, int score, RankDone done);
 
     static Record FromDoc(const nlohmann::json& doc);
+    // A board view's answer: its rows in order, ranks 1..; false when it is not a view answer.
+    static bool BoardRows(const nlohmann::json& body, const std::string& boardId, std::vector<Record>& list);
+    // A reduced board view's answer: the number of players above; false when it is none.
+    static bool RankRows(const nlohmann::json& body, long long& above);
     static std::string ProfileKey(const std::string& auId) { return "/Users/" + auId; }
     static std::string SecretName(const std::string& databaseUrl, const std::string& displayName);
+    static constexpr const char* kSealedPrefix = "sealed1:";
 
 private:
     void OpenAccount(const std::string& account, const std::string& password, const std::string& name,
                      bool fresh, RecordDone done);
+    std::string SealBackup(const std::string& plain) const;
+    // The player's own backup as read: opened, or as it is when written in the clear.
+    std::string OpenBackup(const std::string& stored) const;
     void CreateProfile(const std::string& name, int attempts, RecordDone done);
     CouchDatabase db_;
+    std::string backupKey_;  // while signed in
 };

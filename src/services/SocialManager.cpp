@@ -104,9 +104,10 @@ Z7KSocialSettingInfo Z7KSocialSettingInfo::Parse(const std::string& text) {
     r.linkTwitter = Str(j, "linkTwitter");
     r.linkImageShareFB = Str(j, "linkImageShareFB");
     r.linkFacebookPage = Str(j, "linkFacebookPage");
+    // The settings file keeps its own spelling of the key.
     if (auto it = j.find("facebookPermisions"); it != j.end() && it->is_array())
         for (const json& p : *it)
-            if (p.is_string()) r.facebookPermisions.push_back(p.get<std::string>());
+            if (p.is_string()) r.facebookPermissions.push_back(p.get<std::string>());
     r.facebookQueryFields = Str(j, "facebookQueryFields");
     r.isGetUserInfoFacebook = Bool(j, "isGetUserInfoFacebook");
     r.hasInviteFriend = Bool(j, "hasInviteFriend");

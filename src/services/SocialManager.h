@@ -26,7 +26,7 @@ struct KVRStoreGameInfo {
 struct Z7KSocialSettingInfo {
     std::vector<KVRStoreGameInfo> _storeGameInfos;
     std::string emailContact, linkWebsite, googlePageLink, linkTwitter, linkImageShareFB, linkFacebookPage;
-    std::vector<std::string> facebookPermisions;
+    std::vector<std::string> facebookPermissions;
     std::string facebookQueryFields;
     bool isGetUserInfoFacebook = false, hasInviteFriend = false;
     std::string versionGooglePlayServices;

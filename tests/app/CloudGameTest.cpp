@@ -106,7 +106,8 @@ TEST_F(CloudGameTest, TwoPlayersMeetOnTheBoardsAndABackupComesBackOnAFreshFolder
     EXPECT_EQ(rank.back()["rank"], 1);
     const std::string song = rank.back().value("board", "");
     ASSERT_FALSE(song.empty());
-    EXPECT_EQ(Board(b1, song, "friends"), (std::vector<std::pair<std::string, int>>{{"Bob", scoreB}, {"Alice", scoreA}}));
+    EXPECT_EQ(Board(b1, song, "friends"), (std::vector<std::pair<std::string, int>>{{"Bob", scoreB}, {"Alice", scoreA}}))
+        << Files::ReadAll(b.File("log.txt")).value_or("");
     EXPECT_EQ(Board(b1, song, "global"), (std::vector<std::pair<std::string, int>>{{"Bob", scoreB}, {"Alice", scoreA}}));
 
     // A again: the friend added by B shows on A's friends tab too; "Total" ranks both.

@@ -117,7 +117,8 @@ TEST(ShippedLanguageTableTest, EveryLanguageIsComplete) {
     for (const char* k :
          {"CANT_LOAD_SONG", "DOWNLOAD_FAILED", "X_DIAMONDS", "GET_FREE_X_DIAMONDS", "NEED_MORE_SCORE",
           "CONTINUE_TEXT", "SCORE_X", "BEST_X", "NEED_MORE_DIAMONDS", "REWARD_VIDEO_UNAVAILABLE",
-          "MISSING_SONG_FILE", "ASK_IMPORT", "IMPORTING", "SUCCESSFULLY", "FAILED_LOAD_FOLDER"})
+          "MISSING_SONG_FILE", "ASK_IMPORT", "IMPORTING", "SUCCESSFULLY", "FAILED_LOAD_FOLDER", "SONG_NOT_AUDIO",
+          "SONG_DAMAGED", "SONG_TOO_LONG"})
         EXPECT_TRUE(keys.count(k)) << k;
     // The numbers go in by plain replacement, so every language keeps the marks.
     for (std::size_t y = 1; y + 1 < CSVReader::Height(grid); ++y) {

@@ -54,9 +54,9 @@ TEST_F(RemoteVariablesTest, OfflineFirstStartAppliesEveryDefaultAtOnceAndStoresI
         }
     }
     EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);
-    EXPECT_FLOAT_EQ(RemoteVariables::CammeraFollowSpeed, 30);
+    EXPECT_FLOAT_EQ(RemoteVariables::CameraFollowSpeed, 30);
     EXPECT_EQ(RemoteVariables::UpSpeedScore, 30);
-    EXPECT_EQ(RemoteVariables::MaxContinue, 1);
+    EXPECT_EQ(RemoteVariables::ContinueMax, 1);
     EXPECT_EQ(RemoteVariables::DefaultTheme, 4);
     EXPECT_FLOAT_EQ(RemoteVariables::AdsTime, 120);
     EXPECT_FALSE(SettingsStore::HasKey("AdsTime"));  // not a remote value
@@ -73,11 +73,11 @@ TEST_F(RemoteVariablesTest, RemoteValuesArrivingAfterTheFallbackReplaceTheDefaul
                 "application/json");
     StartRegistry();
     RunSeconds(3.1);
-    ASSERT_EQ(RemoteVariables::MaxContinue, 1);
+    ASSERT_EQ(RemoteVariables::ContinueMax, 1);
 
     RemoteSettings::Init(server.Url("/remote.json"));
-    RunUntilFetched([&] { return RemoteVariables::MaxContinue != 1; });
-    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+    RunUntilFetched([&] { return RemoteVariables::ContinueMax != 1; });
+    EXPECT_EQ(RemoteVariables::ContinueMax, 3);
     EXPECT_EQ(SettingsStore::GetInt("ContinueMax", -1), 3);
     EXPECT_EQ(RemoteVariables::Distance_MinMax2, (RemoteVariables::Float2{3, 7}));
     EXPECT_EQ(RemoteVariables::DefaultTheme, 0);
@@ -98,8 +98,8 @@ TEST_F(RemoteVariablesTest, OnlyWebAddressesAreTakenFromTheDocument) {
     SettingsStore::SetString("DataPath", "gopher://stored.example/");  // left by an earlier version
     StartRegistry();
     RemoteSettings::Init(server.Url("/remote.json"));
-    RunUntilFetched([&] { return RemoteVariables::MaxContinue == 2; });
-    ASSERT_EQ(RemoteVariables::MaxContinue, 2);
+    RunUntilFetched([&] { return RemoteVariables::ContinueMax == 2; });
+    ASSERT_EQ(RemoteVariables::ContinueMax, 2);
     EXPECT_EQ(RemoteVariables::ConfigPath, "file:///opt/beatbounce/songconfig.json");
     EXPECT_EQ(RemoteVariables::DataPath, "http://cdn.example/songs/");
     EXPECT_EQ(SettingsStore::GetString("ConfigPathNew2"), "file:///opt/beatbounce/songconfig.json");
@@ -127,7 +127,7 @@ TEST_F(RemoteVariablesTest, OfflineStartAfterEarlierFetchKeepsTheFetchedValues) 
     StartRegistry();
     RunSeconds(3.1);
     ASSERT_TRUE(RemoteVariables::loaded);
-    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+    EXPECT_EQ(RemoteVariables::ContinueMax, 3);
     EXPECT_EQ(RemoteVariables::Distance_MinMax2, (RemoteVariables::Float2{3, 7}));
     EXPECT_FLOAT_EQ(RemoteVariables::JumpHeight, 6.5f);
     EXPECT_EQ(RemoteVariables::DefaultTheme, 0);
@@ -306,7 +306,7 @@ TEST_F(RemoteVariablesTest, SecondRegistryAfterLoadRemovesItselfAndChangesNothin
     SceneObject* secondObj = second->gameObject();
     RunSeconds(3.1);
     EXPECT_FALSE(SceneManager::Contains(secondObj));
-    EXPECT_EQ(RemoteVariables::MaxContinue, 1);
+    EXPECT_EQ(RemoteVariables::ContinueMax, 1);
 }
 
 }  // namespace
@@ -325,7 +325,7 @@ TEST_F(RemoteVariablesTest, CommandLineTuningValuesOverrideForTheRunWithoutBeing
     StartRegistry();
     RunUntilFetched([&] { return SettingsStore::GetInt("ContinueMax", -1) == 3; });
     EXPECT_FLOAT_EQ(RemoteVariables::JumpHeight, 7.5f);
-    EXPECT_EQ(RemoteVariables::MaxContinue, 4);
+    EXPECT_EQ(RemoteVariables::ContinueMax, 4);
     EXPECT_EQ(RemoteVariables::Distance_MinMax1, (RemoteVariables::Float2{2, 6}));
     EXPECT_FLOAT_EQ(RemoteVariables::Block_Span, 9);
     EXPECT_FLOAT_EQ(SettingsStore::GetFloat("JumpHeight", -1), 6);
@@ -341,10 +341,10 @@ TEST_F(RemoteVariablesTest, DocumentArrivingAfterAnApplyBeforeStartIsStillApplie
     auto* rv = SceneObject::Create("RemoteVariables")->AddComponent<RemoteVariables>();
     rv->HandleRemoteUpdate();
     ASSERT_TRUE(RemoteVariables::loaded);
-    ASSERT_EQ(RemoteVariables::MaxContinue, 1);
+    ASSERT_EQ(RemoteVariables::ContinueMax, 1);
     Engine::RunFrame();  // Start
     RemoteSettings::Init(server.Url("/remote.json"));
-    RunUntilFetched([&] { return RemoteVariables::MaxContinue != 1; });
-    EXPECT_EQ(RemoteVariables::MaxContinue, 3);
+    RunUntilFetched([&] { return RemoteVariables::ContinueMax != 1; });
+    EXPECT_EQ(RemoteVariables::ContinueMax, 3);
 }
 }  // namespace

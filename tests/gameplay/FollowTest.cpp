@@ -53,7 +53,7 @@ TEST_F(FollowTest, GainsAreFractionsOfTheGapPerFrame) {
         {30, 120, 60, 1.0f, 0.048f},  // the shipped 30 would be 12: held at a rigid follow
     };
     for (const Case& c : cases) {
-        RemoteVariables::CammeraFollowSpeed = c.followSpeed;
+        RemoteVariables::CameraFollowSpeed = c.followSpeed;
         Time::targetFrameRate = c.fps;
         EXPECT_NEAR(Follow::SidewaysGain(), c.sideways, 1e-6) << c.followSpeed;
         EXPECT_NEAR(Follow::ForwardGain(c.bmp), c.forward, 1e-6) << c.bmp << " bpm at " << c.fps;
@@ -125,7 +125,7 @@ TEST_F(FollowTest, PlaySceneShowsTheBallAndTheTilesWhereTheCameraPutsThem) {
     Color bc = at(ball);
     EXPECT_GT(bc.r + bc.g + bc.b, 2.2f);
     // The next tile's top ahead of the ball: the tile colour (blue over red).
-    Spawner* sp = Spawner::Intance;
+    Spawner* sp = Spawner::instance;
     const Block* ahead = nullptr;
     auto onScreen = [&](const Block& b) {
         Vector3 s = Camera::main()->WorldToScreenPoint(b.sq->transform().position(), o.width, o.height);

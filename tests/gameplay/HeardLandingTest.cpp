@@ -24,6 +24,7 @@ namespace {
 struct Case {
     int fps;
     double bpm;
+    std::string format = "mp3";  // an own song's FLAC or Opus (48 kHz, resampled by the mixer) too
 };
 
 // First sample of each click: above a low level after a quiet gap, refined to 30 % of its peak.
@@ -57,8 +58,13 @@ TEST_P(HeardLandingTest, EveryLandingIsDatedOnItsHeardClick) {
     track.bpm = c.bpm;
     track.first = 1.0;
     track.seconds = 45;
-    const std::string song = dir.File("clicks.mp3");
-    ASSERT_TRUE(track.WriteMp3(song));
+    const std::string song = dir.File("clicks." + c.format);
+    if (c.format == "flac")
+        ASSERT_TRUE(track.WriteWith(song, {"flac", "-s", "-f", "-o", "OUT", "IN"}));
+    else if (c.format == "opus")
+        ASSERT_TRUE(track.WriteWith(song, {"opusenc", "--quiet", "IN", "OUT"}));
+    else
+        ASSERT_TRUE(track.WriteMp3(song));
     // Effects off: the recording holds the clicks only.
     ASSERT_TRUE(Files::EnsureDir(dir.File("data")));
     ASSERT_TRUE(SettingsStore::Open(dir.File("data/prefs.db")));
@@ -97,12 +103,14 @@ TEST_P(HeardLandingTest, EveryLandingIsDatedOnItsHeardClick) {
     // Dated at the physics step that finds it, a landing came up to a step (4.2 ms) late.
     EXPECT_LE(std::fabs(sum / n), 0.5) << "mean of " << n << " landings";
     EXPECT_LE(worst, 1.0);
-    std::printf("[ %d fps, %.0f BPM ] %d landings: mean %+.3f ms, worst %.3f ms\n", c.fps, c.bpm, n, sum / n, worst);
+    std::printf("[ %d fps, %.0f BPM, %s ] %d landings: mean %+.3f ms, worst %.3f ms\n", c.fps, c.bpm, c.format.c_str(), n, sum / n, worst);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, HeardLandingTest,
-                         ::testing::Values(Case{30, 128}, Case{60, 128}, Case{144, 93}, Case{60, 93}),
+                         ::testing::Values(Case{30, 128}, Case{60, 128}, Case{144, 93}, Case{60, 93},
+                                           Case{60, 128, "flac"}, Case{144, 93, "opus"}),
                          [](const auto& info) {
                              return std::to_string(info.param.fps) + "fps" +
-                                    std::to_string(static_cast<int>(info.param.bpm)) + "bpm";
+                                    std::to_string(static_cast<int>(info.param.bpm)) + "bpm" +
+                                    (info.param.format == "mp3" ? "" : info.param.format);
                          });

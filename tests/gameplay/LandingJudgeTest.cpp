@@ -10,7 +10,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/Ball.h"
-#include "gameplay/Colletor.h"
+#include "gameplay/Collector.h"
 #include "gameplay/Diamond.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
@@ -42,7 +42,7 @@ protected:
         Autopilot::Configure(m);
     }
     GameController* gc() { return GameController::controller; }
-    Spawner* sp() { return Spawner::Intance; }
+    Spawner* sp() { return Spawner::instance; }
     Ball* ball() { return Ball::b; }
     SuperpoweredSDK* music() { return SuperpoweredSDK::instance; }
     bool RunUntil(const std::function<bool()>& f, double seconds) {
@@ -349,7 +349,7 @@ TEST_F(LandingJudgeTest, TheCollectorMovesSceneryLeftBehindToTheFront) {
     tree->SetTag("Tree");
     tree->transform().localPosition = {5, 0, 10};
     Collider* volume = Collider::AddBox(tree, {1, 1, 1}, true);
-    SceneManager::FindObjectOfType<Colletor>()->OnTriggerExit(volume);
+    SceneManager::FindObjectOfType<Collector>()->OnTriggerExit(volume);
     EXPECT_FLOAT_EQ(tree->transform().localPosition.z, 130);
 }
 

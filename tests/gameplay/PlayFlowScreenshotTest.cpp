@@ -43,8 +43,8 @@ protected:
         RemoteVariables::StarBonus = 10;
         OpenSong(120, 1.0f, 60, 1);
         Engine::RunFrames(3);
-        Spawner::Intance->jumpTime = 0.5f;
-        Spawner::Intance->fullTime = 50;  // 100 beats
+        Spawner::instance->jumpTime = 0.5f;
+        Spawner::instance->fullTime = 50;  // 100 beats
     }
     void TearDown() override {
         SceneManager::Reset();
@@ -111,7 +111,7 @@ TEST_F(PlayFlowScreenshotTest, PrepareShowsTheCallAndTheHand) {
 TEST_F(PlayFlowScreenshotTest, ReviveOfferWithAndWithoutEnoughDiamonds) {
     ui()->gameui->SetActive(false);  // a run was under way
     gc()->score = 15;
-    CoreData::instance->SetBestScore(20, Spawner::Intance->song->path);
+    CoreData::instance->SetBestScore(20, Spawner::instance->song->path);
     for (int diamonds : {100, 0}) {
         CoreData::instance->SetDiamonds(diamonds);
         ui()->continueui->SetActive(false);

@@ -40,7 +40,7 @@ protected:
     }
     static UIController* ui() { return UIController::ui; }
     static GameController* gc() { return GameController::controller; }
-    static Spawner* sp() { return Spawner::Intance; }
+    static Spawner* sp() { return Spawner::instance; }
     static GameCompletedUI* results() { return ui()->gameover->GetComponent<GameCompletedUI>(); }
     static ContinueUI* offer() { return ui()->continueui->GetComponent<ContinueUI>(); }
     static PauseUI* pause() { return ui()->pauseui->GetComponent<PauseUI>(); }

@@ -31,7 +31,7 @@ protected:
         Autopilot::Configure(m);
     }
     GameController* gc() { return GameController::controller; }
-    Spawner* sp() { return Spawner::Intance; }
+    Spawner* sp() { return Spawner::instance; }
     SuperpoweredSDK* music() { return SuperpoweredSDK::instance; }
     bool RunUntil(const std::function<bool()>& f, double seconds) {
         return Engine::RunUntil(f, static_cast<int>(seconds * fps()));

@@ -48,7 +48,7 @@ TEST_F(SessionRulesTest, StarsFollowTheShareOfBeatsLanded) {
 TEST_F(SessionRulesTest, ContinueIsOfferedFromElevenLandingsWhileContinuesRemain) {
     auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
     struct Case {
-        int score, replay, maxContinue;
+        int score, replay, continueMax;
         bool debug, offer;
     } cases[] = {
         {10, 0, 1, false, false}, {11, 0, 1, false, true}, {11, 1, 1, false, false},
@@ -57,7 +57,7 @@ TEST_F(SessionRulesTest, ContinueIsOfferedFromElevenLandingsWhileContinuesRemain
     auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
     UIController* ui = MakeScreenStubs();
     for (auto c : cases) {
-        RemoteVariables::MaxContinue = c.maxContinue;
+        RemoteVariables::ContinueMax = c.continueMax;
         cfg->isDebug = c.debug;
         gc->game = GameStatus::LIVE;
         gc->score = c.score;
@@ -76,9 +76,9 @@ TEST_F(SessionRulesTest, BroadcastsGoInRegistrationOrderAndStopAtAFailure) {
     std::vector<const char*> log;
     Recorder a(&log), b(&log), c(&log);
     b.fail = true;
-    gc->addSubcriber(&a);
-    gc->addSubcriber(&b);
-    gc->addSubcriber(&c);
+    gc->addSubscriber(&a);
+    gc->addSubscriber(&b);
+    gc->addSubscriber(&c);
     gc->callEvent(GameController::eventStart);
     EXPECT_EQ(log.size(), 3u);
     log.clear();

@@ -37,7 +37,7 @@ protected:
     void Open(int theme) {
         OpenSong(120, 1.0f, 60, theme);
         Engine::RunFrames(2);
-        sp = Spawner::Intance;
+        sp = Spawner::instance;
         ASSERT_TRUE(sp && sp->ready);
     }
     static bool Near(const Color& a, const Color& b, float eps = 1e-4f) {

@@ -279,13 +279,29 @@ TEST_F(CollectionsTest, ClickingTheOpenCentreCardFreezesTheCarousel) {
     EXPECT_FALSE(Shown(list->buyVideoBtn));
 }
 
-TEST_F(CollectionsTest, FreshInstallHasBallZeroAndTheDefaultThemeChosen) {
+// Before any choice the carousel starts at the default card but marks no card as the player's
+// (each song opens in its own theme); once chosen, the tab marks that card and every song
+// opens in it.
+TEST_F(CollectionsTest, FreshInstallMarksNoThemeUntilThePlayerChooses) {
     EXPECT_EQ(core->GetSelectedTheme(""), 4);
     EXPECT_FALSE(SettingsStore::HasKey(CONFIG_STRING::SelectedTheme));  // no draw stored
+    SettingsStore::SetInt(std::string("a.mp3") + CONFIG_STRING::SelectedTheme, 0);  // the song's own theme
     ThemeList* list = Themes();
     EXPECT_EQ(list->CenterCard()->id, 4);
-    EXPECT_TRUE(Shown(list->CenterCard()->selectedIcons[0]));
+    for (ThemeItem* card : list->bttn) {
+        EXPECT_FALSE(card->IsSelected()) << card->id;
+        for (SceneObject* icon : card->selectedIcons) EXPECT_FALSE(Shown(icon)) << card->id;
+    }
+    EXPECT_TRUE(Shown(list->selectBtn)) << "the open centre card offers to choose it";
     EXPECT_FALSE(SettingsStore::HasKey(CONFIG_STRING::ThemeChosen));  // showing the tab is no choice
+    EXPECT_EQ(core->GetSelectedTheme("a.mp3"), 0) << "the song keeps its own theme";
+
+    list->CenterCard()->Active();  // choosing the default card
+    EXPECT_TRUE(list->CenterCard()->IsSelected());
+    EXPECT_TRUE(Shown(list->CenterCard()->selectedIcons[0]));
+    EXPECT_EQ(core->GetSelectedTheme("a.mp3"), 4) << "play agrees with the tab";
+    Engine::RunFrames(2);
+    EXPECT_FALSE(Shown(list->selectBtn));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "menus/PopupTemplates.h"
 #include "menus/SongList.h"
 #include "menus/Util.h"
+#include "platform/core/Files.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiText.h"
 #include "progress/CONFIG_STRING.h"
@@ -65,7 +66,7 @@ TEST(FolderListing, NaturalOrderAsAFileManagerSortsIt) {
     }
 }
 
-TEST(FolderListing, ListsReadableFoldersThenMp3FilesAndSkipsWhatCannotBePlayed) {
+TEST(FolderListing, ListsReadableFoldersThenSongFilesAndSkipsWhatCannotBePlayed) {
     TempDir dir;
     const fs::path d = dir.path();
     fs::create_directories(d / "b folder");
@@ -75,6 +76,7 @@ TEST(FolderListing, ListsReadableFoldersThenMp3FilesAndSkipsWhatCannotBePlayed) 
     Touch(d / "track 2.mp3");
     Touch(d / "SONG.MP3");   // the extension test is exact
     Touch(d / "notes.txt");
+    for (const char* n : {"c.flac", "d.ogg", "e.oga", "f.opus", "g.wav", "H.FLAC", "i.m4a", "j.flac.txt"}) Touch(d / n);
     Touch(d / ".secret.mp3");
     fs::create_symlink(d / "nowhere.mp3", d / "broken.mp3");
     fs::create_symlink(d / "A folder", d / "linked");
@@ -82,11 +84,11 @@ TEST(FolderListing, ListsReadableFoldersThenMp3FilesAndSkipsWhatCannotBePlayed) 
     const std::string latin1 = std::string("caf\xE9.mp3");  // not UTF-8
     Touch(d / latin1);
     auto entries = FolderListing::List(d.string());
-    EXPECT_EQ(Names(entries), (std::vector<std::string>{"A folder", "b folder", "linked", "caf\xEF\xBF\xBD.mp3",
-                                                        "track 2.mp3", "track 10.mp3"}));
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"A folder", "b folder", "linked", "c.flac", "caf\xEF\xBF\xBD.mp3",
+                                                        "d.ogg", "e.oga", "f.opus", "g.wav", "track 2.mp3", "track 10.mp3"}));
     EXPECT_TRUE(entries[0].folder);
-    EXPECT_FALSE(entries[3].folder);
-    EXPECT_EQ(entries[3].path, (d / latin1).string()) << "the path keeps the name's bytes";
+    EXPECT_FALSE(entries[4].folder);
+    EXPECT_EQ(entries[4].path, (d / latin1).string()) << "the path keeps the name's bytes";
     EXPECT_THROW(FolderListing::List((d / "missing").string()), fs::filesystem_error);
 }
 
@@ -341,26 +343,82 @@ TEST_F(FileSelectorTest, DiamondImportPaysAtTheEndAndNotAtAllWhenTheBalanceFellS
     EXPECT_EQ(files->localSongList.size(), 1u);
 }
 
+// Files that do not play, in each format: the message says why in the player's language, nothing
+// is paid (free add kept, diamonds kept) or added, another file can be chosen; listening on or off.
 TEST_F(FileSelectorTest, AFileThatCannotBeDecodedIsRefusedAndCostsNothing) {
+    ClickTrack c;
+    c.seconds = 10;
+    ASSERT_TRUE(c.WriteWith(music.File("good.flac"), {"flac", "-s", "-f", "-o", "OUT", "IN"}));
+    ASSERT_TRUE(c.WriteWith(music.File("good.opus"), {"opusenc", "--quiet", "IN", "OUT"}));
+    const std::string flac = Files::ReadAll(music.File("good.flac")).value_or("");
+    const std::string opus = Files::ReadAll(music.File("good.opus")).value_or("");
+    fs::remove(music.File("good.flac"));
+    fs::remove(music.File("good.opus"));
     std::ofstream(music.File("noise.mp3")) << "this is not an mp3";
     std::ofstream(music.File("empty.mp3"));
-    for (const char* name : {"noise.mp3", "empty.mp3"}) {
-        SCOPED_TRACE(name);
+    std::ofstream(music.File("zero.flac"));
+    std::ofstream(music.File("page.ogg")) << "<html><body>404 Not Found</body></html>";
+    Files::WriteWhole(music.File("cut.opus"), opus.substr(0, opus.size() / 2));
+    Files::WriteWhole(music.File("cut.flac"), flac.substr(0, flac.size() * 2 / 3));
+    std::string forever = flac;  // stream info announcing 2^36 samples
+    forever[21] = static_cast<char>(forever[21] | 0x0F);
+    for (int i = 22; i < 26; ++i) forever[i] = '\xFF';
+    Files::WriteWhole(music.File("forever.flac"), forever);
+    Files::WriteWhole(music.File("huge.wav"), "RIFF");
+    fs::resize_file(music.File("huge.wav"), (std::uintmax_t(1) << 30) + 1);  // sparse: takes no disk
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"noise.mp3", "SONG_NOT_AUDIO"}, {"empty.mp3", "SONG_NOT_AUDIO"}, {"zero.flac", "SONG_NOT_AUDIO"},
+        {"page.ogg", "SONG_NOT_AUDIO"},  {"cut.opus", "SONG_DAMAGED"},    {"cut.flac", "SONG_DAMAGED"},
+        {"forever.flac", "SONG_TOO_LONG"}, {"huge.wav", "SONG_TOO_LONG"}};
+    for (bool listen : {true, false}) {
+        FileSelector::SetDetectTempo(listen);
+        for (const auto& [name, key] : cases) {
+            for (int buttonType : {1, 3}) {
+                SCOPED_TRACE(name + (listen ? " listening" : " not listening") + " button " + std::to_string(buttonType));
+                core->SetDiamonds(80);
+                Open(buttonType);
+                selector->OpenFolder(music.path());
+                ASSERT_NE(RowNamed(name), nullptr);
+                RowNamed(name)->Item_Click();
+                selector->Confirm_Yes();
+                ASSERT_TRUE(RunUntilReal([] { return MessagePopup::instance != nullptr; }));
+                EXPECT_EQ(MessagePopup::instance->message->text, LocalizationManager::Get(key) + "\n" + name);
+                EXPECT_NE(LocalizationManager::Get(key), key) << "a text of the language table";
+                EXPECT_TRUE(files->localSongList.empty());
+                EXPECT_TRUE(config->FreeAddSongIsOn()) << "the free add is kept for a real song";
+                EXPECT_EQ(core->GetDiamonds(), 80);
+                EXPECT_FALSE(selector->confirmObj->activeSelf());
+                EXPECT_FALSE(selector->importing()) << "another file can be chosen";
+                MessagePopup::instance->Close();
+                selector->Close();
+                Engine::RunFrames(30);
+                ASSERT_EQ(FileSelector::instance, nullptr);
+            }
+        }
+    }
+}
+
+// The title comes from the file's tags where it has one, cut to a row's length; else the
+// file-name rule.
+TEST_F(FileSelectorTest, TitlesComeFromTheTagsElseTheFileName) {
+    ClickTrack c;
+    c.seconds = 9;
+    ASSERT_TRUE(c.WriteWith(music.File("a_b.ogg"), {"oggenc", "-Q", "-t", "Evening - Live, Take 2", "-o", "OUT", "IN"}));
+    ASSERT_TRUE(c.WriteWith(music.File("long.opus"), {"opusenc", "--quiet", "--title", "A Title Much Longer Than Any Row", "IN", "OUT"}));
+    ASSERT_TRUE(c.WriteWith(music.File("no_tag-here.flac"), {"flac", "-s", "-f", "-o", "OUT", "IN"}));
+    FileSelector::SetDetectTempo(false);
+    for (auto [file, title] : {std::pair{"a_b.ogg", "Evening - Live, Take 2"}, {"long.opus", "A Title Much Longer Th..."},
+                               {"no_tag-here.flac", "no tag here.flac"}}) {
         Open(1);
         selector->OpenFolder(music.path());
-        RowNamed(name)->Item_Click();
-        Log::StartCapture();
+        ASSERT_NE(RowNamed(file), nullptr) << file;
+        RowNamed(file)->Item_Click();
+        EXPECT_NE(ConfirmText().find(title), std::string::npos) << ConfirmText();
         selector->Confirm_Yes();
-        ASSERT_TRUE(RunUntilReal([] { return MessagePopup::instance != nullptr; }));
-        EXPECT_EQ(MessagePopup::instance->message->text, LocalizationManager::Get("CANT_LOAD_SONG") + ": " + music.File(name));
-        EXPECT_TRUE(files->localSongList.empty());
-        EXPECT_TRUE(config->FreeAddSongIsOn()) << "the free add is kept for a real song";
-        EXPECT_FALSE(selector->confirmObj->activeSelf());
-        EXPECT_FALSE(selector->importing()) << "another file can be chosen";
-        MessagePopup::instance->Close();
-        selector->Close();
-        Engine::RunFrames(30);
-        ASSERT_EQ(FileSelector::instance, nullptr);
+        ASSERT_TRUE(RunUntilReal([] { return FileSelector::instance == nullptr; }));
+        ASSERT_FALSE(files->localSongList.empty());
+        EXPECT_EQ(files->localSongList.at(0)->name, title);
+        EXPECT_EQ(files->localSongList.at(0)->path, music.File(file));
     }
 }
 

@@ -140,12 +140,12 @@ TEST_F(SongListTest, DueMarkPushesExactlyTheFirstHiddenSongScrollsToItAndRestart
     auto mark = DateTimeText::Parse(SettingsStore::GetString(SongList::kFirstOpenTime, ""));
     ASSERT_TRUE(mark);
     EXPECT_LT(DateTimeText::Now() - *mark, std::chrono::minutes(1));
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(2);
     EXPECT_EQ(Row("h2.mp3"), nullptr);
     // Two days later the next one comes.
     MarkDaysAgo(2.01);
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(2);
     ASSERT_NE(Row("h2.mp3"), nullptr);
     EXPECT_EQ(Row("h2.mp3")->type, SONGTYPE::PUSH);
@@ -168,7 +168,7 @@ TEST_F(SongListTest, PushedSongTriedWithNoScoreIsOfferedToTryAgainThenForUnlockA
     EXPECT_EQ(UnlockPushSong::songid, "p.mp3");
     EXPECT_EQ(Reported("PushNewSong_Try"), 1);
     // Tried with a score of 0: still "TryButton", and the main button tries again.
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(30);
     row = Row("p.mp3");
     EXPECT_TRUE(Shown(row->gameObject()->Find("TryButton")));
@@ -180,13 +180,13 @@ TEST_F(SongListTest, PushedSongTriedWithNoScoreIsOfferedToTryAgainThenForUnlockA
     EXPECT_GE(Reported("PushNewSong"), 1);
     UnlockPushSong::instance->Close();  // closing without declining keeps the song
     Engine::RunFrames(30);
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(30);
     ASSERT_NE(UnlockPushSong::instance, nullptr);
     UnlockPushSong::instance->Cancel();
     Engine::RunFrames(30);
     EXPECT_TRUE(UnlockPushSong::songid.empty());
-    list->BuidListNew();
+    list->BuildListNew();
     Engine::RunFrames(30);
     EXPECT_EQ(UnlockPushSong::instance, nullptr);
 }
@@ -199,7 +199,7 @@ TEST_F(SongListTest, KeptRowIsRefilledAndARowWhoseStateChangedIsMadeAnew) {
     const auto aSerial = a->serial();
     core->SetBestStars(3, "a.mp3");
     SettingsStore::SetString("b.mp3", "OPEN");
-    list->BuidListNew();
+    list->BuildListNew();
     // On screen: the kept row stays in view, the new one comes a frame later in its place.
     EXPECT_TRUE(a->gameObject()->activeSelf());
     EXPECT_FALSE(Row("b.mp3")->gameObject()->activeSelf());
@@ -287,7 +287,7 @@ TEST_F(SongListTest, UpButtonShowsAboveThreeHundredFiftyOnly) {
     // A rebuild (the list shown again, a song added) starts at the top: no up button left over.
     list->container->anchoredPosition = {0, 900};
     list->ScrollChange();
-    list->BuidListNew();
+    list->BuildListNew();
     EXPECT_FLOAT_EQ(list->container->anchoredPosition.y, 0);
     EXPECT_FALSE(list->upButton->activeSelf());
 }
@@ -372,7 +372,7 @@ TEST_F(SongListTest, WithoutAdPlacementsTheVideoOfferIsMadeByDiamonds) {
             AddLocal("/music/" + std::to_string(files->localSongList.size()) + ".mp3");
         SettingsStore::SetInt(CONFIG_STRING::FreeAddSong, c.freeOn ? 1 : 0);
         core->SetDiamonds(c.diamonds);
-        list->BuidListNew();
+        list->BuildListNew();
         Engine::RunFrames(2);
         SceneObject* buttons[] = {list->button1, list->button2, list->button3};
         for (int i = 0; i < 3; ++i)
@@ -464,7 +464,7 @@ TEST_F(SongListVideoTest, AddOffersFreeThenVideoForVideoLocalSongThenDiamondsWhe
             AddLocal("/music/" + std::to_string(files->localSongList.size()) + ".mp3");
         SettingsStore::SetInt(CONFIG_STRING::FreeAddSong, c.freeOn ? 1 : 0);
         core->SetDiamonds(c.diamonds);
-        list->BuidListNew();
+        list->BuildListNew();
         Engine::RunFrames(2);
         SceneObject* buttons[] = {list->button1, list->button2, list->button3};
         for (int i = 0; i < 3; ++i)

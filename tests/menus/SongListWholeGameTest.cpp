@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "content/CSVReader.h"
+#include "content/RemoteFilesData.h"
 #include "platform/core/Files.h"
 #include "platform/store/SettingsStore.h"
 #include "support/ContentServer.h"
@@ -81,7 +83,7 @@ TEST_F(SongListWholeGameTest, ListsEverySongInItsStateUnlocksForDiamondsAsksForM
               0);
     const std::string log = LastLog();
     // Every catalogue song but the hidden ones, in catalogue order and state.
-    EXPECT_NE(log.find("SongList.BuidListNew own:0 rows: notaderepudio.mp3:OPEN sunrise_drive.mp3:OPEN "
+    EXPECT_NE(log.find("SongList.BuildListNew own:0 rows: notaderepudio.mp3:OPEN sunrise_drive.mp3:OPEN "
                        "paper_lanterns.mp3:OPEN city_of_glass.mp3:LOCK pulse_runner.mp3:LOCK neon_tide.mp3:VIDEO "
                        "orbit_waltz.mp3:LOCK copper_sky.mp3:VIDEO rush_hour.mp3:LOCK\n"),
               std::string::npos)
@@ -106,7 +108,9 @@ TEST_F(SongListWholeGameTest, ListsEverySongInItsStateUnlocksForDiamondsAsksForM
     EXPECT_EQ(ev[start]["song"], "sunrise_drive.mp3");
     EXPECT_FLOAT_EQ(ev[start]["bpm"].get<float>(), 70);
     const int theme = Pref<int>([] { return SettingsStore::GetInt("sunrise_drive.mp3selected_theme", -1); });
-    if (theme >= 0) EXPECT_EQ(ev[scene]["scene"], "Theme" + std::to_string(theme));
+    if (theme >= 0) {
+        EXPECT_EQ(ev[scene]["scene"], "Theme" + std::to_string(theme));
+    }
 }
 
 TEST_F(SongListWholeGameTest, ImportByClicksListensForTheBeatAndTheAutopilotLandsOnIt) {
@@ -149,6 +153,96 @@ TEST_F(SongListWholeGameTest, ImportByClicksListensForTheBeatAndTheAutopilotLand
         EXPECT_LE(std::abs(e["music"].get<double>() - grid), step) << e.dump();
     }
     EXPECT_GT(landings, 20) << LastLog();
+}
+
+// A FLAC, an Ogg Vorbis and an Opus song added by clicks (free, then two by video), each found
+// at its own tempo and first beat and titled by its tags; after restarts each row plays its song
+// with the landings on its beats, and the home screen plays the last one as its music.
+TEST_F(SongListWholeGameTest, OwnFlacOggAndOpusSongsAreImportedByClicksAndPlayOnTheirBeats) {
+    TempDir music;
+    struct Song {
+        std::string file, title;
+        double bpm, first;
+        std::vector<std::string> encode;  // IN and OUT stand for the files
+    };
+    const std::vector<Song> songs = {
+        {"Lossless_one.flac", "Lossless One", 124, 0.61, {"flac", "-s", "-f", "-T", "TITLE=Lossless One", "-o", "OUT", "IN"}},
+        {"vorbis-two.ogg", "Vorbis Two", 96, 1.12, {"oggenc", "-Q", "-t", "Vorbis Two", "-o", "OUT", "IN"}},
+        {"opus three.opus", "Opus Three", 142, 0.37, {"opusenc", "--quiet", "--title", "Opus Three", "IN", "OUT"}}};
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const Song& s = songs[i];
+        const std::string wav = music.File("src.wav.tmp");
+        ASSERT_TRUE(RunProgram({ContentServer::Tool(), "songgen", "--out", music.File("src.mp3.tmp"), "--wav", wav,
+                                "--bpm", std::to_string(s.bpm), "--offset", std::to_string(s.first), "--seconds", "40",
+                                "--seed", std::to_string(31 + i)}));
+        std::vector<std::string> args;
+        for (const auto& a : s.encode) args.push_back(a == "IN" ? wav : a == "OUT" ? music.File(s.file) : a);
+        ASSERT_TRUE(RunProgram(args)) << s.file;
+    }
+    std::filesystem::remove(music.File("src.wav.tmp"));
+    std::filesystem::remove(music.File("src.mp3.tmp"));
+
+    const std::vector<std::string> common = {"--set", "MusicFolder=" + music.path(), "--set", "AdKitOutcome=watch",
+                                             "--set", "AdKitVideoSeconds=1", "--set", "AdKitLoadSeconds=0.2"};
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        std::vector<std::string> args = common;
+        // The first by the free add, from the roots; the browser then reopens in the music folder,
+        // and the next two come by video.
+        if (i == 0)
+            args.insert(args.end(), {"--seconds", "16", "--click", "SongList@4", "--click", "Button1@5", "--click",
+                                     "Storage 0@6", "--click", songs[i].file + "@7", "--click", "Yes@8"});
+        else
+            args.insert(args.end(), {"--seconds", "20", "--click", "SongList@4", "--click", "Button2@5", "--click",
+                                     songs[i].file + "@9", "--click", "Yes@10"});
+        ASSERT_EQ(Run(args), 0) << songs[i].file;
+        ItemList own = CSVReader::GetConfig(Files::ReadAll(device.File("songlocal.csv")).value_or(""));
+        ASSERT_EQ(own.size(), i + 1) << songs[i].file << "\n" << LastLog();
+    }
+    EXPECT_EQ(Pref<int>([] { return SettingsStore::GetInt("FreeAddSong", 1); }), 0);
+    ItemList own = RemoteFilesData::ParseSongLocal(Files::ReadAll(device.File("songlocal.csv")).value_or(""));
+    for (const Song& s : songs) {
+        SCOPED_TRACE(s.file);
+        std::shared_ptr<Item> rec;
+        for (const auto& r : own)
+            if (r->path == music.File(s.file)) rec = r;
+        ASSERT_TRUE(rec);
+        EXPECT_EQ(rec->name, s.title);
+        EXPECT_NEAR(rec->bmp, s.bpm, s.bpm * 0.01);
+        EXPECT_NEAR(rec->startTime, s.first, 0.02);
+
+        // Its row plays it (a fresh start: the stored path is found again); the autopilot lands
+        // on the detected beats as the music clock has them.
+        const std::string events = device.File("events.jsonl");
+        std::filesystem::remove(events);
+        ASSERT_EQ(Run({"--seconds", "30", "--events", events, "--click", "SongList@4", "--click",
+                       music.File(s.file) + "@5", "--autoplay"}),
+                  0);
+        const double beat = 60.0 / rec->bmp, step = 1.0 / 240;
+        int landings = 0, starts = 0;
+        for (const auto& e : ReadLines(events)) {
+            if (e.value("event", "") == "run_start") {
+                ++starts;
+                EXPECT_EQ(e["song"], music.File(s.file));
+            }
+            if (e.value("event", "") != "landing" || e.value("time_scale", 1.0) != 1.0) continue;
+            ++landings;
+            const double grid = rec->startTime + (e["tile"].get<int>() - 1) * beat;
+            EXPECT_LE(std::abs(e["music"].get<double>() - grid), step) << e.dump();
+        }
+        EXPECT_EQ(starts, 1);
+        EXPECT_GT(landings, 15) << LastLog();
+    }
+    // The last song played is the current one: the home screen plays it from its Opus file.
+    const std::string heard = device.File("home.wav");
+    ASSERT_EQ(Run({"--seconds", "8", "--record-audio", heard}), 0);
+    EXPECT_EQ(LastLog().find("AudioClipRequest.Get"), std::string::npos) << LastLog();
+    EXPECT_NE(LastLog().find("GroundMusic.PlayMusic song:" + music.File(songs.back().file)), std::string::npos) << LastLog();
+    auto bytes = Files::ReadAll(heard).value_or("");
+    ASSERT_GT(bytes.size(), 44u + 4 * 44100 * 4);
+    double energy = 0;
+    const auto* pcm = reinterpret_cast<const std::int16_t*>(bytes.data() + bytes.size() - 4 * 44100 * 2);
+    for (int i = 0; i < 2 * 44100 * 2; ++i) energy += std::abs(pcm[i]);
+    EXPECT_GT(energy / (2 * 44100 * 2), 200) << "the last two seconds are the song, not silence";
 }
 
 }  // namespace

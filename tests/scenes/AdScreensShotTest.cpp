@@ -16,6 +16,9 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
+#include "progress/CONFIG_STRING.h"
+#include "progress/CoreData.h"
+#include "platform/store/SettingsStore.h"
 #include "scenes/AdsScreens.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ShellPopups.h"
@@ -117,6 +120,21 @@ TEST_F(AdScreensShotTest, CrossPromotionList) {
     RunSeconds(0.2);
     Shot("crosspromo_banner");
     EXPECT_TRUE(web->bannerVisible());
+}
+
+// A house ad names its song with the theme that song opens in, counted as the Themes tab counts
+// its cards (it said "theme 1" for a song played in the scene Theme2).
+TEST_F(AdScreensShotTest, HouseAdNamesTheThemeItsSongOpensIn) {
+    SettingsStore::SetInt(std::string("a.mp3") + CONFIG_STRING::SelectedTheme, 2);
+    ASSERT_EQ(core->GetSelectedTheme("a.mp3"), 2);
+    for (int index : {0, 1, 5}) {
+        AdKit::Creative c = AdKit::CreativeFor(index);
+        EXPECT_EQ(c.title, "SONG A.MP3");
+        EXPECT_NE(c.line.find("theme 3 "), std::string::npos) << c.line;
+    }
+    // A theme chosen in the tab is the theme of every song, and of the ad.
+    core->SetSelectedTheme(6);
+    EXPECT_NE(AdKit::CreativeFor(0).line.find("theme 7 "), std::string::npos);
 }
 
 }  // namespace

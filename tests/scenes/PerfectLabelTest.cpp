@@ -25,7 +25,7 @@ TEST_F(PerfectLabelTest, OnlyTheLandedTilesLabelIsSeen) {
     Autopilot::Configure(m);
     OpenSong(120, 1.0f, 60, 2);
     auto* gc = GameController::controller;
-    auto* sp = Spawner::Intance;
+    auto* sp = Spawner::instance;
     ASSERT_TRUE(gc && sp);
     for (int n = 1; n <= 8; ++n) {
         ASSERT_TRUE(Engine::RunUntil([&] { return gc->score >= n; }, 120)) << n;

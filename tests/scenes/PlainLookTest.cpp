@@ -29,7 +29,7 @@ TEST_F(PlainLookTest, TileLabelShowsTheTextTheTrackGaveIt) {
     ASSERT_TRUE(Window::Open(o));
     OpenSong(120, 1.0f, 60);
     Engine::RunFrames(2);
-    Block& tile = Spawner::Intance->blockList.at(2);
+    Block& tile = Spawner::instance->blockList.at(2);
     ASSERT_TRUE(tile.text);
     auto brightNear = [&](const Picture& p) {
         Vector3 s = Camera::main()->WorldToScreenPoint(tile.text->transform().position(), o.width, o.height);

@@ -77,7 +77,7 @@ TEST_F(ThemeLookTest, EveryThemeShowsItsTrackOnABackgroundThatChangesBySection) 
         SCOPED_TRACE("theme " + std::to_string(theme));
         OpenSong(120, 1.0f, 60, theme);
         Engine::RunFrames(2);
-        Spawner* sp = Spawner::Intance;
+        Spawner* sp = Spawner::instance;
         ASSERT_TRUE(sp && sp->ready);
         ASSERT_GE(sp->look->bgsIm.size(), 2u);
         ASSERT_EQ(sp->look->colors.size(), sp->look->bgsIm.size());

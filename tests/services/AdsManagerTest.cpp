@@ -54,7 +54,7 @@ TEST_F(AdsManagerTest, WatchedVideoRaisesCompletedThenSkippedAndPaysItsKindOnce)
         EXPECT_EQ(n, ERewardedAdNetwork::AdMob);
         order += "completed ";
     });
-    auto s = Mediation::OnRewardedAdSkiped.Add([&](ERewardedAdNetwork) { order += "skipped "; });
+    auto s = Mediation::OnRewardedAdSkipped.Add([&](ERewardedAdNetwork) { order += "skipped "; });
     RunSeconds(1.1);
     ASSERT_TRUE(mediation->IsRewardAdsReady());
     int paid = 0;
@@ -65,7 +65,7 @@ TEST_F(AdsManagerTest, WatchedVideoRaisesCompletedThenSkippedAndPaysItsKindOnce)
     EXPECT_EQ(paid, 1);
     EXPECT_TRUE(messages.empty());
     Mediation::OnRewardedAdCompleted.Remove(c);
-    Mediation::OnRewardedAdSkiped.Remove(s);
+    Mediation::OnRewardedAdSkipped.Remove(s);
     AdsManager::RemoveRewardHandler(h);
 }
 

@@ -145,7 +145,7 @@ TEST_F(CloudServiceTest, UpdateMapLandsInOneDocumentAndBoardsReadBestFirst) {
     EXPECT_EQ(rank, 2);
     auto doc = Wait([&](CouchDatabase::Done d) { Raw("Dana").Get("user:" + a->me.auId, d); });
     ASSERT_TRUE(doc.ok);
-    EXPECT_EQ(doc.body["gameData"], "{\"diamonds\":5}");
+    EXPECT_EQ(doc.body.value("gameData", "").rfind(CloudService::kSealedPrefix, 0), 0u) << "the backup is sealed";
     EXPECT_EQ(doc.body["score"]["Total"], 120);
 }
 
@@ -201,7 +201,7 @@ TEST_F(CloudServiceTest, AccessRulesRefuseOtherPlayersUnsignedWritesAndForgedEnt
     EXPECT_TRUE(UpdateOk(a->cloud, {{"/LeaderBoards/song/" + b->me.auId, 1}, {"/Users/" + b->me.auId + "/name", "x"}}));
     auto after = Wait([&](CouchDatabase::Done d) { anonymous.Get(bDoc, d); });
     EXPECT_EQ(after.body["score"]["song"], 50);
-    EXPECT_EQ(after.body["gameData"], "{\"diamonds\":7}");
+    EXPECT_EQ(after.body["gameData"], bNow.body["gameData"]);
     EXPECT_EQ(after.body["name"], "Grace");
 }
 
@@ -322,5 +322,83 @@ TEST(CloudServiceOff, WithoutAnAddressEverythingAnswersOff) {
     EXPECT_TRUE(called);
     off.Configure("not a url");
     EXPECT_FALSE(off.enabled());
+}
+
+// What the command-line client gets from the database, with a player's credentials or none.
+std::string Curl(const std::string& url, const std::string& user = "") {
+    std::string cmd = "curl -s -g --max-time 10 ";
+    if (!user.empty()) cmd += "-u '" + user + "' ";
+    cmd += "'" + url + "'";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The backup holds the balance and purchases: anybody may read boards and names, nobody but the
+// player the backup. The same person on a fresh data folder (the same secret store) opens it.
+TEST_F(CloudServiceTest, TheBackupIsReadableByItsPlayerAloneAndRestoresOnAFreshFolder) {
+    auto a = SignIn("Gina");
+    auto b = SignIn("Hal");
+    ASSERT_TRUE(a && b);
+    const std::string record = R"({"bonus_fb_login":1,"diamonds":98765,"balls":",3,,7,"})";
+    ASSERT_TRUE(UpdateOk(a->cloud, {{"/Users/" + a->me.auId + "/gameData", record},
+                                    {"/Users/" + a->me.auId + "/score/Total", 40}}));
+    json hal = json::parse(*SecretStore::Lookup(CloudService::SecretName(server->url(), "Hal")));
+    const std::string halUser = hal["a"].get<std::string>() + ":" + hal["p"].get<std::string>();
+    const std::string doc = server->url() + "/user:" + a->me.auId;
+    for (const std::string& user : {std::string(), halUser}) {
+        for (const std::string& url : {doc, server->url() + "/_all_docs?include_docs=true",
+                                       server->url() + "/_changes?include_docs=true",
+                                       doc + "?revs_info=true&conflicts=true"}) {
+            std::string got = Curl(url, user);
+            SCOPED_TRACE((user.empty() ? "nobody " : "Hal ") + url);
+            EXPECT_NE(got.find(a->me.auId), std::string::npos) << "the document itself is read: " << got;
+            EXPECT_EQ(got.find("98765"), std::string::npos) << got;
+            EXPECT_EQ(got.find("bonus_fb_login"), std::string::npos) << got;
+        }
+    }
+    EXPECT_NE(Curl(doc).find(CloudService::kSealedPrefix), std::string::npos);
+    auto again = SignIn("Gina");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->me.auId, a->me.auId);
+    EXPECT_EQ(again->me.gameData, record);
+    // Another player's copy of the sealed text opens to nothing on their side.
+    CloudService::Record other = CloudService::FromDoc(json::parse(Curl(doc, halUser)));
+    EXPECT_EQ(other.gameData.find("98765"), std::string::npos);
+}
+
+// A backup an earlier version wrote in the clear, with credentials kept without a backup key:
+// the next sign-in restores it as it is, then it is sealed on the server.
+TEST_F(CloudServiceTest, AnOldBackupInTheClearRestoresOnceThenIsSealed) {
+    auto a = SignIn("Ivy");
+    ASSERT_TRUE(a);
+    const std::string name = CloudService::SecretName(server->url(), "Ivy");
+    json kept = json::parse(*SecretStore::Lookup(name));
+    kept.erase("k");
+    ASSERT_TRUE(SecretStore::Store(name, kept.dump()));
+    const std::string record = R"({"diamonds":4242})";
+    CouchDatabase raw = Raw("Ivy");
+    auto put = Wait([&](CouchDatabase::Done d) {
+        raw.Update("user:" + a->me.auId, [&](json& doc) {
+            doc["gameData"] = record;
+            return true;
+        }, d);
+    });
+    ASSERT_TRUE(put.ok) << put.error;
+    auto again = SignIn("Ivy");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->me.gameData, record);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto got = Wait([&](CouchDatabase::Done d) { raw.Get("user:" + a->me.auId, d); });
+        return got.ok && got.body.value("gameData", "").rfind(CloudService::kSealedPrefix, 0) == 0;
+    }));
+    EXPECT_EQ(Curl(server->url() + "/user:" + a->me.auId).find("4242"), std::string::npos);
+    auto third = SignIn("Ivy");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->me.gameData, record);
 }
 }  // namespace

@@ -94,4 +94,15 @@ struct ClickTrack {
         std::remove(wav.c_str());
         return ok;
     }
+
+    // Encoded by a format's own tool (flac, oggenc, opusenc ...): IN and OUT in args stand for
+    // the files.
+    bool WriteWith(const std::string& path, std::vector<std::string> args) const {
+        const std::string wav = path + ".wav";
+        if (!WavFile::Save(wav, AudioClip("clicks", rate, 1, Pcm()))) return false;
+        for (auto& a : args) a = a == "IN" ? wav : a == "OUT" ? path : a;
+        const bool ok = RunProgram(args);
+        std::remove(wav.c_str());
+        return ok;
+    }
 };

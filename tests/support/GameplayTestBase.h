@@ -14,7 +14,7 @@ protected:
         using R = RemoteVariables;
         R::FingerSensitivity = 3;
         R::FingerSpeed = 30;
-        R::CammeraFollowSpeed = 30;
+        R::CameraFollowSpeed = 30;
         R::JumpHeight = 5;
         R::Block_MaxDistance = 4.5f;
         R::Block_Span = 9;
@@ -28,7 +28,7 @@ protected:
         R::Block_MovingTime = 0.6f;
         R::Block_Total = 5;
         R::UpSpeedScore = 30;
-        R::MaxContinue = 1;
+        R::ContinueMax = 1;
         R::Block_EndlessMovingOnly = 1;
         R::Block_PerfectTrigger = 5;
         R::Block_BadTrigger = 5;

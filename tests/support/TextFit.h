@@ -39,6 +39,29 @@ inline std::string Str(const UiRect& r) {
     return s.str();
 }
 
+// The text as laid out at the size it is drawn at (canvas units, before the frame's scale).
+inline Vector2 Laid(const UiText* t, float w, float h, float* fittedOut = nullptr) {
+    const float fitted = t->FittedSize(w, h);
+    if (fittedOut) *fittedOut = fitted;
+    UiText probe;
+    probe.text = t->text;
+    probe.fontSize = fitted;
+    probe.bold = t->bold;
+    probe.richText = t->richText;
+    probe.lineSpacing = t->lineSpacing;
+    return probe.PreferredSize(t->wrap ? w : 0);
+}
+
+// Where the lines are drawn on the canvas (aligned in the box as UiText draws them).
+inline UiRect Ink(const UiText* t, const RectTransform::Frame& frame) {
+    const UiRect box = frame.CanvasRect();
+    const Vector2 laid = Laid(t, frame.rect.w, frame.rect.h);
+    const float lw = std::fmin(laid.x, frame.rect.w) * frame.scale.x, lh = std::fmin(laid.y, frame.rect.h) * frame.scale.y;
+    const int a = static_cast<int>(t->alignment), hz = a % 3, vt = a / 3;
+    return {hz == 0 ? box.x : hz == 1 ? box.x + (box.w - lw) / 2 : box.xMax() - lw,
+            vt == 0 ? box.yMax() - lh : vt == 1 ? box.y + (box.h - lh) / 2 : box.y, lw, lh};
+}
+
 struct Options {
     float minPixels = 12;      // on the window the check runs at
     float pixelScale = 1;      // what a pixel here is on the window the rule is for (540 / width)
@@ -66,14 +89,8 @@ inline std::vector<Problem> Check(const Options& opt = {}) {
             const UiRect box = node.frame.CanvasRect();
             if (node.clipped && (box.Intersect(node.clip).w <= 0 || box.Intersect(node.clip).h <= 0)) return true;
             const float w = node.frame.rect.w, h = node.frame.rect.h;
-            const float fitted = t->FittedSize(w, h);
-            UiText probe;
-            probe.text = t->text;
-            probe.fontSize = fitted;
-            probe.bold = t->bold;
-            probe.richText = t->richText;
-            probe.lineSpacing = t->lineSpacing;
-            const Vector2 laid = probe.PreferredSize(t->wrap ? w : 0);
+            float fitted = 0;
+            const Vector2 laid = Laid(t, w, h, &fitted);
             auto report = [&](const std::string& what) { out.push_back({PathOf(node.object), t->text, what}); };
             const float px = fitted * node.frame.scale.y * ppu * opt.pixelScale;
             if (px + 0.05f < opt.minPixels) report("drawn at " + std::to_string(px) + " px");
@@ -82,11 +99,7 @@ inline std::vector<Problem> Check(const Options& opt = {}) {
             if (laid.x > w + opt.tolerance || laid.y > h + opt.tolerance + 0.1f * fitted)
                 report("lines " + std::to_string(laid.x) + "x" + std::to_string(laid.y) + " in a box of " +
                        std::to_string(w) + "x" + std::to_string(h));
-            // Where the lines are drawn (aligned in the box as UiText draws them).
-            const float lw = std::fmin(laid.x, w) * node.frame.scale.x, lh = std::fmin(laid.y, h) * node.frame.scale.y;
-            const int a = static_cast<int>(t->alignment), hz = a % 3, vt = a / 3;
-            UiRect ink{hz == 0 ? box.x : hz == 1 ? box.x + (box.w - lw) / 2 : box.xMax() - lw,
-                       vt == 0 ? box.yMax() - lh : vt == 1 ? box.y + (box.h - lh) / 2 : box.y, lw, lh};
+            const UiRect ink = Ink(t, node.frame);
             if (!Inside(ink, screen, opt.tolerance)) report("off the screen " + Str(ink));
             // The picture it is drawn on.
             const Drawn* on = nullptr;

@@ -136,7 +136,12 @@ bool SongDecoder::DecodeTo(ByteSource& source, const DecodeSink& sink, std::stri
             // The mp3 path keeps its own, smaller cap: no mp3 song comes near it.
             if (static_cast<std::uint64_t>(source.Size()) > Mp3Decoder::kMaxFileBytes)
                 return Fail(error, "file too big (" + std::to_string(source.Size() >> 20) + " MB)");
-            return Mp3Decoder::DecodeSource(source, sink, error, progress);
+            if (!Mp3Decoder::DecodeSource(source, sink, error, progress)) {
+                // Nothing in front told another format: say so rather than only "not an mp3".
+                if (error && error->rfind("not an mp3 file", 0) == 0) *error = "not a song file (no mp3, WAV, FLAC, Ogg Vorbis or Opus)";
+                return false;
+            }
+            return true;
         case Format::Wav: return WavDecoder::Decode(source, sink, error, progress);
         case Format::Flac: return FlacDecoder::Decode(source, false, sink, error, progress);
         case Format::OggFlac: return FlacDecoder::Decode(source, true, sink, error, progress);
@@ -170,8 +175,21 @@ AudioClipPtr SongDecoder::DecodeBytes(std::string_view bytes, std::string name, 
     return out.Clip(std::move(name));
 }
 
+SongDecoder::Trouble SongDecoder::TroubleOf(std::string_view reason) {
+    auto has = [reason](const char* w) { return reason.find(w) != std::string_view::npos; };
+    if (has("too big") || has("longer than")) return Trouble::TooLong;
+    if (has("cut short") || has("damaged") || has("decoding failed")) return Trouble::Damaged;
+    if (has("cannot read")) return Trouble::Unreadable;
+    return Trouble::NotAudio;
+}
+
+bool SongDecoder::Check(const std::string& path, std::string* error) {
+    DecodeSink discard{[](int, int, std::int64_t) { return true; }, [](const std::int16_t*, std::size_t) { return true; }};
+    return DecodeFileTo(path, discard, error);
+}
+
 std::optional<std::string> SongDecoder::TitleOf(ByteSource& source) {
-    if (source.Size() == 0) return std::nullopt;
+    if (source.Size() == 0 || static_cast<std::uint64_t>(source.Size()) > kMaxFileBytes) return std::nullopt;
     const Format format = Sniff(Head(source));
     source.Seek(0, SEEK_SET);
     std::optional<std::string> raw;

@@ -43,6 +43,12 @@ public:
     static bool DecodeTo(ByteSource& source, const DecodeSink& sink, std::string* error,
                          const DecodeProgress& progress);
 
+    // What kind of trouble a decoder's reason names, for the player's message.
+    enum class Trouble { NotAudio, Damaged, TooLong, Unreadable };
+    static Trouble TroubleOf(std::string_view reason);
+    // Decodes the whole file and keeps nothing: whether it is a song that plays (any thread).
+    static bool Check(const std::string& path, std::string* error = nullptr);
+
     // The song's title from its tags (Vorbis comments, ID3), cleaned to one line of valid UTF-8;
     // nothing when the file has none.
     static std::optional<std::string> Title(const std::string& path);

@@ -26,12 +26,12 @@ long Tell(void* d) { return static_cast<long>(static_cast<ByteSource*>(d)->Tell(
 
 const ov_callbacks kCallbacks{Read, Seek, nullptr, Tell};
 
+// Cleared also when opening failed: vorbisfile leaves some allocations behind then, and
+// clearing a cleared file is safe.
 struct File {
     OggVorbis_File vf{};
     bool open = false;
-    ~File() {
-        if (open) ov_clear(&vf);
-    }
+    ~File() { ov_clear(&vf); }
 };
 
 bool Fail(std::string* error, std::string why) {

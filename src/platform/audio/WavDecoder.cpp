@@ -37,29 +37,62 @@ bool Fail(std::string* error, std::string why) {
 
 std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 
-// The data chunk's announced size against the bytes there are (RIFF only; RF64 keeps its sizes
-// elsewhere and libsndfile checks them). Returns false when the file stops short of it.
-bool DataChunkWhole(ByteSource& src) {
+// Walks the chunks of a RIFF WAVE file: calls seen(id, at, len) for each until it returns true.
+// Few chunks come before the samples; a file of thousands is no WAV worth reading.
+template <typename Seen>
+bool WalkChunks(ByteSource& src, const Seen& seen) {
     const std::string head = src.ReadAt(0, 12);
-    if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0) return true;
+    if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0) return false;
     std::int64_t pos = 12;
     for (int chunks = 0; chunks < 4096; ++chunks) {
         const std::string h = src.ReadAt(pos, 8);
-        if (h.size() < 8) return false;  // no data chunk before the end
+        if (h.size() < 8) return false;
         const std::uint32_t len = U32(reinterpret_cast<const unsigned char*>(h.data()) + 4);
-        if (h.compare(0, 4, "data") == 0)
-            // 0 and 0xFFFFFFFF: written by a recorder that never came back to fill it in.
-            return len == 0 || len == 0xFFFFFFFFu || pos + 8 + static_cast<std::int64_t>(len) <= src.Size();
+        if (seen(std::string_view(h).substr(0, 4), pos + 8, len)) return true;
         pos += 8 + static_cast<std::int64_t>(len) + (len & 1);
     }
-    return true;
+    return false;
+}
+
+// The chunks before the samples, checked before libsndfile reads them (it can loop on a list
+// whose entries claim more than it holds): each lies within the file and its list, and the data
+// chunk is there whole. RIFF only; RF64 keeps its sizes elsewhere and libsndfile checks them.
+// Empty when sound, else what is wrong.
+std::string CheckChunks(ByteSource& src) {
+    if (src.ReadAt(0, 4) != "RIFF") return {};
+    std::string why = "WAV file cut short";
+    WalkChunks(src, [&](std::string_view id, std::int64_t at, std::uint32_t len) {
+        if (id == "data") {
+            // 0 and 0xFFFFFFFF: written by a recorder that never came back to fill it in.
+            if (len == 0 || len == 0xFFFFFFFFu || at + static_cast<std::int64_t>(len) <= src.Size()) why.clear();
+            return true;
+        }
+        if (at + static_cast<std::int64_t>(len) > src.Size()) return true;  // cut short
+        if (id == "LIST") {
+            if (len > (1u << 24)) {
+                why = "WAV file damaged (a list chunk of " + std::to_string(len >> 20) + " MB)";
+                return true;
+            }
+            const std::string list = src.ReadAt(at, len);
+            for (std::size_t p = 4; p + 8 <= list.size();) {
+                const std::uint32_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
+                if (n > list.size() - p - 8) {
+                    why = "WAV file damaged (a list entry past its chunk)";
+                    return true;
+                }
+                p += 8 + n + (n & 1);
+            }
+        }
+        return false;
+    });
+    return why;
 }
 
 }  // namespace
 
 bool WavDecoder::Decode(ByteSource& source, const DecodeSink& sink, std::string* error,
                         const DecodeProgress& progress) {
-    if (!DataChunkWhole(source)) return Fail(error, "WAV file cut short");
+    if (std::string why = CheckChunks(source); !why.empty()) return Fail(error, why);
     source.Seek(0, SEEK_SET);
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     SF_INFO info{};
@@ -105,10 +138,22 @@ bool WavDecoder::Decode(ByteSource& source, const DecodeSink& sink, std::string*
 }
 
 std::optional<std::string> WavDecoder::Title(ByteSource& source) {
-    SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, Closer> f(sf_open_virtual(&io, SFM_READ, &info, &source));
-    if (!f) return std::nullopt;
-    const char* t = sf_get_string(f.get(), SF_STR_TITLE);
-    return t ? SongDecoder::CleanTitle(t) : std::nullopt;
+    // The INAM of a LIST/INFO chunk, read by hand: a look at the tags must not read the samples.
+    std::optional<std::string> title;
+    WalkChunks(source, [&](std::string_view id, std::int64_t at, std::uint32_t len) {
+        if (id == "data") return true;
+        if (id != "LIST" || len < 4 || len > (1u << 20)) return false;
+        const std::string list = source.ReadAt(at, len);
+        if (list.compare(0, 4, "INFO") != 0) return false;
+        for (std::size_t p = 4; p + 8 <= list.size();) {
+            const std::uint32_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
+            if (list.compare(p, 4, "INAM") == 0) {
+                title = SongDecoder::CleanTitle(std::string_view(list).substr(p + 8, std::min<std::size_t>(n, list.size() - p - 8)));
+                return true;
+            }
+            p += 8 + n + (n & 1);
+        }
+        return false;
+    });
+    return title;
 }

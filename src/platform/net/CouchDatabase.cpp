@@ -1,7 +1,6 @@
 #include "platform/net/CouchDatabase.h"
 
-#include <cctype>
-
+#include "platform/net/UrlEscape.h"
 #include "platform/net/WebRequest.h"
 
 namespace {
@@ -30,22 +29,7 @@ void CouchDatabase::ClearCredentials() {
     password_.clear();
 }
 
-std::string CouchDatabase::Escape(const std::string& text) {
-    std::string out;
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string CouchDatabase::DocUrl(const std::string& docId) const { return url_ + "/" + Escape(docId); }
+std::string CouchDatabase::DocUrl(const std::string& docId) const { return url_ + "/" + UrlEscape(docId); }
 
 void CouchDatabase::Call(const std::string& method, const std::string& url, const std::string& body, bool auth,
                          Done done) const {
@@ -136,10 +120,10 @@ void CouchDatabase::GetMany(const std::vector<std::string>& docIds, Done done) c
 
 void CouchDatabase::View(const std::string& design, const std::string& view,
                          const std::map<std::string, std::string>& params, Done done) const {
-    std::string q = url_ + "/_design/" + Escape(design) + "/_view/" + Escape(view);
+    std::string q = url_ + "/_design/" + UrlEscape(design) + "/_view/" + UrlEscape(view);
     char sep = '?';
     for (const auto& [k, v] : params) {
-        q += sep + Escape(k) + "=" + Escape(v);
+        q += sep + UrlEscape(k) + "=" + UrlEscape(v);
         sep = '&';
     }
     Call("GET", q, "", true, std::move(done));
@@ -155,7 +139,7 @@ void CouchDatabase::SignUp(const std::string& account, const std::string& passwo
                            {"password", password},
                            {"roles", nlohmann::json::array()},
                            {"type", "user"}};
-    Call("PUT", server_ + "/_users/" + Escape("org.couchdb.user:" + account), body.dump(), false, std::move(done));
+    Call("PUT", server_ + "/_users/" + UrlEscape("org.couchdb.user:" + account), body.dump(), false, std::move(done));
 }
 
 void CouchDatabase::Session(Done done) const { Call("GET", server_ + "/_session", "", true, std::move(done)); }

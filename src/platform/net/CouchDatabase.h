@@ -57,8 +57,6 @@ public:
     // Who the server takes the current credentials for ("userCtx").
     void Session(Done done) const;
 
-    static std::string Escape(const std::string& text);
-
 private:
     void Call(const std::string& method, const std::string& url, const std::string& body, bool auth, Done done) const;
     void UpdateTry(const std::string& docId, std::shared_ptr<Edit> edit, Done done, int left) const;

@@ -65,8 +65,7 @@ std::optional<std::string> ReadKey(bool create) {
     State& s = S();
     if (auto k = Files::ReadPrivate(s.keyFile); k && k->size() == crypto_secretbox_KEYBYTES) return k;
     if (!create) return std::nullopt;
-    std::string key(crypto_secretbox_KEYBYTES, '\0');
-    randombytes_buf(key.data(), key.size());
+    std::string key = SecretStore::NewKey();
     std::string error;
     if (!Files::WritePrivate(s.keyFile, key, error)) {
         Log::Line("SecretStore.Key ex:" + error);
@@ -80,22 +79,11 @@ nlohmann::json ReadEntries() {
     auto box = Files::ReadPrivate(s.file);
     if (!box) return nlohmann::json::object();
     auto key = ReadKey(false);
-    const std::size_t head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (!key || box->size() < head) {
+    if (!key) {
         Log::Line("SecretStore.Read ex:the secrets file cannot be opened with its key; starting empty");
         return nlohmann::json::object();
     }
-    std::string plain(box->size() - head, '\0');
-    auto* in = reinterpret_cast<const unsigned char*>(box->data());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + crypto_secretbox_NONCEBYTES,
-                                   box->size() - crypto_secretbox_NONCEBYTES, in,
-                                   reinterpret_cast<const unsigned char*>(key->data())) != 0) {
-        Log::Line("SecretStore.Read ex:the secrets file was changed or its key replaced; starting empty");
-        return nlohmann::json::object();
-    }
-    auto j = nlohmann::json::parse(plain, nullptr, false);
-    sodium_memzero(plain.data(), plain.size());
-    return j.is_object() ? j : nlohmann::json::object();
+    return SecretStore::OpenEntries(*box, *key);
 }
 
 bool WriteEntries(const nlohmann::json& entries) {
@@ -103,11 +91,7 @@ bool WriteEntries(const nlohmann::json& entries) {
     auto key = ReadKey(true);
     if (!key) return false;
     std::string plain = entries.dump();
-    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
-    auto* out = reinterpret_cast<unsigned char*>(box.data());
-    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), out, reinterpret_cast<const unsigned char*>(key->data()));
+    std::string box = SecretStore::Seal(plain, *key);
     sodium_memzero(plain.data(), plain.size());
     std::string error;
     bool ok = Files::WritePrivate(s.file, box, error);
@@ -115,6 +99,52 @@ bool WriteEntries(const nlohmann::json& entries) {
     return ok;
 }
 }  // namespace
+
+std::optional<std::string> SecretStore::Unseal(std::string_view box, std::string_view key) {
+    const std::size_t head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (!SodiumReady() || key.size() != crypto_secretbox_KEYBYTES || box.size() < head) return std::nullopt;
+    std::string plain(box.size() - head, '\0');
+    auto* in = reinterpret_cast<const unsigned char*>(box.data());
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + crypto_secretbox_NONCEBYTES,
+                                   box.size() - crypto_secretbox_NONCEBYTES, in,
+                                   reinterpret_cast<const unsigned char*>(key.data())) != 0)
+        return std::nullopt;
+    return plain;
+}
+
+std::string SecretStore::NewKey() {
+    SodiumReady();
+    std::string key(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
+
+nlohmann::json SecretStore::OpenEntries(std::string_view box, std::string_view key) {
+    auto plain = Unseal(box, key);
+    if (!plain) {
+        Log::Line("SecretStore.Read ex:the secrets file was changed or its key replaced; starting empty");
+        return nlohmann::json::object();
+    }
+    auto j = nlohmann::json::parse(*plain, nullptr, false);
+    sodium_memzero(plain->data(), plain->size());
+    if (!j.is_object()) return nlohmann::json::object();
+    // Only text entries are secrets; anything else in a damaged file is dropped.
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [name, value] : j.items())
+        if (value.is_string()) out[name] = value;
+    return out;
+}
+
+std::string SecretStore::Seal(std::string_view plain, std::string_view key) {
+    SodiumReady();
+    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+    if (key.size() != crypto_secretbox_KEYBYTES) return "";
+    auto* out = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
+                          plain.size(), out, reinterpret_cast<const unsigned char*>(key.data()));
+    return box;
+}
 
 std::string SecretStore::DefaultFile() { return Home("XDG_STATE_HOME", ".local/state") + "/beatbounce/cloud-secrets.bin"; }
 std::string SecretStore::DefaultKeyFile() { return Home("XDG_CONFIG_HOME", ".config") + "/beatbounce/cloud.key"; }

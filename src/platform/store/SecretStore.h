@@ -1,6 +1,8 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Where secrets (the cloud account's credentials) are kept, never in the clear: the desktop's
 // secret service (libsecret) when a session bus offers one, else a file encrypted with libsodium
@@ -22,6 +24,15 @@ public:
     static bool Store(const std::string& name, const std::string& value);
     static bool Remove(const std::string& name);
     static Backend backend();
+
+    // The secrets file's form: secretbox (nonce, then the box) of a JSON object of texts.
+    // OpenEntries gives an empty object for anything that does not open with key.
+    static nlohmann::json OpenEntries(std::string_view box, std::string_view key);
+    // libsodium's secretbox under a key of NewKey(): nonce, then the box. Unseal gives nullopt for
+    // anything changed or sealed under another key.
+    static std::string Seal(std::string_view plain, std::string_view key);
+    static std::optional<std::string> Unseal(std::string_view box, std::string_view key);
+    static std::string NewKey();
 };
 
 // Unpredictable text of n characters from [a-z0-9] (account names, passwords, codes).

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -32,9 +35,12 @@ struct Store {
 };
 
 std::unique_ptr<Store> g_store;
+std::string g_path;  // the opened file, for setting a damaged one aside
 bool g_openFailed = false;
 bool g_movedAside = false;
+long long g_restoredFrom = 0;  // unix time of the copy a damaged store came back from
 bool g_writeFailTold = false;  // once per opened store
+std::chrono::steady_clock::time_point g_lastCopy;
 
 // Resets a cached statement on scope exit so it never holds a read lock between calls.
 struct StmtUse {
@@ -75,6 +81,30 @@ bool Prepare(sqlite3* db, const char* sql, Stmt& out, OpenError& err) {
     return true;
 }
 
+// SQLite's quick check of every page: SQLITE_CORRUPT (with the first problem) when one is damaged.
+int QuickCheck(sqlite3* db, OpenError& err) {
+    sqlite3_db_release_memory(db);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+    Stmt s(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s.get(), 0);
+        std::string first = t ? reinterpret_cast<const char*>(t) : "";
+        if (first == "ok") {
+            s.reset();
+            sqlite3_db_release_memory(db);
+            return SQLITE_OK;
+        }
+        err.code = SQLITE_CORRUPT;
+        err.message = "damaged: " + first;
+        return SQLITE_CORRUPT;
+    }
+    err.code = rc;
+    err.message = sqlite3_errmsg(db);
+    return rc;
+}
+
 std::unique_ptr<Store> TryOpen(const std::string& path, bool onFile, OpenError& err) {
     auto st = std::make_unique<Store>();
     st->onFile = onFile;
@@ -108,6 +138,12 @@ std::unique_ptr<Store> TryOpen(const std::string& path, bool onFile, OpenError& 
         !Prepare(db, "DELETE FROM prefs WHERE key = ?1", st->del, err) ||
         !Prepare(db, "DELETE FROM prefs", st->delAll, err))
         return nullptr;
+    // A file with a damaged page may still answer the first read: every page is checked once
+    // at the start, then the cache is let go so later reads meet what is on the disk.
+    if (onFile) {
+        rc = QuickCheck(db, err);
+        if (rc != SQLITE_OK) return nullptr;
+    }
     // Reading the table proves the file is a database with the expected shape.
     {
         StmtUse use(st->has);
@@ -175,29 +211,157 @@ void WriteFailed(const char* op, const std::string& key) {
     SettingsStore::writeFailed().Emit();
 }
 
+bool IsDamage(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
+
+std::string CopyPath(const std::string& path) { return path + ".backup"; }
+
+// The last good copy, by SQLite's online backup into a temporary that then takes the copy's name,
+// so a crash while copying leaves the previous copy whole.
+bool MakeCopy(Store& st, const std::string& path) {
+    const std::string tmp = path + ".backup-new";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Db dest(raw);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup* b = sqlite3_backup_init(dest.get(), "main", st.db.get(), "main")) {
+            rc = sqlite3_backup_step(b, -1);
+            int finished = sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        } else {
+            rc = sqlite3_errcode(dest.get());
+        }
+    }
+    dest.reset();
+    // The copy read every page: let them go, so the next reads meet the disk again.
+    sqlite3_db_release_memory(st.db.get());
+    if (rc == SQLITE_OK) fs::rename(tmp, CopyPath(path), ec);
+    g_lastCopy = std::chrono::steady_clock::now();
+    if (rc != SQLITE_OK || ec) {
+        Log::Line("SettingsStore.Copy ex:" + (ec ? ec.message() : std::string(sqlite3_errstr(rc))));
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+long long ModifiedUnixTime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtime) : 0;
+}
+
+// Sets the damaged file at path aside and opens the last good copy in its place; without a usable
+// copy, a fresh store. nullptr when not even that can be had.
+std::unique_ptr<Store> ComeBack(const std::string& path) {
+    if (!MoveAside(path)) return nullptr;
+    const std::string copy = CopyPath(path);
+    std::error_code ec;
+    if (fs::exists(copy, ec)) {
+        const long long when = ModifiedUnixTime(copy);
+        const std::string tmp = path + ".restore-new";
+        fs::copy_file(copy, tmp, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::rename(tmp, path, ec);
+        OpenError err;
+        auto st = ec ? nullptr : TryOpen(path, true, err);
+        if (st) {
+            Log::Line("SettingsStore.Open came back from the copy of " + std::to_string(when));
+            g_restoredFrom = when;
+            return st;
+        }
+        Log::Line("SettingsStore.Open ex:the copy is damaged too: " + (ec ? ec.message() : err.message));
+        st.reset();
+        fs::remove(tmp, ec);
+        MoveAside(path);
+        fs::remove(copy, ec);
+    }
+    OpenError err;
+    auto st = TryOpen(path, true, err);
+    if (st) g_movedAside = true;
+    else Log::Line("SettingsStore.Open ex:" + path + ": " + err.message);
+    return st;
+}
+
+// A read or write met a damaged page while the game runs: the store comes back from its copy
+// and the player is told. False when there was no file store to mend.
+bool Recover(const char* op) {
+    if (!g_store || !g_store->onFile) return false;
+    Log::Line(std::string("SettingsStore.") + op + " ex:the store is damaged (" + sqlite3_errmsg(g_store->db.get()) +
+              "); setting it aside");
+    g_store.reset();
+    g_restoredFrom = 0;
+    auto st = ComeBack(g_path);
+    if (!st) {
+        g_openFailed = true;
+        S();  // in memory for the rest of the run
+        SettingsStore::writeFailed().Emit();
+        return true;
+    }
+    g_store = std::move(st);
+    g_lastCopy = std::chrono::steady_clock::now();
+    SettingsStore::recovered().Emit(g_restoredFrom);
+    return true;
+}
+
+// Runs one statement; a damaged store is mended and the statement runs once more on the mended one.
+template <typename Step>
+int Run(const char* op, const std::string& key, bool write, Step&& step) {
+    int rc = step(S());
+    if (IsDamage(rc) && Recover(op)) rc = step(S());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        if (write)
+            WriteFailed(op, key);
+        else
+            LogFailure(op, key);
+    }
+    return rc;
+}
+
+// Every few minutes of play, and at each pause and quit: check every page, then copy.
+constexpr auto kCopyEvery = std::chrono::minutes(3);
+
+void CheckAndCopy(const char* op, bool checkpoint) {
+    if (!g_store || !g_store->onFile) return;
+    OpenError err;
+    int rc = QuickCheck(g_store->db.get(), err);
+    if (IsDamage(rc)) {
+        Recover(op);
+        return;
+    }
+    if (checkpoint) {
+        rc = sqlite3_wal_checkpoint_v2(g_store->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) LogFailure(op, "");
+        if (IsDamage(rc)) {
+            Recover(op);
+            return;
+        }
+    }
+    MakeCopy(*g_store, g_path);
+}
+
 // Runs the cached lookup; calls f(kind, stmt) when the key exists.
 template <typename F>
 bool Lookup(const std::string& key, F&& f) {
-    Store& st = S();
-    StmtUse use(st.get);
-    sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(use.s);
-    if (rc == SQLITE_ROW) {
-        f(sqlite3_column_int(use.s, 0), use.s);
-        return true;
-    }
-    if (rc != SQLITE_DONE) LogFailure("Get", key);
-    return false;
+    return Run("Get", key, false, [&](Store& st) {
+               StmtUse use(st.get);
+               sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+               int rc = sqlite3_step(use.s);
+               if (rc == SQLITE_ROW) f(sqlite3_column_int(use.s, 0), use.s);
+               return rc;
+           }) == SQLITE_ROW;
 }
 
 template <typename Bind>
 void Write(const std::string& key, int kind, Bind&& bindValue) {
-    Store& st = S();
-    StmtUse use(st.set);
-    sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(use.s, 2, kind);
-    bindValue(use.s);
-    if (sqlite3_step(use.s) != SQLITE_DONE) WriteFailed("Set", key);
+    int rc = Run("Set", key, true, [&](Store& st) {
+        StmtUse use(st.set);
+        sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(use.s, 2, kind);
+        bindValue(use.s);
+        return sqlite3_step(use.s);
+    });
+    if (rc == SQLITE_DONE && g_store->onFile && std::chrono::steady_clock::now() - g_lastCopy >= kCopyEvery)
+        CheckAndCopy("Copy", false);
 }
 }  // namespace
 
@@ -208,11 +372,7 @@ bool SettingsStore::Open(const std::string& path) {
     if (!st && IsBrokenFile(err.code, path)) {
         Log::Line("SettingsStore.Open ex:" + path + ": " + err.message);
         st.reset();  // release the file before renaming it
-        if (MoveAside(path)) {
-            err = {};
-            st = TryOpen(path, true, err);
-            g_movedAside = st != nullptr;
-        }
+        st = ComeBack(path);
     }
     if (!st) {
         Log::Line("SettingsStore.Open ex:" + path + ": " + err.message + "; settings are kept in memory this run");
@@ -220,6 +380,9 @@ bool SettingsStore::Open(const std::string& path) {
         return false;
     }
     g_store = std::move(st);
+    g_path = path;
+    // Each start begins with a good copy, so what a damaged page costs is at most this session.
+    MakeCopy(*g_store, g_path);
     return true;
 }
 
@@ -228,12 +391,20 @@ void SettingsStore::Close() {
     g_store.reset();
     g_openFailed = false;
     g_movedAside = false;
+    g_restoredFrom = 0;
     g_writeFailTold = false;
+    g_path.clear();
 }
 
 bool SettingsStore::IsOpen() { return g_store && g_store->onFile; }
 bool SettingsStore::OpenFailed() { return g_openFailed; }
 bool SettingsStore::StartedAfresh() { return g_movedAside; }
+long long SettingsStore::RestoredFromCopy() { return g_restoredFrom; }
+
+Signal<long long>& SettingsStore::recovered() {
+    static Signal<long long> s;
+    return s;
+}
 
 Signal<>& SettingsStore::writeFailed() {
     static Signal<> s;
@@ -281,32 +452,29 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
 }
 
 bool SettingsStore::HasKey(const std::string& key) {
-    Store& st = S();
-    StmtUse use(st.has);
-    sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(use.s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogFailure("HasKey", key);
-    return rc == SQLITE_ROW;
+    return Run("HasKey", key, false, [&](Store& st) {
+               StmtUse use(st.has);
+               sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+               return sqlite3_step(use.s);
+           }) == SQLITE_ROW;
 }
 
 void SettingsStore::DeleteKey(const std::string& key) {
-    Store& st = S();
-    StmtUse use(st.del);
-    sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.s) != SQLITE_DONE) WriteFailed("DeleteKey", key);
+    Run("DeleteKey", key, true, [&](Store& st) {
+        StmtUse use(st.del);
+        sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        return sqlite3_step(use.s);
+    });
 }
 
 void SettingsStore::DeleteAll() {
-    Store& st = S();
-    StmtUse use(st.delAll);
-    if (sqlite3_step(use.s) != SQLITE_DONE) WriteFailed("DeleteAll", "");
+    Run("DeleteAll", "", true, [&](Store& st) {
+        StmtUse use(st.delAll);
+        return sqlite3_step(use.s);
+    });
 }
 
-void SettingsStore::Save() {
-    if (!g_store || !g_store->onFile) return;
-    int rc = sqlite3_wal_checkpoint_v2(g_store->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY) LogFailure("Save", "");
-}
+void SettingsStore::Save() { CheckAndCopy("Save", true); }
 
 bool SettingsStore::CheckIntegrity(std::string* problem) {
     sqlite3_stmt* raw = nullptr;

@@ -16,6 +16,26 @@ std::vector<NamedClicks::Click> g_clicks;  // in the order given; each waits for
 bool g_installed = false;
 bool g_releaseNext = false;
 std::string g_pressed;  // the name pressed last frame, logged on its release
+struct Text {
+    std::string text;
+    double seconds = 0;
+};
+std::vector<Text> g_texts;  // in the order given
+
+bool ClickBefore(double seconds) {
+    for (const auto& c : g_clicks)
+        if (c.seconds < seconds) return true;
+    return false;
+}
+
+// The first text, typed once it is due, a field takes text and the clicks before it are done.
+void TypeDueText() {
+    if (g_texts.empty() || !Input::TextEntryActive()) return;
+    const Text& t = g_texts.front();
+    if (Time::unscaledTime < t.seconds - 1e-4 || ClickBefore(t.seconds)) return;
+    Input::InjectText(t.text);
+    g_texts.erase(g_texts.begin());
+}
 
 // The pixel of the button's centre in input (window) coordinates, when the pointer there would
 // reach this button.
@@ -69,6 +89,8 @@ void NamedClicks::Install() {
 
 void NamedClicks::Schedule(const std::string& name, double seconds) { g_clicks.push_back({name, seconds}); }
 
+void NamedClicks::ScheduleText(const std::string& text, double seconds) { g_texts.push_back({text, seconds}); }
+
 std::vector<NamedClicks::Click> NamedClicks::Pending() { return g_clicks; }
 
 void NamedClicks::LogPending() {
@@ -84,6 +106,7 @@ SceneObject* NamedClicks::FindClickable(const std::string& name) { return Find(n
 
 void NamedClicks::Step() {
     // Runs after this frame's pointer routing: what is injected here is pressed next frame.
+    TypeDueText();
     if (g_releaseNext) {
         Input::InjectRelease();
         g_releaseNext = false;
@@ -92,6 +115,7 @@ void NamedClicks::Step() {
     }
     for (auto it = g_clicks.begin(); it != g_clicks.end(); ++it) {
         if (Time::unscaledTime < it->seconds - 1e-4) continue;
+        if (!g_texts.empty() && g_texts.front().seconds < it->seconds) continue;  // its text first
         Vector3 at;
         if (!Find(it->name, &at)) continue;  // keeps waiting for one that takes input
         Input::InjectPress(at.x, at.y);
@@ -104,6 +128,7 @@ void NamedClicks::Step() {
 
 void NamedClicks::Reset() {
     g_clicks.clear();
+    g_texts.clear();
     g_releaseNext = false;
     g_pressed.clear();
 }

@@ -25,6 +25,12 @@ public:
     // Registers the input step (once per process; after UiSystem::Install).
     static void Install();
     static void Schedule(const std::string& name, double seconds);
+    // Scripted text (--type TEXT@S): typed into the field that takes text, at or after its time.
+    // Clicks and text go in the order of their times: a click waits while text scheduled before
+    // it is still to be typed, and text waits for the clicks scheduled before it, so a button
+    // that shows at once cannot be pressed ahead of the text meant for the field above it (a
+    // dialog may open late, after a slow sign-in).
+    static void ScheduleText(const std::string& text, double seconds);
     // Clicks whose button never accepted input (said at the end of a run).
     static std::vector<Click> Pending();
     // Logs each click still waiting (the end of a run).

@@ -37,6 +37,18 @@ void DrawSliced(UiDrawContext& ctx, const UiSprite& sp, const UiRect& dst, const
             ctx.DrawSprite(sp, src, d, c);
         }
 }
+
+// The part of r a fill of `fill` (0..1) shows: from the left or the bottom, or from the other end.
+UiRect FilledPart(UiRect r, UiImage::FillMethod method, bool fromEnd, float fill) {
+    if (method == UiImage::FillMethod::Horizontal) {
+        if (fromEnd) r.x += r.w * (1 - fill);
+        r.w *= fill;
+    } else {
+        if (fromEnd) r.y += r.h * (1 - fill);
+        r.h *= fill;
+    }
+    return r;
+}
 }  // namespace
 
 void UiImage::Draw(UiDrawContext& ctx, const UiNode& node) {
@@ -48,29 +60,14 @@ void UiImage::Draw(UiDrawContext& ctx, const UiNode& node) {
     if (type == Type::Filled && fill <= 0) return;
 
     if (!sprite) {
-        if (type == Type::Filled) {
-            if (fillMethod == FillMethod::Horizontal) {
-                if (fillFromEnd) r.x += r.w * (1 - fill);
-                r.w *= fill;
-            } else {
-                if (fillFromEnd) r.y += r.h * (1 - fill);
-                r.h *= fill;
-            }
-        }
+        if (type == Type::Filled) r = FilledPart(r, fillMethod, fillFromEnd, fill);
         ctx.FillRect(r, c);
         return;
     }
     int sw = sprite->width(), sh = sprite->height();
     if (type == Type::Filled && sprite->sliced()) {
         // A sliced bar fills by growing: the fill keeps its rounded ends.
-        if (fillMethod == FillMethod::Horizontal) {
-            if (fillFromEnd) r.x += r.w * (1 - fill);
-            r.w *= fill;
-        } else {
-            if (fillFromEnd) r.y += r.h * (1 - fill);
-            r.h *= fill;
-        }
-        DrawSliced(ctx, *sprite, r, node.drawFrame.scale, c);
+        DrawSliced(ctx, *sprite, FilledPart(r, fillMethod, fillFromEnd, fill), node.drawFrame.scale, c);
         return;
     }
     if (type == Type::Sliced) {
@@ -79,22 +76,18 @@ void UiImage::Draw(UiDrawContext& ctx, const UiNode& node) {
     }
     SDL_Rect src{0, 0, sw, sh};
     if (type == Type::Filled) {
+        // The picture is cut as the rectangle is: the same share of its pixels.
         if (fillMethod == FillMethod::Horizontal) {
             int w = static_cast<int>(std::lround(sw * fill));
-            if (fillFromEnd) {
-                src.x = sw - w;
-                r.x += r.w * (1 - fill);
-            }
+            if (fillFromEnd) src.x = sw - w;
             src.w = w;
-            r.w *= fill;
         } else {
             int h = static_cast<int>(std::lround(sh * fill));
             // Picture rows run top-down; filling from the bottom keeps the lower rows.
             if (!fillFromEnd) src.y = sh - h;
-            else r.y += r.h * (1 - fill);
             src.h = h;
-            r.h *= fill;
         }
+        r = FilledPart(r, fillMethod, fillFromEnd, fill);
     } else if (preserveAspect && sw > 0 && sh > 0) {
         float k = std::min(r.w / sw, r.h / sh);
         float w = sw * k, h = sh * k;

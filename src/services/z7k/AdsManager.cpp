@@ -111,7 +111,7 @@ void AdsManager::LoadRewarded() {
         rewarded_ = RewardedAd::Create(adConfigData.admobConfig.GetRewardId());
         rewarded_->onUserEarnedReward.Connect([] { OnRewardedAdCompleted.Raise(ERewardedAdNetwork::AdMob); });
         rewarded_->onAdClosed.Connect([this] {
-            OnRewardedAdSkiped.Raise(ERewardedAdNetwork::AdMob);
+            OnRewardedAdSkipped.Raise(ERewardedAdNetwork::AdMob);
             LoadRewarded();
         });
         rewarded_->onAdFailedToLoad.Connect([this](const std::string&) {

@@ -25,7 +25,7 @@ class WebViewAds;
 // the static events below. Every network call is guarded: the game never sees an error.
 class AdsManager : public SingleInstance<AdsManager> {
 public:
-    static inline AdEvent<ERewardedAdNetwork> OnRewardedAdCompleted, OnRewardedAdSkiped, OnRewardedAdFailed;
+    static inline AdEvent<ERewardedAdNetwork> OnRewardedAdCompleted, OnRewardedAdSkipped, OnRewardedAdFailed;
     static inline AdEvent<EInterstitialAdNetwork> OnInterstitialAdClosed, OnInterstitialAdFailed;
     static inline AdEvent<EVideoAdNetwork> OnVideodAdCompleted, OnVideodAdFailed;
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/UrlEscape.h"
+#include "platform/net/UrlEscape.h"
 #include "services/z7k/JsonRead.h"
 
 namespace com::Z7K::MobileThird {

@@ -242,3 +242,113 @@ TEST_F(SettingsStoreTest, WritesTheDiskRefusesAreToldOnce) {
     }
 }
 }  // namespace
+
+namespace {
+// 500 bytes of noise written over the store file at `offset` (from the end when negative).
+void Damage(const std::string& file, long long offset) {
+    auto size = static_cast<long long>(fs::file_size(file));
+    long long at = offset >= 0 ? offset : size + offset;
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    std::string noise(500, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+}
+
+// Places a damaged page is found at: the header, the schema page, the first table page, a page
+// in the middle, the last page.
+const long long kPlaces[] = {0, 100, 4096, 4096 * 6, -4096};
+
+void Fill(int n) {
+    for (int i = 0; i < n; ++i) SettingsStore::SetString("key" + std::to_string(i), std::string(120, 'a' + i % 26));
+}
+bool AllThere(int n) {
+    for (int i = 0; i < n; ++i)
+        if (SettingsStore::GetString("key" + std::to_string(i)) != std::string(120, 'a' + i % 26)) return false;
+    return true;
+}
+}  // namespace
+
+// A store damaged while the game was away comes back from the copy of the last session's quit:
+// nothing of it is lost, the damaged file is kept beside, and the start says so.
+TEST_F(SettingsStoreTest, DamagedPagesAtTheStartComeBackFromTheLastCopy) {
+    for (long long place : kPlaces) {
+        SCOPED_TRACE(place);
+        TempDir d;
+        const std::string db = d.File("prefs.db");
+        ASSERT_TRUE(SettingsStore::Open(db));
+        Fill(300);
+        SettingsStore::SetInt("diamonds", 1234);
+        SettingsStore::Close();  // a clean quit: the copy
+        ASSERT_GT(fs::file_size(db), 4096u * 8) << "the store spans the places damaged";
+        Damage(db, place);
+        ASSERT_TRUE(SettingsStore::Open(db));
+        EXPECT_GT(SettingsStore::RestoredFromCopy(), 0);
+        EXPECT_FALSE(SettingsStore::StartedAfresh());
+        EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1234);
+        EXPECT_TRUE(AllThere(300));
+        EXPECT_TRUE(SettingsStore::CheckIntegrity());
+        int aside = 0;
+        for (auto& e : fs::directory_iterator(d.path()))
+            if (e.path().filename().string().starts_with("prefs.db.corrupt-")) ++aside;
+        EXPECT_EQ(aside, 1);
+        // The store goes on as any store.
+        SettingsStore::SetInt("diamonds", 1300);
+        SettingsStore::Close();
+        ASSERT_TRUE(SettingsStore::Open(db));
+        EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1300);
+        EXPECT_EQ(SettingsStore::RestoredFromCopy(), 0);
+        SettingsStore::Close();
+    }
+}
+
+// Damage found by a read, by a write or by the check at a pause while the game runs: the store
+// comes back from its copy at once (the player is told once), the operation is done on it, and
+// what was set before the copy is all there.
+TEST_F(SettingsStoreTest, DamagedPagesWhileRunningComeBackFromTheLastCopy) {
+    enum class Found { Read, Write, Pause };
+    for (Found found : {Found::Read, Found::Write, Found::Pause}) {
+        for (long long place : kPlaces) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(found)) + " at " + std::to_string(place));
+            TempDir d;
+            const std::string db = d.File("prefs.db");
+            ASSERT_TRUE(SettingsStore::Open(db));
+            Fill(300);
+            SettingsStore::SetInt("diamonds", 1234);
+            SettingsStore::Close();
+            ASSERT_TRUE(SettingsStore::Open(db));  // a good start: checked, copied
+            std::vector<long long> told;
+            auto id = SettingsStore::recovered().Connect([&](long long when) { told.push_back(when); });
+            Damage(db, place);
+            switch (found) {
+                case Found::Read: EXPECT_EQ(SettingsStore::GetString("key150"), std::string(120, 'a' + 150 % 26)); break;
+                case Found::Write: SettingsStore::SetInt("diamonds", 1250); break;
+                case Found::Pause: SettingsStore::Save(); break;
+            }
+            const bool foundByTheOperation = !told.empty();
+            if (found != Found::Pause) SettingsStore::Save();  // whatever the operation missed, the pause finds
+            SettingsStore::recovered().Disconnect(id);
+            // The header and the table's first page lie on every read's way; other pages are found
+            // by the read that meets them, else by the pause.
+            if (found == Found::Read && (place == 0 || place == 4096)) EXPECT_TRUE(foundByTheOperation);
+            // A write may put a fresh copy of the damaged page in the log, which mends it.
+            if (found == Found::Write && told.empty()) {
+                EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1250);
+            } else {
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_GT(told[0], 0);
+                // A write that found the damage is done on the mended store; one that did not came
+                // after the copy.
+                EXPECT_EQ(SettingsStore::GetInt("diamonds"), foundByTheOperation && found == Found::Write ? 1250 : 1234);
+            }
+            EXPECT_TRUE(AllThere(300));
+            EXPECT_TRUE(SettingsStore::CheckIntegrity());
+            SettingsStore::SetInt("after", 1);
+            SettingsStore::Close();
+            ASSERT_TRUE(SettingsStore::Open(db));
+            EXPECT_EQ(SettingsStore::GetInt("after"), 1);
+            EXPECT_EQ(SettingsStore::RestoredFromCopy(), 0) << "the mended store opens as a good one";
+            SettingsStore::Close();
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvasGroup.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiTextField.h"
 #include "support/UiTestBase.h"
 
 namespace {
@@ -78,6 +79,35 @@ TEST_F(NamedClicksTest, FirstInDrawingOrderAndRepeatable) {
     RunSeconds(0.5);
     EXPECT_EQ(back, 2) << "the first in drawing order, each click once";
     EXPECT_EQ(front, 0);
+}
+
+// A dialog that opens late (after a slow sign-in): its text is typed before its button, which
+// shows at once, is pressed.
+TEST_F(NamedClicksTest, TextAndClicksKeepTheirOrderWhenTheDialogComesLate) {
+    int opened = 0, added = 0;
+    std::string sent;
+    UiButton* open = MakeButton(root, "FriendCode", {0, -300}, &opened);
+    open->gameObject()->SetActive(false);
+    SceneObject* dialog = SceneObject::Create("Dialog", root);
+    dialog->SetActive(false);
+    SceneObject* input = SceneObject::Create("Field", dialog);
+    input->SetActive(false);
+    auto* field = input->AddComponent<UiTextField>();
+    UiButton* add = MakeButton(dialog, "AddFriend", {0, 200}, &added);
+    add->onClick.Connect([&] { sent = field->value; });
+    open->onClick.Connect([&] { dialog->SetActive(true); });
+    NamedClicks::Schedule("FriendCode", 0.1);
+    NamedClicks::ScheduleText("ABC123", 0.2);
+    NamedClicks::Schedule("AddFriend", 0.3);
+    RunSeconds(1);
+    open->gameObject()->SetActive(true);  // signed in at last
+    ASSERT_TRUE(Engine::RunUntil([&] { return opened == 1; }, 60));
+    RunSeconds(0.1);  // the dialog's button takes input before its field takes text
+    input->SetActive(true);
+    RunSeconds(1);
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(added, 1);
+    EXPECT_EQ(sent, "ABC123");
 }
 
 TEST_F(NamedClicksTest, AClickStillWaitingIsLogged) {
