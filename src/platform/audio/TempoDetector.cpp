@@ -458,6 +458,20 @@ TempoDetector::Result FitBeat(const std::vector<Onset>& onsets, const std::vecto
     std::vector<float> sorted = g.ss;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
     const float beatStrength = sorted.empty() ? 0.0f : 0.25f * sorted[sorted.size() / 2];
+    // The tempo from the strong beats alone: a soft sound's attack is placed less sharply.
+    {
+        Grid strong = g;
+        strong.ks.clear();
+        strong.ts.clear();
+        strong.ss.clear();
+        for (std::size_t i = 0; i < g.ks.size(); ++i)
+            if (g.ss[i] >= beatStrength) {
+                strong.ks.push_back(g.ks[i]);
+                strong.ts.push_back(g.ts[i]);
+                strong.ss.push_back(g.ss[i]);
+            }
+        if (strong.ks.size() >= 16 && Fit(strong)) g = strong;
+    }
     long first = 0;
     bool haveFirst = false;
     for (std::size_t i = 0; i + 3 < g.ks.size() && !haveFirst; ++i) {

@@ -59,3 +59,8 @@ double Clock::AdvanceFrame(int targetFrameRate) {
     }
     return Now();
 }
+
+double Clock::UntilNextFrame(int targetFrameRate) {
+    if (g_virtual || targetFrameRate <= 0) return 0;
+    return std::max(0.0, g_lastFrameEnd + 1.0 / targetFrameRate - Now());
+}

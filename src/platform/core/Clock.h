@@ -18,4 +18,7 @@ public:
     // Ends the frame: the virtual clock steps one frame, the real clock sleeps to the target rate.
     // Returns the new Now().
     static double AdvanceFrame(int targetFrameRate);
+    // Real clock: seconds until AdvanceFrame(targetFrameRate) would return (0 when it would not
+    // sleep); the virtual clock does not wait.
+    static double UntilNextFrame(int targetFrameRate);
 };

@@ -1,6 +1,9 @@
 #include "platform/core/LoopHooks.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -22,6 +25,10 @@ void (*g_deliverPause)(bool) = nullptr;
 constexpr double kMaxRest = 0.25;  // below the stall cap (1/3 s): game time still follows the clock
 LoopHooks::Wait g_restWait;
 std::function<void()> g_wake;
+std::mutex g_wakeMutex;  // the wake is called from other threads
+std::mutex g_deliveryMutex;
+std::condition_variable g_delivery;
+bool g_deliveryDue = false;
 std::vector<std::pair<int, LoopHooks::FrameNeed>> g_needs;
 int g_nextNeed = 0;
 int g_unchangedFrames = 0;
@@ -29,9 +36,31 @@ std::int64_t g_rests = 0;
 }  // namespace
 
 void LoopHooks::SetRestWait(Wait wait) { g_restWait = std::move(wait); }
-void LoopHooks::SetWake(std::function<void()> wake) { g_wake = std::move(wake); }
+void LoopHooks::SetWake(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    g_wake = std::move(wake);
+}
 void LoopHooks::Wake() {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
     if (g_wake) g_wake();
+}
+
+void LoopHooks::NotifyDelivery() {
+    {
+        std::lock_guard<std::mutex> lock(g_deliveryMutex);
+        g_deliveryDue = true;
+    }
+    g_delivery.notify_all();
+    Wake();
+}
+
+bool LoopHooks::WaitForDelivery(double seconds) {
+    std::unique_lock<std::mutex> lock(g_deliveryMutex);
+    if (seconds > 0)
+        g_delivery.wait_for(lock, std::chrono::duration<double>(seconds), [] { return g_deliveryDue; });
+    bool due = g_deliveryDue;
+    g_deliveryDue = false;
+    return due;
 }
 
 int LoopHooks::AddFrameNeed(FrameNeed need) {
@@ -103,7 +132,7 @@ void LoopHooks::Reset() {
     g_quit = false;
     g_paused = false;
     g_restWait = nullptr;
-    g_wake = nullptr;
+    SetWake(nullptr);
     g_needs.clear();
     g_unchangedFrames = 0;
     g_rests = 0;

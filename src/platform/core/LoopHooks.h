@@ -48,6 +48,13 @@ public:
     static double RestDue();
     static std::int64_t rests();
 
+    // Deliveries between frames: a service whose work ends on another thread (a transfer) says so
+    // (thread-safe; it also ends a rest); the loop, while it waits for the next frame, runs the
+    // completion pumps at once instead of at the next frame's completion point.
+    static void NotifyDelivery();
+    // Waits up to `seconds` for a NotifyDelivery (one since the last wait counts); true when one came.
+    static bool WaitForDelivery(double seconds);
+
     // Clears the quit, pause and rest state (tests, through Engine::Reset).
     static void Reset();
 };

@@ -85,6 +85,10 @@ void Engine::RunFrame() {
         Lifecycle::ApplicationQuit();
     }
     LoopHooks::Rest();
+    // The completion point stays open until the next frame: a transfer that ends meanwhile is
+    // delivered at once (and the next step of its operation starts), not a frame later.
+    while (!Clock::IsVirtual() && LoopHooks::WaitForDelivery(Clock::UntilNextFrame(Time::targetFrameRate)))
+        RunPumps(Phase::Completion);
     Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
 }
 

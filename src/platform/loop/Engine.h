@@ -15,7 +15,8 @@
 //   6. draw (Draw pumps)
 //   7. timed tasks waiting for the end of the frame
 //   8. deferred destruction, then pending scene loads
-//   9. completions of web requests and decoders (Completion pumps)
+//   9. completions of web requests and decoders (Completion pumps); on the real clock they run
+//      again whenever a delivery is notified while the loop waits for the next frame
 //  10. the clock advances (sleep to the target rate, or one virtual step); in a window whose
 //      picture has not changed for two frames, the loop rests first (LoopHooks::Rest)
 // The engine's services below the loop reach it through LoopHooks; the pumps, the quit and the
