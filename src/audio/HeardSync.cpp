@@ -14,6 +14,7 @@ bool g_pump = false;
 bool g_active = false;
 double g_position = 0;  // song position due at game time g_at
 double g_at = 0;
+double g_speed = 1;  // song seconds per second of game time from g_at on
 double g_settleUntil = 0;  // game time before which a fresh start is still reaching the ear
 double g_error = 0, g_filtered = 0;
 double g_drift = 0;        // learned rate offset of this card; kept from run to run
@@ -29,7 +30,7 @@ double LatencySeconds() { return AudioOutput::LatencyFrames() / std::max(1, Audi
 // Real seconds since the frame began.
 double IntoFrame() { return std::max(0.0, Time::UnscaledNow() - Time::unscaledTime); }
 // Landings are dated at the touch itself (not at the physics step that finds it): no hold.
-double DueAt(double gameTime) { return g_position + (gameTime - g_at); }
+double DueAt(double gameTime) { return g_position + (gameTime - g_at) * g_speed; }
 
 // Moves the music so that what is heard a latency from now is the song at that moment.
 void Align() {
@@ -50,6 +51,7 @@ void HeardSync::Started(double position, double at) {
     g_active = true;
     g_position = position;
     g_at = at;
+    g_speed = AudioOutput::Music().speed();
     g_wasPlaying = true;
     Align();
     Time::clockRate = 1 + g_drift;
@@ -58,6 +60,14 @@ void HeardSync::Started(double position, double at) {
 void HeardSync::Stopped() {
     g_active = false;
     Time::clockRate = 1;
+}
+
+void HeardSync::SpeedChanged(double speed, double at) {
+    if (speed == g_speed) return;
+    // Re-anchored where the old speed had brought the song.
+    g_position += (at - g_at) * g_speed;
+    g_at = at;
+    g_speed = speed;
 }
 
 bool HeardSync::Active() { return g_active; }
@@ -111,6 +121,7 @@ int HeardSync::Realigns() { return g_realigns; }
 void HeardSync::Reset() {
     g_active = false;
     g_position = g_at = g_settleUntil = g_error = g_filtered = g_drift = 0;
+    g_speed = 1;
     g_wasPlaying = false;
     g_realigns = 0;
     Time::clockRate = 1;

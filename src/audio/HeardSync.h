@@ -17,6 +17,9 @@ public:
     // The run's music just started (or resumed) at song position `position`, due at game time `at`.
     static void Started(double position, double at);
     static void Stopped();
+    // The music's speed changed at game time `at`: from then on the song moves on that much
+    // faster than game time.
+    static void SpeedChanged(double speed, double at);
     static bool Active();
     // The song position due to be heard at game time t while the music plays in step; nothing on
     // the virtual device or while nothing plays.

@@ -16,7 +16,8 @@ float SongClock::PositionAt(double gameTime) {
     // On a sound card play is held in step with the ear: the position due then is what is heard.
     if (auto due = HeardSync::Due(gameTime)) return static_cast<float>(*due);
     float p = music->GetPosition();
-    if (music->IsPlaying()) p -= static_cast<float>(AudioOutput::LeadOver(gameTime));
+    // The outputs stand ahead of game time t; the song moves on at its speed meanwhile.
+    if (music->IsPlaying()) p -= static_cast<float>(AudioOutput::LeadOver(gameTime) * music->GetSpeed());
     return p;
 }
 
@@ -26,7 +27,10 @@ float SongClock::GetMusicTime() { return Position() - Latency(); }
 
 float SongClock::Latency() { return LatencyCalibration::Current(); }
 
-float SongClock::SeekTarget(float heard) { return heard + static_cast<float>(AudioOutput::LeadOver(Time::time)); }
+float SongClock::SeekTarget(float heard) {
+    const float speed = Music() ? Music()->GetSpeed() : 1.0f;
+    return heard + static_cast<float>(AudioOutput::LeadOver(Time::time) * speed);
+}
 
 float SongClock::Length() { return Music() ? Music()->musicLength : 0; }
 
@@ -36,4 +40,5 @@ bool SongClock::IsStopped() { return Music() && !Music()->IsPlaying(); }
 
 void SongClock::SetSpeed(float speed) {
     if (Music()) Music()->SetSpeed(speed);
+    HeardSync::SpeedChanged(Music() ? Music()->GetSpeed() : 1.0, Time::time);
 }

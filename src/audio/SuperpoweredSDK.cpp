@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
+#include "progress/MusicSpeed.h"
 
 namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
@@ -145,8 +146,15 @@ float SuperpoweredSDK::GetPosition() const { return _musicSource ? static_cast<f
 
 bool SuperpoweredSDK::IsPlaying() const { return _musicSource && _musicSource->isPlaying(); }
 
-// The music always plays at normal speed, whatever the game's time scale.
-void SuperpoweredSDK::SetSpeed(float /*speed*/) {}
+// The music follows the ball's time scale with its pitch kept, unless the player keeps it at the
+// song's own speed. Asked from a physics step, which the mixer already stands ahead of.
+void SuperpoweredSDK::SetSpeed(float speed) {
+    if (!_musicSource) return;
+    if (!MusicSpeed::FollowsSpeed()) speed = 1;
+    _musicSource->output().SetSpeed(speed, AudioOutput::LeadOver(Time::time));
+}
+
+float SuperpoweredSDK::GetSpeed() const { return _musicSource ? static_cast<float>(_musicSource->output().speed()) : 1.0f; }
 
 void SuperpoweredSDK::UpdateMusicLength() {}
 

@@ -42,6 +42,7 @@ public:
     float GetPosition() const;
     bool IsPlaying() const;
     void SetSpeed(float speed);
+    float GetSpeed() const;  // song seconds per second of play
     void UpdateMusicLength();
     void RemoveMusic(const std::string& path);
     // [tempo, first-beat offset] from "tempo|offset in ms", in single precision.

@@ -63,7 +63,7 @@ UiTextField* Field(SceneObject* parent, const std::string& name, Vector2 pos, bo
 SceneObject* BuildSignIn(SceneObject* parent) {
     auto* p = S::Popup<SignInDialog>(parent, "SignInDialog", kSlide, {620, 620});
     SceneObject* w = Win(p);
-    S::Label(w, "Title", "LOGIN", "", 56, S::kInk, true, {0.5f, 1}, {0, -70}, {540, 80});
+    S::Label(w, "Title", "LOGIN", "", 56, S::kInk, true, {0.5f, 1}, {0, -70}, {540, 80})->bestFit = true;
     UiText* hint = S::Label(w, "Hint", "YOUR_NAME", "", 32, S::kMuted, false, {0.5f, 1}, {0, -150}, {540, 60});
     hint->bestFit = true;
     p->field = Field(w, "NameField", {0, 60}, false, 24);
@@ -79,7 +79,7 @@ SceneObject* BuildSignIn(SceneObject* parent) {
 SceneObject* BuildFriendCode(SceneObject* parent) {
     auto* p = S::Popup<FriendCodeDialog>(parent, "FriendCode", kSlide, {620, 660});
     SceneObject* w = Win(p);
-    S::Label(w, "Title", "FRIENDS", "", 56, S::kInk, true, {0.5f, 1}, {0, -70}, {540, 80});
+    S::Label(w, "Title", "FRIENDS", "", 56, S::kInk, true, {0.5f, 1}, {0, -70}, {540, 80})->bestFit = true;
     p->myCode = S::Label(w, "MyCode", "", "", 40, UiArt::kPurple, true, {0.5f, 1}, {0, -150}, {540, 64});
     p->myCode->richText = false;
     UiText* hint = S::Label(w, "Hint", "FRIEND_CODE_HINT", "", 30, S::kMuted, false, {0.5f, 1}, {0, -220}, {540, 60});
@@ -211,7 +211,7 @@ SceneObject* BuildAchievementPopUp(SceneObject* parent) {
     F::Rt(ring)->SetPoint({0.5f, 1}, {0, 0}, {150, 150});
     UiImage* icon = F::Image(ring->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Trophy));
     F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {80, 80});
-    S::Label(w, "Title", "ACHIEVEMENTS", "", 46, S::kInk, true, {0.5f, 1}, {0, -130}, {520, 70});
+    S::Label(w, "Title", "ACHIEVEMENTS", "", 46, S::kInk, true, {0.5f, 1}, {0, -130}, {520, 70})->bestFit = true;
     p->nameLabel = S::Label(w, "Name", "", "", 40, UiArt::kPurple, true, {0.5f, 1}, {0, -210}, {520, 70});
     p->nameLabel->bestFit = true;
     UiImage* gem = F::Image(w, "Diamond", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Diamond));
@@ -230,7 +230,7 @@ SceneObject* BuildChallenge(SceneObject* parent) {
     F::Rt(ring)->SetPoint({0.5f, 1}, {0, 0}, {150, 150});
     UiImage* icon = F::Image(ring->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Star));
     F::Rt(icon)->SetPoint({0.5f, 0.5f}, {0, 0}, {80, 80});
-    S::Label(w, "Title", "NEW_CHALLENGE", "", 50, S::kInk, true, {0.5f, 1}, {0, -140}, {520, 76});
+    S::Label(w, "Title", "NEW_CHALLENGE", "", 50, S::kInk, true, {0.5f, 1}, {0, -140}, {520, 76})->bestFit = true;
     p->description = S::Label(w, "Description", "", "", 36, S::kMuted, false, {0.5f, 0.5f}, {0, 0}, {520, 150});
     p->description->bestFit = true;
     UiButton* ok = S::Button(w, "ChallengeOk", UiArt::kGreen, "OK", {0.5f, 0}, {0, 80}, {300, 110});
@@ -276,7 +276,9 @@ AchievementItem* BuildAchievementItem(SceneObject* content, int index) {
     item->title = F::Text(row, "Title", "", 30, S::kInk, true);
     item->title->alignment = TextAnchor::MiddleLeft;
     item->title->bestFit = true;
-    F::Rt(item->title)->SetPoint({0, 1}, {240, -28}, {260, 44});
+    item->title->minSize = 17;  // long goals take two lines rather than shrinking below 12 px
+    item->title->lineSpacing = 0.9f;
+    F::Rt(item->title)->SetPoint({0, 1}, {240, -34}, {268, 58});
     item->subLabel = F::Text(row, "SubLabel", "", 24, S::kMuted, false);
     item->subLabel->alignment = TextAnchor::MiddleLeft;
     F::Rt(item->subLabel)->SetPoint({0, 0}, {240, 26}, {260, 36});
@@ -359,7 +361,7 @@ void BuildLeaderBoardPanel(SceneObject* box) {
     SceneObject* p = row->gameObject();
     auto* ui = p->AddComponent<LeaderBoardUI>();
     UiImage* chip = F::Image(p, "Chip", {1, 1, 1, 0.94f}, UiArt::Pill());
-    F::Rt(chip)->SetPoint({0.5f, 0.5f}, {-200, 0}, {300, 84});
+    F::Rt(chip)->SetPoint({0.5f, 0.5f}, {-95, 0}, {510, 84});
     SceneObject* c = chip->gameObject();
 
     // Backing, frame, then the picture with the egg as its sibling.
@@ -396,16 +398,16 @@ void BuildLeaderBoardPanel(SceneObject* box) {
         F::Rt(t)->SetPoint({0, 0.5f}, pos, wh);
         return t;
     };
-    ui->titleText = text("Title", 22, S::kInk, {198, 13}, {196, 52});
-    ui->diamondText = text("DiamondLine", 19, UiArt::kPurple, {198, -25}, {196, 26});
-    ui->profileText = text("Profile", 22, UiArt::kPurple, {198, -25}, {196, 28});
+    ui->titleText = text("Title", 22, S::kInk, {305, 13}, {390, 52});
+    ui->diamondText = text("DiamondLine", 19, UiArt::kPurple, {305, -25}, {390, 26});
+    ui->profileText = text("Profile", 22, UiArt::kPurple, {305, -25}, {390, 28});
     ui->profileText->richText = false;
-    UiButton* signIn = S::Button(p, "SignIn", UiArt::kPink, "LOGIN", {0.5f, 0.5f}, {259, 0}, {170, 84}, 32);
+    UiButton* signIn = S::Button(p, "SignIn", UiArt::kPink, "LOGIN", {0.5f, 0.5f}, {262, 0}, {176, 84}, 32);
     signIn->onClick.Connect([] {
         if (CoreUser::instance) CoreUser::instance->FacebookLogin();
     });
     ui->signInButton = signIn->gameObject();
-    UiButton* code = S::Button(p, "FriendCode", UiArt::kPurple, "ADD_FRIEND", {0.5f, 0.5f}, {259, 0}, {170, 84}, 28);
+    UiButton* code = S::Button(p, "FriendCode", UiArt::kPurple, "ADD_FRIEND", {0.5f, 0.5f}, {262, 0}, {176, 84}, 28);
     code->onClick.Connect([] {
         if (!Util::FindPopUp("FriendCode")) Util::ShowPopUp("FriendCode");
     });

@@ -53,7 +53,7 @@ SceneObject* BuildDailyGift(SceneObject* parent) {
     auto* p = S::Popup<DailyGift>(parent, "DailyGift", kSlide, {660, 860});
     SceneObject* w = Win(p);
     TopBadge(w, UiArt::kPink, UiArt::Icon::Gift);
-    S::Label(w, "Title", "DAILY_GIFT", "", 58, S::kInk, true, {0.5f, 1}, {0, -135}, {560, 80});
+    S::Label(w, "Title", "DAILY_GIFT", "", 58, S::kInk, true, {0.5f, 1}, {0, -135}, {560, 80})->bestFit = true;
     p->receivedSprite = UiArt::Button(UiArt::kGreen);
     const UiSpritePtr waiting = UiArt::Button(UiArt::kPurple);
     for (int i = 0; i < DailyGift::kDays; ++i) {
@@ -170,7 +170,7 @@ SceneObject* BuildFreeVideo(SceneObject* parent) {
     auto* p = S::Popup<FreeVideo>(parent, "FreeVideo", kSlide, {660, 940});
     SceneObject* w = Win(p);
     TopBadge(w, UiArt::kOrange, UiArt::Icon::Gift);
-    S::Label(w, "Title", "FREE_GIFTS", "", 58, S::kInk, true, {0.5f, 1}, {0, -135}, {560, 80});
+    S::Label(w, "Title", "FREE_GIFTS", "", 58, S::kInk, true, {0.5f, 1}, {0, -135}, {560, 80})->bestFit = true;
     p->ballSprite = UiArt::Button(UiArt::kOrange);
     p->diamondSprite = UiArt::Button(UiArt::kBlue);
     p->themeSprite = UiArt::Button(UiArt::kPurple);

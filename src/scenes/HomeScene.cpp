@@ -83,6 +83,10 @@ void BuildTopBar(SceneObject* root, HomeManager* home) {
     UiButton* plus =
         F::Button(box->gameObject(), "Shop", UiArt::Button(UiArt::kGreen), "+", {1, 1, 1, 1}, 50);
     F::Rt(plus)->SetPoint({1, 0.5f}, {-30, 2}, {64, 64});
+    if (SceneObject* t = plus->gameObject()->Find("Text")) {
+        F::Rt(t)->Stretch(4, 2, 4, 2);  // the glyph's line is taller than the default inset left
+        t->GetComponent<UiText>()->fontSize = 46;
+    }
     plus->onClick.Connect([top] { top->ShowShop(); });
     top->diamondPlusText = S::Label(box->gameObject(), "DiamondPlus", "", "", 40, UiArt::kYellow, true,
                                     {0.5f, 0}, {0, -30}, {200, 56});
@@ -148,17 +152,19 @@ void BuildHomeTab(SceneObject* tabs, HomeManager* home) {
     home->bestScore =
         S::Label(box, "BestScore", "", "", 32, {1, 1, 1, 0.8f}, false, {0.5f, 0.5f}, {0, -172}, {500, 44});
 
-    UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {0, -300}, {460, 150}, 66);
-    if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(110, 18, 40, 4);
+    // Play, with the song list's button beside it: the row below is the player's card, which
+    // needs the whole width for its texts in every language.
+    UiButton* play = S::Button(box, "Play", UiArt::kGreen, "PLAY", {0.5f, 0.5f}, {-62, -300}, {366, 150}, 66);
+    if (SceneObject* t = play->gameObject()->Find("Text")) F::Rt(t)->Stretch(118, 18, 22, 4);
     UiImage* tri = F::Image(play->gameObject(), "Icon", {1, 1, 1, 1}, UiArt::IconSprite(UiArt::Icon::Play));
     tri->raycastTarget = false;
-    F::Rt(tri)->SetPoint({0, 0.5f}, {100, 6}, {78, 78});
+    F::Rt(tri)->SetPoint({0, 0.5f}, {66, 6}, {72, 72});
     play->onClick.Connect([home] { home->Play(); });
     BuildLeaderBoardPanel(box);
 
     // The song list opens over the home tab.
     SongList* list = BuildSongList(tab, box);
-    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {62, -438}, {200, 84}, 38);
+    UiButton* songs = S::Button(box, "SongList", UiArt::kBlue, "SONGS", {0.5f, 0.5f}, {238, -300}, {216, 130}, 40);
     songs->onClick.Connect([list] { list->Show(); });
 }
 
@@ -299,7 +305,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         SceneObject* b = hit->gameObject();
         // First child: the highlight of the visible tab.
         UiImage* hl = F::Image(b, "Highlight", tabs[i].color, UiArt::Pill());
-        F::Rt(hl)->SetPoint({0.5f, 0.5f}, {0, 4}, {128, 124});
+        F::Rt(hl)->SetPoint({0.5f, 0.5f}, {0, 4}, {136, 124});
         hl->raycastTarget = false;
         hl->gameObject()->SetActive(false);
         UiImage* icon = F::Image(b, "Icon", {1, 1, 1, 1}, tabs[i].icon);
@@ -313,11 +319,12 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
         UiText* label = S::Label(b, "Label", tabs[i].key, "", 22, {1, 1, 1, 0.9f}, true, {0.5f, 0.5f},
                                  {0, -34}, {136, 36});
         label->bestFit = true;
-        // The whole width of the button's fifth of the bar, for long words ("Einstellungen").
+        label->minSize = 16;  // 12 px on a 540-wide window
+        // Within the highlight, whose pill the visible tab's label is drawn on ("Einstellungen").
         RectTransform* labelRt = F::Rt(label);
         labelRt->anchorMin = {0, 0.5f};
         labelRt->anchorMax = {1, 0.5f};
-        labelRt->sizeDelta = {-6, 36};
+        labelRt->sizeDelta = {-20, 36};
         auto* button = b->AddComponent<UiButton>();
         button->targetGraphic = icon;
         home->bottomButtons[i] = b;
@@ -380,6 +387,8 @@ bool PrepareHomeArt(std::size_t& next) {
     static const std::vector<std::function<void()>> steps = [] {
         std::vector<std::function<void()>> out;
         for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeCard(t); });
+        // The medallions of the home disk and the song rows.
+        for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeDisk(t); });
         for (int b = 0; b < BallSkins::Count(); ++b) out.push_back([b] { CollectionArt::BallIcon(b); });
         for (unsigned i = 0; i < kBackdrops.size(); ++i) out.push_back([i] { Backdrop(i); });
         for (int i = 0; i < UiArt::kIcons; ++i)

@@ -252,13 +252,14 @@ void BuildResults(SceneObject* root, UIController* ui) {
     disk->preserveAspect = true;
     F::Rt(disk)->SetPoint({0, 0.5f}, {90, 0}, {140, 140});
     res->unlockSongDisk = disk;
-    res->unlockSongDesc = S::Label(pn, "Caption", "", "", 26, S::kMuted, false, {0, 1}, {315, -42}, {290, 50});
+    res->unlockSongDesc = S::Label(pn, "Caption", "", "", 26, S::kMuted, false, {0, 1}, {298, -42}, {256, 50});
     res->unlockSongDesc->bestFit = true;
     res->unlockSongDesc->alignment = TextAnchor::MiddleLeft;
-    res->unlockSongName = S::Label(pn, "SongTitle", "", "", 40, S::kInk, true, {0, 0.5f}, {315, -22}, {290, 60});
+    res->unlockSongName = S::Label(pn, "SongTitle", "", "", 40, S::kInk, true, {0, 0.5f}, {298, -22}, {256, 60});
     res->unlockSongName->bestFit = true;
     res->unlockSongName->alignment = TextAnchor::MiddleLeft;
-    const Vector2 btnPos{-100, -50}, btnSize{170, 86};
+    // Wide enough for "Бесплатно" beside the play mark at a readable size.
+    const Vector2 btnPos{-112, -50}, btnSize{200, 86};
     UiButton* payB = IconLabelButton(pn, "UnlockSong", UiArt::kOrange, UiArt::IconSprite(UiArt::Icon::Diamond), "",
                                      {1, 0.5f}, btnPos, btnSize, 38, "0");
     res->unlockSongPrice = Label(payB);

@@ -112,8 +112,9 @@ SceneObject* BuildCredit(SceneObject* parent) {
                             "<color='#8B5CF6'>Beat Bounce</color>\nThe Beat Bounce team\n\n"
                             "<color='#8B5CF6'>Music</color>\nMade for the game\n\n"
                             "<color='#8B5CF6'>Font</color>\nNoto Sans, SIL Open Font License",
-                            32, S::kInk, false, {0.5f, 0.5f}, {0, -20}, {540, 360});
+                            32, S::kInk, false, {0.5f, 0.5f}, {0, -20}, {540, 400});
     body->lineSpacing = 1.1f;
+    body->bestFit = true;
     p->version = S::Label(w, "Version", "", "", 28, S::kMuted, false, {0.5f, 0}, {0, 100}, {400, 44});
     S::Label(w, "Hint", "TAP_TO_CLOSE", "", 26, S::kMuted, false, {0.5f, 0}, {0, 50}, {500, 40});
     return p->gameObject();

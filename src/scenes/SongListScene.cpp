@@ -435,7 +435,7 @@ FileSelectorItem* FileRow(SceneObject* parent, bool folder) {
 SceneObject* BuildFileSelector(SceneObject* parent) {
     auto* p = S::Popup<FileSelector>(parent, "FileSelector", kSlide, {660, 1060});
     SceneObject* w = p->gameObject()->Find("Window");
-    S::Label(w, "Title", "ADD_SONG", "", 46, S::kInk, true, {0.5f, 1}, {0, -58}, {460, 70});
+    S::Label(w, "Title", "ADD_SONG", "", 46, S::kInk, true, {0.5f, 1}, {0, -58}, {460, 70})->bestFit = true;
     UiButton* close = S::IconButton(w, "Close", UiArt::kPink, CrossIcon(), {1, 1}, {-62, -58}, 76);
     close->onClick.Connect([p] { p->Close(); });
     p->folderText = Text(w, "Folder", "", 22, S::kMuted, false, {0.5f, 1}, {0, -112}, {580, 32},

@@ -125,10 +125,11 @@ TEST_P(WholeRunTest, PerfectAutopilotPlaysTheSongIntoEndlessModeOnTheBeat) {
     auto labels = Named(ev, "label");
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]["text"], "ENDLESS MODE");
-    double runStart = Named(ev, "run_start")[0]["t"].get<double>();
+    // (The music follows the speed-up, so the song ends sooner than its length of game time: the
+    // label's landing is the one that starts the song again.)
     for (auto& l : landings) {
         if (l["tile"] != labels[0]["tile"]) continue;
-        EXPECT_NEAR(l["t"].get<double>() - runStart, kLength - (kStart - 60 / kBpm), 2 * 60 / kBpm);
+        EXPECT_NEAR(l["t"].get<double>(), endless[0]["t"].get<double>(), 2 * 60 / kBpm);
     }
     ASSERT_GT(n, 20);
     EXPECT_LE(worst, 1.0 / 240 + 1e-4) << "mean " << sum / n;

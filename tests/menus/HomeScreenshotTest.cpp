@@ -85,7 +85,7 @@ TEST_F(HomeScreenshotTest, HomeTabAndTheTabsLookRight) {
     auto [px, py] = Centre("Play");
     EXPECT_GT(px, 200);
     EXPECT_LT(px, 340);
-    EXPECT_GT(Share(*home, px + 60, py, 6, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.3f)
+    EXPECT_GT(Share(*home, px + 60, py - 40, 6, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.3f)
         << "the big green Play button";
     auto [dx, dy] = Centre("DiskMain");
     EXPECT_NEAR(dx, 270, 2);
@@ -141,7 +141,7 @@ TEST_F(HomeScreenshotTest, HomeTabIsDrawnAfterRepeatedTabSwitches) {
         PicturePtr shot = Shot("home_after_switch_" + std::to_string(n / 2));
         ASSERT_TRUE(shot);
         auto [px, py] = Centre("Play");
-        EXPECT_GT(Share(*shot, px + 60, py, 6, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.3f)
+        EXPECT_GT(Share(*shot, px + 60, py - 40, 6, [](const Color& c) { return Near(c, UiArt::kGreen); }), 0.3f)
             << "the Play button is drawn after switch " << n;
         auto [tx, ty] = Centre("GameTitle");
         EXPECT_GT(Share(*shot, tx, ty, 30, [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }),

@@ -4,9 +4,42 @@
 #include <cmath>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/MusicStretch.h"
 
 namespace {
 using Lock = std::lock_guard<std::mutex>;
+}
+
+AudioChannel::AudioChannel() = default;
+AudioChannel::~AudioChannel() = default;
+
+void AudioChannel::SetSpeed(double speed, double leadSeconds) {
+    Lock lock(AudioOutput::Mutex());
+    if (!std::isfinite(speed) || speed <= 0) speed = 1;
+    speed = std::clamp(speed, 0.25, 8.0);
+    if (state_ != State::Playing || !clip_) {
+        // Nothing advances meanwhile: the new speed simply holds from the next play.
+        speedTarget_ = speedNow_ = rampFrom_ = rampTo_ = speed;
+        rampLen_ = rampAt_ = 0;
+        rampBump_ = 0;
+        speedChanged_ = false;
+        return;
+    }
+    if (speed == speedTarget_) return;
+    speedTarget_ = speed;
+    speedChanged_ = true;
+    speedLead_ = std::clamp(std::isfinite(leadSeconds) ? leadSeconds : 0.0, 0.0, 0.1);
+    speedAskedAt_ = AudioOutput::MixedFrames();
+}
+
+double AudioChannel::speed() const {
+    Lock lock(AudioOutput::Mutex());
+    return speedTarget_;
+}
+
+double AudioChannel::playingSpeed() const {
+    Lock lock(AudioOutput::Mutex());
+    return speedNow_;
 }
 
 void AudioChannel::SetClip(AudioClipPtr clip) {
@@ -15,6 +48,7 @@ void AudioChannel::SetClip(AudioClipPtr clip) {
     clip_ = std::move(clip);
     if (state_ != State::Stopped) state_ = State::Stopped;
     timeWithoutClip_ = 0;
+    primed_ = false;
     SeekLocked(0);
 }
 
@@ -78,6 +112,7 @@ void AudioChannel::Play() {
     state_ = State::Playing;
     playedFrames_ = 0;
     lastHeard_ = -1;
+    reprime_ = true;
 }
 
 void AudioChannel::Pause() {
@@ -86,12 +121,14 @@ void AudioChannel::Pause() {
     // What is still queued in the device was never heard: resume from what was.
     RewindToHeardLocked();
     state_ = State::Paused;
+    primed_ = false;  // nothing sounds until the next play
 }
 
 void AudioChannel::Stop() {
     Lock lock(AudioOutput::Mutex());
     state_ = State::Stopped;
     voices_.clear();
+    primed_ = false;
     SeekLocked(0);
 }
 
@@ -131,6 +168,14 @@ void AudioChannel::Reset() {
     timeWithoutClip_ = 0;
     lastHeard_ = -1;
     voices_.clear();
+    speedTarget_ = speedNow_ = rampFrom_ = rampTo_ = 1;
+    speedChanged_ = false;
+    rampLen_ = rampAt_ = 0;
+    rampBump_ = 0;
+    stretching_ = primed_ = false;
+    reprime_ = true;
+    tail_.clear();
+    tailAt_ = 0;
 }
 
 double AudioChannel::HeardFramesLocked() const {
@@ -141,7 +186,7 @@ double AudioChannel::HeardFramesLocked() const {
     if (state_ != State::Playing) return std::min<double>(pos, clip_->samples());
     // Frames still queued in the device, but never more than were mixed since the last seek.
     double queued = std::min<double>(AudioOutput::LatencyFrames(), static_cast<double>(playedFrames_));
-    pos -= queued * ratio;
+    pos -= queued * ratio * speedNow_;
     const double len = static_cast<double>(clip_->samples());
     if (pos < 0) pos = loop_ && len > 0 ? std::fmod(pos, len) + len : 0;
     pos = std::clamp(pos, 0.0, len);
@@ -149,7 +194,7 @@ double AudioChannel::HeardFramesLocked() const {
     // once what was mixed since the last read reaches round the loop to it.
     if (lastHeard_ >= 0 && pos < lastHeard_) {
         const double back = lastHeard_ - pos;
-        const double advanced = static_cast<double>(playedFrames_ - playedAtRead_) * ratio;
+        const double advanced = static_cast<double>(playedFrames_ - playedAtRead_) * ratio * speedNow_;
         const bool wrapped = loop_ && (back >= len / 2 || advanced + back >= len / 2);
         if (!wrapped) pos = lastHeard_;
     }
@@ -171,6 +216,7 @@ void AudioChannel::RewindToHeardLocked() {
     cursor_ = {frame, frac};
     playedFrames_ = 0;
     lastHeard_ = -1;
+    reprime_ = true;
 }
 
 void AudioChannel::SeekLocked(std::int64_t frame) {
@@ -178,4 +224,5 @@ void AudioChannel::SeekLocked(std::int64_t frame) {
     cursor_ = {std::clamp<std::int64_t>(frame, 0, len), 0};
     playedFrames_ = 0;
     lastHeard_ = -1;
+    reprime_ = true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+
+class MusicStretch;
 
 // One output of the mixer: a clip with volume, play position, loop flag and play/pause/stop,
 // plus one-shot sounds that overlap on top of it. Called from the main thread; the mixer reads
@@ -13,7 +16,8 @@
 // ends without looping stops and rewinds. Assigning a different clip rewinds to 0.
 class AudioChannel {
 public:
-    AudioChannel() = default;
+    AudioChannel();
+    ~AudioChannel();
     AudioChannel(const AudioChannel&) = delete;
     AudioChannel& operator=(const AudioChannel&) = delete;
 
@@ -44,7 +48,16 @@ public:
     void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
     int oneShotCount() const;
 
-    // Back to the fresh state: no clip, volume 1, stopped, no one-shots.
+    // Plays the clip faster or slower with its pitch kept (1: as it is, untouched). While playing,
+    // a change ramps over one physics step and adds up to the same song position as if it had
+    // come `leadSeconds` ago (the mixer stands ahead of the step that asks). Kept through seeks,
+    // pauses and plays; the one-shots are not affected.
+    void SetSpeed(double speed, double leadSeconds = 0);
+    double speed() const;  // the speed asked for
+    // The speed being played now (inside a ramp, between the old and the new one).
+    double playingSpeed() const;
+
+    // Back to the fresh state: no clip, volume 1, speed 1, stopped, no one-shots.
     void Reset();
 
 private:
@@ -78,4 +91,35 @@ private:
     mutable double lastHeard_ = -1;  // keeps the reported position monotonic while playing
     mutable std::int64_t playedAtRead_ = 0;  // playedFrames_ at that read
     std::vector<Voice> voices_;
+
+    // Speed (mixer side, under the lock). The ramp is linear plus a half-sine bump sized so that
+    // it advances the song exactly as far as a change at the asked moment would have.
+    double speedTarget_ = 1;
+    bool speedChanged_ = false;
+    double speedLead_ = 0;          // seconds the change is owed for when asked
+    std::int64_t speedAskedAt_ = 0; // frames mixed when asked
+    double speedNow_ = 1;
+    double rampFrom_ = 1, rampTo_ = 1, rampBump_ = 0;
+    std::int64_t rampLen_ = 0, rampAt_ = 0;
+    // Stretching. The stretcher's output lags its input by a constant number of input frames
+    // (lag_), and each fed frame plays for 1/speed output frames at the speed set when it was
+    // fed: omap_ keeps (real input frames fed, output frames due) since the prime, so the song
+    // heard at each output frame is known exactly. The feed speed is steered a little so that
+    // this follows idealRel_, the song the speeds asked for would have moved on.
+    bool stretching_ = false;
+    bool reprime_ = true;  // seeked, played or resumed: the stretcher holds other audio
+    bool primed_ = false;  // the stretcher holds this song's audio from primePos_ on
+    double primePos_ = 0;  // clip frames at the first real input frame
+    double idealRel_ = 0;  // input frames the asked speeds have moved on since the prime
+    double heardRel_ = 0;  // input frames heard since the prime
+    double fedReal_ = 0, dueOut_ = 0, outDone_ = 0, lagDue_ = -1;
+    double feedSpeed_ = 1;
+    int lag_ = 0;
+    std::vector<std::pair<double, double>> omap_;
+    Cursor feed_;
+    std::unique_ptr<MusicStretch> stretch_;
+    int stretchRate_ = 0;
+    // The last frames of what played before a switch or a seek, faded out under the new output.
+    std::vector<float> tail_;
+    int tailAt_ = 0;
 };

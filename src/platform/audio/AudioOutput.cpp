@@ -15,6 +15,7 @@
 #include "platform/core/LoopHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/audio/MusicStretch.h"
 #include "platform/audio/WavFile.h"
 #include "platform/physics/Physics.h"
 
@@ -325,14 +326,17 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
         const float v1 = ch.volume_, v0 = ch.audible_ ? ch.appliedVolume_ : v1;
         ch.audible_ = audible;
         if (ch.state_ == AudioChannel::State::Playing && ch.clip_) {
-            if (out)
+            if (ch.speedChanged_) StartRamp(ch);
+            if (ch.stretching_ || ch.speedNow_ != 1.0 || ch.rampAt_ < ch.rampLen_ || ch.tailAt_ < static_cast<int>(ch.tail_.size()) / 2)
+                MixStretched(ch, out ? acc.data() : nullptr, frames, v0, v1);
+            else if (out)
                 Render(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, v0, v1, acc.data(), frames, devRate);
             else
                 Advance(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, frames, devRate);
             ch.playedFrames_ += frames;
             if (!ch.loop_) {
                 // Ended once the last frame has left the device too.
-                const double ratio = static_cast<double>(ch.clip_->frequency()) / devRate;
+                const double ratio = static_cast<double>(ch.clip_->frequency()) / devRate * ch.speedNow_;
                 const double heard = ch.cursor_.frame + static_cast<double>(ch.cursor_.frac) / devRate -
                                      std::min<double>(LatencyFrames(), ch.playedFrames_) * ratio;
                 if (heard >= static_cast<double>(ch.clip_->samples())) {
@@ -340,6 +344,8 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
                     ch.cursor_ = {};
                     ch.playedFrames_ = 0;
                     ch.lastHeard_ = -1;
+                    ch.reprime_ = true;
+                    ch.primed_ = false;
                 }
             }
         }
@@ -372,6 +378,231 @@ void AudioOutput::MixLocked(std::int16_t* out, int frames) {
         std::size_t bytes = acc.size() * sizeof(std::int16_t);
         if (std::fwrite(out, 1, bytes, g_record.get()) == bytes) g_recordBytes += bytes;
     }
+}
+
+namespace {
+// Frames of the crossfade at a switch into or out of the stretch and at a seek while stretching:
+// long enough to hide the seam, short against a beat.
+constexpr int kFade = 256;
+// Frames per speed step inside a block: a ramp moves in steps this small.
+constexpr int kSpeedStep = 64;
+constexpr double kPi = 3.14159265358979323846;
+
+template <class C>
+C CursorAt(double pos, std::int64_t devRate) {
+    auto frame = static_cast<std::int64_t>(std::floor(pos));
+    auto frac = static_cast<std::int64_t>(std::llround((pos - static_cast<double>(frame)) * static_cast<double>(devRate)));
+    if (frac >= devRate) ++frame, frac -= devRate;
+    return {frame, frac};
+}
+template <class C>
+double PosOf(const C& c, std::int64_t devRate) {
+    return static_cast<double>(c.frame) + static_cast<double>(c.frac) / static_cast<double>(devRate);
+}
+}  // namespace
+
+double AudioOutput::RampSpeed(const AudioChannel& ch, std::int64_t at) {
+    if (at >= ch.rampLen_) return ch.rampTo_;
+    const double x = (static_cast<double>(at) + 0.5) / static_cast<double>(ch.rampLen_);
+    return ch.rampFrom_ + (ch.rampTo_ - ch.rampFrom_) * x + ch.rampBump_ * std::sin(kPi * x);
+}
+
+void AudioOutput::StartRamp(AudioChannel& ch) {
+    ch.speedChanged_ = false;
+    const double to = ch.speedTarget_;
+    // What the ramp in progress still owes beyond its own target.
+    double owed = 0;
+    for (std::int64_t t = ch.rampAt_; t < ch.rampLen_; ++t) owed += RampSpeed(ch, t) - ch.rampTo_;
+    const double lead = std::min(ch.speedLead_ * g_rate + static_cast<double>(g_mixed - ch.speedAskedAt_), 0.1 * g_rate);
+    const auto len = std::max<std::int64_t>(1, std::llround(static_cast<double>(Time::fixedDeltaTime) * g_rate));
+    // A linear ramp falls short by half its length at the change; the change also came `lead`
+    // frames ago. The bump (integral 2 len / pi per unit) makes both up.
+    const double need = (to - ch.speedNow_) * static_cast<double>(len) / 2 + (to - ch.rampTo_) * lead + owed;
+    ch.rampFrom_ = ch.speedNow_;
+    ch.rampTo_ = to;
+    ch.rampLen_ = len;
+    ch.rampAt_ = 0;
+    ch.rampBump_ = need * kPi / (2.0 * static_cast<double>(len));
+}
+
+void AudioOutput::FeedStretch(AudioChannel& ch, int frames) {
+    static thread_local std::vector<float> buf;
+    buf.assign(static_cast<std::size_t>(frames) * kDeviceChannels, 0.0f);
+    Render(*ch.clip_, ch.feed_.frame, ch.feed_.frac, ch.loop_, 1, 1, buf.data(), frames, g_rate);
+    ch.stretch_->Feed(buf.data(), frames);
+    ch.fedReal_ += frames;
+    ch.dueOut_ += frames / ch.feedSpeed_;
+    ch.omap_.emplace_back(ch.fedReal_, ch.dueOut_);
+}
+
+double AudioOutput::HeardRel(AudioChannel& ch) {
+    auto& m = ch.omap_;
+    auto at = [&m, &ch](double r) {  // output due when real input r has been fed
+        for (std::size_t i = 1; i < m.size(); ++i)
+            if (m[i].first >= r)
+                return m[i - 1].second + (r - m[i - 1].first) / (m[i].first - m[i - 1].first) * (m[i].second - m[i - 1].second);
+        return m.back().second + (r - m.back().first) / ch.feedSpeed_;
+    };
+    if (ch.lagDue_ < 0) {
+        if (ch.fedReal_ < ch.lag_) return ch.idealRel_;
+        ch.lagDue_ = at(ch.lag_);
+    }
+    // Output frame outDone_ is the input frame whose lag-later input was due at outDone_ + lagDue_.
+    const double due = ch.outDone_ + ch.lagDue_;
+    std::size_t i = 1;
+    while (i < m.size() && m[i].second < due) ++i;
+    // Forget what is heard: keep the segment in use.
+    if (i >= 2) m.erase(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(i - 1)), i = 1;
+    double r;
+    if (i >= m.size())
+        r = m.back().first + (due - m.back().second) * ch.feedSpeed_;
+    else
+        r = m[0].first + (due - m[0].second) / (m[1].second - m[0].second) * (m[1].first - m[0].first);
+    return r - ch.lag_;
+}
+
+void AudioOutput::PrimeStretch(AudioChannel& ch) {
+    if (!ch.stretch_ || ch.stretchRate_ != g_rate) {
+        ch.stretch_ = std::make_unique<MusicStretch>(g_rate);
+        ch.stretchRate_ = g_rate;
+    }
+    MusicStretch& st = *ch.stretch_;
+    // The pad is the song just before primePos_ (silence before its beginning), so the first
+    // output is primePos_ itself and the stretcher's lag is never heard.
+    const int pad = st.StartPad();
+    const double ratio = static_cast<double>(ch.clip_->frequency()) / g_rate;
+    double start = ch.primePos_ - pad * ratio;
+    int silent = 0;
+    if (start < 0) {
+        silent = std::min(pad, static_cast<int>(std::ceil(-start / ratio)));
+        start += silent * ratio;
+    }
+    ch.feed_ = CursorAt<AudioChannel::Cursor>(std::max(0.0, start), g_rate);
+    static thread_local std::vector<float> head;
+    head.assign(static_cast<std::size_t>(pad) * kDeviceChannels, 0.0f);
+    if (pad > silent)
+        Render(*ch.clip_, ch.feed_.frame, ch.feed_.frac, ch.loop_, 1, 1, head.data() + silent * kDeviceChannels, pad - silent,
+               g_rate);
+    ch.feedSpeed_ = ch.speedNow_;
+    st.Start(head.data(), ch.feedSpeed_);
+    // The lag, measured against click tracks through ramps and steps of speed (MusicStretchTest):
+    // half an analysis hop less than the pad.
+    ch.lag_ = std::max(0, pad - 256);
+    ch.fedReal_ = ch.dueOut_ = ch.outDone_ = 0;
+    ch.lagDue_ = -1;
+    ch.idealRel_ = ch.heardRel_ = 0;
+    ch.omap_.assign(1, {0.0, 0.0});
+    ch.primed_ = true;
+    ch.reprime_ = false;
+}
+
+void AudioOutput::KeepTail(AudioChannel& ch, bool fromStretch) {
+    // What would have played next, faded out under the new output.
+    ch.tail_.assign(static_cast<std::size_t>(kFade) * kDeviceChannels, 0.0f);
+    ch.tailAt_ = 0;
+    if (fromStretch && ch.stretch_ && ch.primed_) {
+        while (ch.stretch_->Available() < kFade) FeedStretch(ch, ch.stretch_->Wanted());
+        ch.stretch_->TakeAdd(ch.tail_.data(), kFade, 1, 1);
+    } else if (!fromStretch) {
+        auto c = ch.cursor_;
+        Render(*ch.clip_, c.frame, c.frac, ch.loop_, 1, 1, ch.tail_.data(), kFade, g_rate);
+    }
+}
+
+void AudioOutput::MixStretched(AudioChannel& ch, float* acc, int frames, float v0, float v1) {
+    const std::int64_t devRate = g_rate;
+    const double ratio = static_cast<double>(ch.clip_->frequency()) / static_cast<double>(devRate);
+    const auto len = static_cast<double>(ch.clip_->samples());
+    const bool wanted = ch.speedNow_ != 1.0 || ch.rampAt_ < ch.rampLen_;
+    static thread_local std::vector<float> mus;
+    if (acc) mus.assign(static_cast<std::size_t>(frames) * kDeviceChannels, 0.0f);
+    auto heardPos = [&] {
+        double p = ch.primePos_ + ch.heardRel_ * ratio;
+        if (ch.loop_ && len > 0 && p >= len) p = std::fmod(p, len);
+        return p;
+    };
+    if (!wanted) {
+        // Back at the clip's own speed: the plain path again, the stretcher's last output faded out.
+        if (ch.stretching_) {
+            // (After a seek the cursor already holds the new position.)
+            if (!ch.reprime_) {
+                ch.cursor_ = CursorAt<AudioChannel::Cursor>(heardPos(), devRate);
+                if (acc && ch.primed_) KeepTail(ch, true);
+            }
+            ch.stretching_ = false;
+            ch.primed_ = false;
+        }
+        if (acc)
+            Render(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, v0, v1, mus.data(), frames, devRate);
+        else
+            Advance(*ch.clip_, ch.cursor_.frame, ch.cursor_.frac, ch.loop_, frames, devRate);
+    } else {
+        const bool restart = !ch.stretching_ || ch.reprime_ || (acc && !ch.primed_);
+        if (!ch.stretching_) {
+            if (acc && ch.playedFrames_ > 0) KeepTail(ch, false);
+            ch.stretching_ = true;
+        } else if (ch.reprime_ && acc && ch.primed_) {
+            // Seeked, played or resumed: a flush, and the old output faded out under the new.
+            KeepTail(ch, true);
+        }
+        if (restart) {
+            ch.primePos_ = PosOf(ch.cursor_, devRate);
+            ch.idealRel_ = ch.heardRel_ = 0;
+            ch.reprime_ = true;
+        }
+        if (acc && ch.reprime_) PrimeStretch(ch);
+        if (!acc) ch.primed_ = false, ch.reprime_ = false;
+        const float dv = (v1 - v0) / static_cast<float>(frames);
+        for (int done = 0; done < frames;) {
+            const int m = std::min(kSpeedStep, frames - done);
+            double sum = 0;
+            const bool steady = ch.rampAt_ >= ch.rampLen_;
+            if (steady)
+                sum = ch.rampTo_ * m;
+            else
+                for (int i = 0; i < m; ++i) sum += RampSpeed(ch, ch.rampAt_ + i);
+            ch.rampAt_ = std::min(ch.rampLen_, ch.rampAt_ + m);
+            ch.speedNow_ = RampSpeed(ch, ch.rampAt_);
+            ch.idealRel_ += sum;
+            if (acc) {
+                MusicStretch& st = *ch.stretch_;
+                // What is fed now is heard a lag later: steered so that what is heard follows
+                // the asked speeds (within a fifth of a second, a few per cent at most).
+                const double error = ch.idealRel_ - ch.heardRel_ - sum;
+                const double base = steady ? ch.rampTo_ : sum / m;
+                const double steer = std::clamp(error / (0.2 * static_cast<double>(devRate)), -0.03 * base, 0.03 * base);
+                // Every new ratio costs the stretcher a little of its timing: keep it unless it is
+                // meant to move.
+                if (!steady || std::fabs(base + steer - ch.feedSpeed_) > 2e-4 * base) ch.feedSpeed_ = base + steer;
+                st.SetSpeed(ch.feedSpeed_);
+                while (st.Available() < m) FeedStretch(ch, st.Wanted());
+                st.TakeAdd(mus.data() + static_cast<std::size_t>(done) * kDeviceChannels, m, v0 + dv * static_cast<float>(done),
+                           v0 + dv * static_cast<float>(done + m));
+                ch.outDone_ += m;
+                ch.heardRel_ = HeardRel(ch);
+            } else {
+                ch.heardRel_ = ch.idealRel_;
+            }
+            done += m;
+        }
+        if (ch.rampAt_ >= ch.rampLen_) ch.speedNow_ = ch.rampTo_;
+        ch.cursor_ = CursorAt<AudioChannel::Cursor>(heardPos(), devRate);
+    }
+    if (!acc) {
+        ch.tail_.clear();
+        return;
+    }
+    const int tailFrames = static_cast<int>(ch.tail_.size()) / kDeviceChannels;
+    for (int i = 0; i < frames && ch.tailAt_ < tailFrames; ++i, ++ch.tailAt_) {
+        const float w = static_cast<float>(ch.tailAt_ + 1) / static_cast<float>(tailFrames + 1);
+        const float v = v0 + (v1 - v0) * static_cast<float>(i + 1) / static_cast<float>(frames);
+        for (int c = 0; c < kDeviceChannels; ++c) {
+            float& o = mus[static_cast<std::size_t>(i * kDeviceChannels + c)];
+            o = o * w + ch.tail_[static_cast<std::size_t>(ch.tailAt_ * kDeviceChannels + c)] * v * (1 - w);
+        }
+    }
+    if (ch.tailAt_ >= tailFrames) ch.tail_.clear(), ch.tailAt_ = 0;
+    for (std::size_t i = 0; i < mus.size(); ++i) acc[i] += mus[i];
 }
 
 double AudioOutput::LeadOver(double gameTime) { return Physics::StepLag() + (Time::time - gameTime); }

@@ -58,4 +58,15 @@ public:
     // Mix with Mutex() already held (the callback and the virtual pump). With out == nullptr
     // (nothing listens) every output only moves on, to exactly where mixing would leave it.
     static void MixLocked(std::int16_t* out, int frames);
+
+private:
+    // The clip of a channel whose speed is not 1 (or just was), through the time stretch; acc
+    // null: only moves on. Adds into acc with the volume ramp v0 -> v1.
+    static void MixStretched(AudioChannel& ch, float* acc, int frames, float v0, float v1);
+    static void StartRamp(AudioChannel& ch);
+    static double RampSpeed(const AudioChannel& ch, std::int64_t at);
+    static void FeedStretch(AudioChannel& ch, int frames);
+    static void PrimeStretch(AudioChannel& ch);
+    static void KeepTail(AudioChannel& ch, bool fromStretch);
+    static double HeardRel(AudioChannel& ch);
 };
