@@ -87,8 +87,18 @@ void Engine::RunFrame() {
     LoopHooks::Rest();
     // The completion point stays open until the next frame: a transfer that ends meanwhile is
     // delivered at once (and the next step of its operation starts), not a frame later.
-    while (!Clock::IsVirtual() && LoopHooks::WaitForDelivery(Clock::UntilNextFrame(Time::targetFrameRate)))
-        RunPumps(Phase::Completion);
+    while (!Clock::IsVirtual()) {
+        const double left = Clock::UntilNextFrame(Time::targetFrameRate);
+        if (left <= 0) break;
+        // With a wait hook (input taken in every millisecond) the wait goes a millisecond at a time.
+        const bool fine = Clock::WaitHooked();
+        if (LoopHooks::WaitForDelivery(fine ? std::min(left, 0.001) : left))
+            RunPumps(Phase::Completion);
+        else if (fine)
+            Clock::RunWaitHook();
+        else
+            break;
+    }
     Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
 }
 
