@@ -13,7 +13,23 @@ std::int64_t g_frames = 0;
 using Steady = std::chrono::steady_clock;
 Steady::time_point g_start = Steady::now();
 double g_lastFrameEnd = 0;
+void (*g_waitHook)() = nullptr;
+
+void SleepUntil(double until) {
+    for (;;) {
+        const double left = until - Clock::Now();
+        if (left <= 0) return;
+        if (!g_waitHook) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            return;
+        }
+        g_waitHook();
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.001)));
+    }
+}
 }  // namespace
+
+void Clock::SetWaitHook(void (*hook)()) { g_waitHook = hook; }
 
 void Clock::UseReal() {
     g_virtual = false;
@@ -50,8 +66,7 @@ double Clock::AdvanceFrame(int targetFrameRate) {
     }
     if (targetFrameRate > 0) {
         double next = g_lastFrameEnd + 1.0 / targetFrameRate;
-        double now = Now();
-        if (next > now) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        SleepUntil(next);
         // Don't try to catch up after a long stall.
         g_lastFrameEnd = std::max(next, Now() - 1.0 / targetFrameRate);
     } else {

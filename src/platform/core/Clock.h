@@ -18,4 +18,7 @@ public:
     // Ends the frame: the virtual clock steps one frame, the real clock sleeps to the target rate.
     // Returns the new Now().
     static double AdvanceFrame(int targetFrameRate);
+    // Called about every millisecond while the real clock waits out a frame (nullptr: none), so
+    // input can be taken in at the moment it comes rather than at the next frame.
+    static void SetWaitHook(void (*hook)());
 };

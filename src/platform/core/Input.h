@@ -28,6 +28,11 @@ public:
     // (Time::UnscaledNow's scale): a tap's own moment, finer than the frame it is seen in.
     static double PointerDownTime();
     static double KeyDownTime();
+    // Presses are dated when SDL takes them in from the system, not when the frame reads them;
+    // while this is on, SDL takes them in about every millisecond of a frame's wait (a screen
+    // that times taps, such as the latency calibration).
+    static void SetFinePumping(bool on);
+    static bool FinePumping();
 
     // Text entry (a name field): while on, typed characters arrive in TypedText() and Backspace
     // erases (TextErased()) instead of going back. Typed text is not part of input recordings.
