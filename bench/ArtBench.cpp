@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/PictureCache.h"
+#include "scenes/CollectionArt.h"
 #include "scenes/HomeScene.h"
 #include "scenes/UiArt.h"
 
@@ -23,19 +24,40 @@ void PaintHome() {
     }
 }
 
-// The 15 icons of the menus (128 x 128).
+// The icons of the menus (128 x 128).
 void BM_PaintIcons(benchmark::State& state) {
     PictureCache::SetFolder("");
     for (auto _ : state) {
         Forget();
-        for (int i = 0; i <= static_cast<int>(UiArt::Icon::Check); ++i)
+        for (int i = 0; i < UiArt::kIcons; ++i)
             benchmark::DoNotOptimize(UiArt::IconSprite(static_cast<UiArt::Icon>(i)));
     }
     Forget();
 }
 BENCHMARK(BM_PaintIcons)->Unit(benchmark::kMillisecond);
 
-// Every picture the home screen shows: theme cards, ball icons, backdrops, icons, buttons.
+// The eight theme medallions (640 x 640) and the house ads' posters (960 x 960), cold.
+void BM_PaintThemeDisks(benchmark::State& state) {
+    PictureCache::SetFolder("");
+    for (auto _ : state) {
+        Forget();
+        for (int t = 0; t < 8; ++t) benchmark::DoNotOptimize(CollectionArt::ThemeDisk(t));
+    }
+    Forget();
+}
+BENCHMARK(BM_PaintThemeDisks)->Unit(benchmark::kMillisecond);
+
+void BM_PaintPoster(benchmark::State& state) {
+    PictureCache::SetFolder("");
+    for (auto _ : state) {
+        Forget();
+        benchmark::DoNotOptimize(CollectionArt::Poster(2));  // with its medallion
+    }
+    Forget();
+}
+BENCHMARK(BM_PaintPoster)->Unit(benchmark::kMillisecond);
+
+// Every picture the home screen shows: theme cards and medallions, ball icons, backdrops, icons, buttons.
 void BM_PaintHomeArt(benchmark::State& state) {
     PictureCache::SetFolder("");
     for (auto _ : state) {

@@ -102,8 +102,20 @@ int SongGen(const Args& args) {
 }
 
 int Decode(const Args& args) {
+    if (args.size() == 2 && args[0] == "--clip") {
+        // Into a clip in memory as the game keeps a song: for measuring what a decoded song takes.
+        std::string err;
+        auto clip = SongDecoder::DecodeFile(args[1], &err);
+        if (!clip) {
+            std::fprintf(stderr, "decode: %s\n", err.c_str());
+            return 1;
+        }
+        std::printf("frames=%lld rate=%d channels=%d bytes=%zu reserved=%zu\n", static_cast<long long>(clip->samples()),
+                    clip->frequency(), clip->channels(), clip->bytes(), clip->pcm().capacity() * sizeof(std::int16_t));
+        return 0;
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: decode IN OUT.wav  (mp3, WAV, FLAC, Ogg Vorbis, Opus)\n");
+        std::fprintf(stderr, "usage: decode IN OUT.wav | decode --clip IN  (mp3, WAV, FLAC, Ogg Vorbis, Opus)\n");
         return 2;
     }
     // Streamed into the file as decoded, so memory stays flat for any length; written beside the

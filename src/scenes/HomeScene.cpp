@@ -392,6 +392,8 @@ bool PrepareHomeArt(std::size_t& next) {
     static const std::vector<std::function<void()>> steps = [] {
         std::vector<std::function<void()>> out;
         for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeCard(t); });
+        // The medallions of the home disk and the song rows.
+        for (int t = 0; t < ThemeLook::kThemes; ++t) out.push_back([t] { CollectionArt::ThemeDisk(t); });
         for (int b = 0; b < BallSkins::Count(); ++b) out.push_back([b] { CollectionArt::BallIcon(b); });
         for (unsigned i = 0; i < kBackdrops.size(); ++i) out.push_back([i] { Backdrop(i); });
         for (int i = 0; i < UiArt::kIcons; ++i)

@@ -90,21 +90,30 @@ TEST_F(DataFolderTest, DamagedStoreIsKeptAsideAndThePlayerIsTold) {
         {"noise", [](const std::string& db) { Files::WriteWhole(db, std::string(8192, '\x5a')); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string data = dir.File(std::string("data-") + c.name);
-        fs::create_directory(data);
-        ASSERT_TRUE(SettingsStore::Open(data + "/prefs.db"));
-        for (int i = 0; i < 200; ++i) SettingsStore::SetInt("key" + std::to_string(i), i);  // a store of a few pages
-        SettingsStore::Close();
-        c.damage(data + "/prefs.db");
-        std::string err = dir.File("err.txt");
-        EXPECT_EQ(RunGame({"--headless", "--seconds", "8", "--data-dir", data}, err), 0);
-        std::string log = Read(err);
-        EXPECT_NE(log.find("Util.ShowMessage msg:Your saved progress was damaged"), std::string::npos) << log;
-        int aside = 0;
-        for (const auto& e : fs::directory_iterator(data))
-            aside += e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
-        EXPECT_EQ(aside, 1) << "the damaged file is kept";
+        for (bool copy : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (copy ? " with the copy of the last quit" : " without a copy"));
+            std::string data = dir.File(std::string("data-") + c.name + (copy ? "-copy" : ""));
+            fs::create_directory(data);
+            ASSERT_TRUE(SettingsStore::Open(data + "/prefs.db"));
+            for (int i = 0; i < 200; ++i) SettingsStore::SetInt("key" + std::to_string(i), i);  // a store of a few pages
+            SettingsStore::Close();
+            if (!copy) fs::remove(data + "/prefs.db.backup");
+            c.damage(data + "/prefs.db");
+            std::string err = dir.File("err.txt");
+            EXPECT_EQ(RunGame({"--headless", "--seconds", "8", "--data-dir", data}, err), 0);
+            std::string log = Read(err);
+            EXPECT_NE(log.find(copy ? "Util.ShowMessage msg:Your saved progress was damaged. It was brought back from the copy made on"
+                                    : "Util.ShowMessage msg:Your saved progress was damaged and could not be read, so the game starts afresh"),
+                      std::string::npos)
+                << log;
+            int aside = 0;
+            for (const auto& e : fs::directory_iterator(data))
+                aside += e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
+            EXPECT_EQ(aside, 1) << "the damaged file is kept";
+            ASSERT_TRUE(SettingsStore::Open(data + "/prefs.db"));
+            EXPECT_EQ(SettingsStore::GetInt("key150", -1), copy ? 150 : -1);
+            SettingsStore::Close();
+        }
     }
 }
 

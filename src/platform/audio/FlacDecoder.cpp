@@ -185,7 +185,10 @@ bool FlacDecoder::Decode(ByteSource& source, bool ogg, const DecodeSink& sink, s
     s.src = &source;
     s.sink = &sink;
     s.progress = &progress;
-    auto dec = Open(s, ogg, true);
+    // Damage shows in the frames' own CRCs (every frame has one) and a cut-off file in the
+    // sample count; the whole-stream MD5 that `flac -d` also sums would add a tenth to the time
+    // and find only an encoder's own faults.
+    auto dec = Open(s, ogg, false);
     if (!dec) return Fail(error, "cannot start the FLAC decoder");
     if (!FLAC__stream_decoder_process_until_end_of_metadata(dec.get()) || !s.haveInfo)
         return Fail(error, s.why.empty() ? "not a FLAC file" : s.why);
@@ -199,8 +202,6 @@ bool FlacDecoder::Decode(ByteSource& source, bool ogg, const DecodeSink& sink, s
     if (s.total > 0 && static_cast<FLAC__uint64>(s.frames) < s.total)
         return Fail(error, "FLAC file cut short: " + std::to_string(s.frames) + " of " + std::to_string(s.total) + " frames");
     if (s.frames == 0) return Fail(error, "no audio in the file");
-    // finish() checks the MD5 of what was decoded against the one the encoder stored.
-    if (!FLAC__stream_decoder_finish(dec.get())) return Fail(error, "FLAC file damaged (MD5 mismatch)");
     return true;
 }
 

@@ -6,9 +6,8 @@
 
 class ByteSource;
 
-// FLAC, native or in Ogg, through libFLAC: exact samples, any depth to 16 bits, the stream's MD5
-// checked at the end as `flac -d` does. A file cut short of its announced samples, or with a
-// damaged frame, fails.
+// FLAC, native or in Ogg, through libFLAC: exact samples, any depth to 16 bits. A file cut short
+// of its announced samples, or with a frame whose CRC does not match, fails.
 class FlacDecoder {
 public:
     static bool Decode(ByteSource& source, bool ogg, const DecodeSink& sink, std::string* error,

@@ -75,7 +75,7 @@ std::string CheckChunks(ByteSource& src) {
             }
             const std::string list = src.ReadAt(at, len);
             for (std::size_t p = 4; p + 8 <= list.size();) {
-                const std::uint32_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
+                const std::size_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
                 if (n > list.size() - p - 8) {
                     why = "WAV file damaged (a list entry past its chunk)";
                     return true;
@@ -146,12 +146,12 @@ std::optional<std::string> WavDecoder::Title(ByteSource& source) {
         const std::string list = source.ReadAt(at, len);
         if (list.compare(0, 4, "INFO") != 0) return false;
         for (std::size_t p = 4; p + 8 <= list.size();) {
-            const std::uint32_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
+            const std::size_t n = U32(reinterpret_cast<const unsigned char*>(list.data()) + p + 4);
             if (list.compare(p, 4, "INAM") == 0) {
-                title = SongDecoder::CleanTitle(std::string_view(list).substr(p + 8, std::min<std::size_t>(n, list.size() - p - 8)));
+                title = SongDecoder::CleanTitle(std::string_view(list).substr(p + 8, std::min(n, list.size() - p - 8)));
                 return true;
             }
-            p += 8 + n + (n & 1);
+            p += 8 + n + (n & 1);  // in 64 bits: a length near 4 GB must not wrap round to a step of 0
         }
         return false;
     });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "common/Base64.h"
 #include "platform/audio/AudioClipRequest.h"
 #include "platform/audio/TempoDetector.h"
 #include "platform/audio/WavFile.h"
@@ -192,6 +193,9 @@ protected:
             const std::string ext = std::string(f).substr(5);
             Files::WriteWhole(dir->File("cut-half." + ext), bytes.substr(0, bytes.size() / 2));
             Files::WriteWhole(dir->File("cut-head." + ext), bytes.substr(0, 200));
+            // Cut where a page begins: every page left is whole, only the missing end tells.
+            if (ext == "ogg" || ext == "opus")
+                Files::WriteWhole(dir->File("cut-page." + ext), bytes.substr(0, bytes.find("OggS", bytes.size() / 2)));
             Files::WriteWhole(dir->File("zero." + ext), "");
             Files::WriteWhole(dir->File("text." + ext), "<html><body>404 Not Found</body></html>\n");
             std::string damaged = bytes;
@@ -203,6 +207,18 @@ protected:
         flac[21] = static_cast<char>(flac[21] | 0x0F);
         for (int i = 22; i < 26; ++i) flac[i] = '\xFF';
         Files::WriteWhole(dir->File("forever.flac"), flac);
+        // Whole frames, but a second fewer than the stream info announces: a file cut at a frame.
+        std::string more = Files::ReadAll(dir->File("good.flac")).value_or("");
+        std::uint64_t total = 0;
+        for (int i = 21; i < 26; ++i) total = (total << 8) | static_cast<unsigned char>(more[i]);
+        const std::uint64_t high = total & ~((std::uint64_t(1) << 36) - 1);
+        total = high | (((total & ((std::uint64_t(1) << 36) - 1)) + 48000) & ((std::uint64_t(1) << 36) - 1));
+        for (int i = 25; i >= 21; --i, total >>= 8) more[i] = static_cast<char>(total & 0xFF);
+        Files::WriteWhole(dir->File("cut-frame.flac"), more);
+        // Found by the fuzzer: a list entry claiming more than its chunk, on which libsndfile
+        // itself loops for ever.
+        Files::WriteWhole(dir->File("listloop.wav"), Base64::Decode(
+            "UklGRvg+ACBXQVZFZm10ICgAAAD+/wEAQB8AAAB9AAAEACAAFgAgAAQAAAADAAAAAAAQAIAAAKoAOJtxZmFjdAQAAACgDwAATElTVCgAAABJTkZPSU5B////////////////////////////////////////mpKL3///////////////////////TQkAAABTxP9X///E/1fMNjYcAAAAYi8AMAAAMAAuADEAZGF0YYA+DgAAcAD8/wEAQB++AAiQAHDDvQCMPQCA").value_or(""));
         // An Ogg stream of no codec we play, and a file past the size cap (sparse, takes no disk).
         Files::WriteWhole(dir->File("other.ogg"), std::string("OggS\0\x02", 6) + std::string(20, '\0') + "\x01\x08" + "\x80theora" + std::string(200, 'x'));
         Files::WriteWhole(dir->File("huge.flac"), "fLaC");
@@ -212,7 +228,8 @@ protected:
 };
 
 TEST_F(SongBadInput, EachFailsCleanlyAndTheNextGoodOneStillPlays) {
-    std::vector<std::string> names = {"forever.flac", "other.ogg", "huge.flac", "missing.opus"};
+    std::vector<std::string> names = {"forever.flac", "other.ogg", "huge.flac", "missing.opus", "listloop.wav",
+                                      "cut-page.ogg", "cut-page.opus", "cut-frame.flac"};
     for (const char* kind : {"cut-half", "cut-head", "zero", "text", "damaged"})
         for (const char* ext : {"flac", "ogg", "opus", "wav"})
             // Plain PCM has no checks: damaged WAV samples are only noise, and play.
