@@ -211,12 +211,12 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     };
     const Row rows[] = {{"Music", "MUSIC", UiArt::kPink, UiArt::Icon::Note},
                         {"Sound", "SOUND", UiArt::kOrange, UiArt::Icon::Speaker},
-                        {"MusicSpeed", "MUSIC_FOLLOWS_SPEED", UiArt::kPink, UiArt::Icon::Note},
                         {"Language", "LANGUAGE", UiArt::kBlue, UiArt::Icon::Globe},
                         {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Info},
                         {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star},
                         {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play},
-                        {"BeatDetection", "FIND_THE_BEAT", UiArt::kYellow, UiArt::Icon::Play}};
+                        {"BeatDetection", "FIND_THE_BEAT", UiArt::kYellow, UiArt::Icon::Play},
+                        {"MusicSpeed", "MUSIC_FOLLOWS_SPEED", UiArt::kPink, UiArt::Icon::Note}};
     for (int i = 0; i < kRows; ++i) {
         UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
         F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {640, rowH});
@@ -229,12 +229,12 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true, {0, 0.5f}, {250, 0}, {260, 80});
         label->alignment = TextAnchor::MiddleLeft;
         label->bestFit = true;
-        if (i < 3 || i == 7) continue;
-        // Rows 3 to 6 are whole-row buttons with a value or an arrow at the right; the others
+        if (i < 2 || i >= 6) continue;
+        // Rows 2 to 5 are whole-row buttons with a value or an arrow at the right; the others
         // have a switch.
         auto* b = r->AddComponent<UiButton>();
         b->targetGraphic = row;
-        if (i == 3) {
+        if (i == 2) {
             UiImage* pill = F::Image(r, "LanguagePill", Color::FromRGBA8(0xEE, 0xF0, 0xFA), UiArt::Pill());
             F::Rt(pill)->SetPoint({1, 0.5f}, {-130, 0}, {220, 70});
             settings->languageText = S::Label(pill->gameObject(), "LanguageText", "", "", 32, UiArt::kBlue,
@@ -245,9 +245,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             UiImage* arrow = F::Image(r, "Arrow", S::kMuted, UiArt::IconSprite(UiArt::Icon::Chevron));
             arrow->raycastTarget = false;
             F::Rt(arrow)->SetPoint({1, 0.5f}, {-50, 0}, {40, 40});
-            if (i == 4)
+            if (i == 3)
                 b->onClick.Connect([settings] { settings->ShowCredit(); });
-            else if (i == 5)
+            else if (i == 4)
                 b->onClick.Connect([settings] { settings->RateUs(); });
             else
                 b->onClick.Connect([settings] { settings->ShowCalibration(); });
