@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -168,17 +169,21 @@ bool IsBrokenFile(int code, const std::string& path) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR || code == SQLITE_FORMAT;
 }
 
-bool MoveAside(const std::string& path) {
+// Sets the unusable file at path aside as "<path>.corrupt-<unix time>", with its journal files.
+// keepInPlace: the file is linked to its aside name and stays at path too, so the copy that
+// replaces it can take its place in one rename (a kill in between leaves a store at path).
+bool MoveAside(const std::string& path, bool keepInPlace = false) {
     std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 100; ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
+    ec.clear();
+    if (!keepInPlace || ::link(path.c_str(), target.c_str()) != 0) fs::rename(path, target, ec);
     if (ec) {
         Log::Line("SettingsStore.Open ex:cannot move " + path + " aside: " + ec.message());
         return false;
     }
-    // The journal files belong to the broken file, not to the fresh one.
+    // The journal files belong to the broken file, not to the one that comes in its place.
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code e2;
         if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
@@ -254,27 +259,38 @@ long long ModifiedUnixTime(const std::string& path) {
 // Sets the damaged file at path aside and opens the last good copy in its place; without a usable
 // copy, a fresh store. nullptr when not even that can be had.
 std::unique_ptr<Store> ComeBack(const std::string& path) {
-    if (!MoveAside(path)) return nullptr;
     const std::string copy = CopyPath(path);
+    const std::string tmp = path + ".restore-new";
     std::error_code ec;
     if (fs::exists(copy, ec)) {
         const long long when = ModifiedUnixTime(copy);
-        const std::string tmp = path + ".restore-new";
         fs::copy_file(copy, tmp, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(tmp, path, ec);
+        // The copy is checked before it takes the damaged file's place.
         OpenError err;
-        auto st = ec ? nullptr : TryOpen(path, true, err);
-        if (st) {
-            Log::Line("SettingsStore.Open came back from the copy of " + std::to_string(when));
-            g_restoredFrom = when;
-            return st;
+        if (!ec) {
+            sqlite3* raw = nullptr;
+            int rc = sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            Db check(raw);
+            if (rc != SQLITE_OK || QuickCheck(check.get(), err) != SQLITE_OK) {
+                if (err.message.empty()) err.message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+                ec = std::make_error_code(std::errc::io_error);
+            }
         }
-        Log::Line("SettingsStore.Open ex:the copy is damaged too: " + (ec ? ec.message() : err.message));
-        st.reset();
+        if (!ec && MoveAside(path, true)) {
+            fs::rename(tmp, path, ec);
+            auto st = ec ? nullptr : TryOpen(path, true, err);
+            if (st) {
+                Log::Line("SettingsStore.Open came back from the copy of " + std::to_string(when));
+                g_restoredFrom = when;
+                return st;
+            }
+        }
+        Log::Line("SettingsStore.Open ex:the copy is not usable: " + (err.message.empty() ? ec.message() : err.message));
         fs::remove(tmp, ec);
-        MoveAside(path);
         fs::remove(copy, ec);
     }
+    // No usable copy: a fresh store (the damaged file, if still in place, goes aside first).
+    if (fs::exists(fs::symlink_status(path, ec)) && !MoveAside(path)) return nullptr;
     OpenError err;
     auto st = TryOpen(path, true, err);
     if (st) g_movedAside = true;
