@@ -4,7 +4,10 @@ stream, each stream buffer is dated by when the file grew by it (stream-watch.py
 heard at its buffer's hand-over plus its place in the buffer (SDL's disk and dummy drivers play a
 buffer while they wait out its length), and each landing's wall moment comes from the events
 file. Prints the error at the landings nearest 0, 30, 60 ... s of the song and over all."""
-import argparse, array, bisect, json, statistics
+import argparse, array, bisect, json, os, statistics, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import clicks as C
 
 ap = argparse.ArgumentParser()
 ap.add_argument("--stream", required=True)
@@ -17,54 +20,11 @@ ap.add_argument("--period", type=float, default=0.5, help="seconds between click
 ap.add_argument("--until", type=float, default=182, help="seconds of song compared")
 a = ap.parse_args()
 
-raw = open(a.stream, "rb").read()[a.header:]
-pcm = array.array("h")
-pcm.frombytes(raw[: len(raw) // 4 * 4])
-left = pcm[0::2]
-n = len(left)
+left = C.read_left(a.stream, a.header)
+clicks = C.onsets(left, a.rate)
 
-# Click onsets: a sample above a low level after quiet, refined to the first one above 30 % of the
-# click's peak.
-clicks = []
-i, quiet = 0, int(0.2 * a.rate)
-while i < n:
-    if abs(left[i]) > 400:
-        peak = max(abs(x) for x in left[i : i + int(0.01 * a.rate)])
-        j = i
-        while abs(left[j]) < 0.3 * peak:
-            j += 1
-        clicks.append(j)
-        i += quiet
-    else:
-        i += 1
-
-# Hand-over moments of the buffers: each time the file grew, the newest buffer it had begun was
-# handed over then (stdio may hold a buffer back and write two at once); buffers in between are
-# placed evenly between those moments.
-bytes_per = a.buffer * 4
-anchors = []  # (buffer index, moment)
-for line in open(a.trace):
-    t0, t1, size = line.split()
-    size = int(size)
-    if size <= a.header:
-        continue
-    b = (size - a.header - 1) // bytes_per
-    if not anchors or b > anchors[-1][0]:
-        anchors.append((b, (float(t0) + float(t1)) / 2))
-index = [b for b, _ in anchors]
-def handover(b):
-    k = bisect.bisect_left(index, b)
-    if k >= len(anchors):
-        return None
-    if anchors[k][0] == b or k == 0:
-        return anchors[k][1] - (anchors[k][0] - b) * a.buffer / a.rate
-    (b0, t0), (b1, t1) = anchors[k - 1], anchors[k]
-    return t0 + (t1 - t0) * (b - b0) / (b1 - b0)
-
-def heard(sample):
-    b = sample // a.buffer
-    h = handover(b)
-    return None if h is None else h + (sample - b * a.buffer) / a.rate
+ho = C.Handovers(a.trace, a.header, a.buffer, a.rate)
+heard = ho.heard
 
 heard_clicks = [h for h in (heard(c) for c in clicks) if h is not None]
 landings = [json.loads(l) for l in open(a.events)]
@@ -91,3 +51,13 @@ worst = max(errors, key=lambda x: abs(x[1]))
 print(f"all landings: mean {statistics.mean(x[1] for x in errors):+.2f} ms, worst {worst[1]:+.2f} ms "
       f"(landing {worst[2]} at {worst[0]:.1f} s)")
 print(f"within +-5 ms: {sum(abs(x[1]) <= 5 for x in errors)} of {len(errors)} landings")
+absolute = [abs(x[1]) for x in errors]
+print(f"p95 {C.percentile(absolute, 95):.2f} ms, max {max(absolute):.2f} ms, "
+      f"beyond 10 ms: {sum(x > 10 for x in absolute)} of {len(errors)}")
+# Skips heard: the stream's clicks a click period apart (to a millisecond), unless the music was
+# moved: a realign jumps it.
+period = a.period * a.rate
+skips = [(clicks[k] / a.rate, (clicks[k + 1] - clicks[k] - period) / a.rate * 1000)
+         for k in range(len(clicks) - 1)
+         if clicks[k + 1] - clicks[0] < a.until * a.rate and abs(clicks[k + 1] - clicks[k] - period) > 0.001 * a.rate]
+print(f"skips in the stream: {len(skips)}" + "".join(f"  [{s:.1f} s: {d:+.1f} ms]" for s, d in skips[:8]))

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 driver=${1:?disk or dummy}
 out=${2:-/tmp/heard-sync-$driver}
 shift $(( $# >= 2 ? 2 : 1 ))
-game=build/release/beatbounce
+game=${GAME:-build/release/beatbounce}
 display=${DISPLAY_NUMBER:-58}
 rm -rf "$out"
 mkdir -p "$out/data"

@@ -55,6 +55,7 @@ void Calibration::Awake() {
 
 void Calibration::OnDestroy() {
     if (instance == this) instance = nullptr;
+    Input::SetFinePumping(false);
     if (click_) {
         click_->Stop();
         click_->SetClip(nullptr);
@@ -74,6 +75,8 @@ void Calibration::Retry() {
     result_.reset();
     saved_ = false;
     running_ = true;
+    // Taps are timed to the millisecond: taken in as they come, not once a frame.
+    Input::SetFinePumping(true);
     if (click_) {
         click_->Stop();
         click_->SetClip(ClickClip(AudioOutput::DeviceRate()));
@@ -112,11 +115,15 @@ void Calibration::Update() {
     for (double moment : pending_) {
         if (static_cast<int>(offsets_.size()) >= LatencyCalibration::kTaps) break;
         offsets_.push_back(LatencyCalibration::Offset(heard - (now - moment), kPeriod));
+        char line[48];
+        std::snprintf(line, sizeof line, "Calibration.Tap offset_ms:%+.1f", offsets_.back() * 1000);
+        Log::Line(line);
     }
     pending_.clear();
     if (static_cast<int>(offsets_.size()) >= LatencyCalibration::kTaps) {
         result_ = LatencyCalibration::Compute(offsets_);
         running_ = false;
+        Input::SetFinePumping(false);
         click_->Stop();
         Log::Line("Calibration.Result ok:" + std::to_string(result_->ok) + " good:" + std::to_string(result_->good) +
                   " offset_ms:" + Ms(result_->seconds));
@@ -144,6 +151,7 @@ void Calibration::Reset() {
 void Calibration::Close() {
     if (closing()) return;
     running_ = false;
+    Input::SetFinePumping(false);
     if (click_) click_->Stop();
     GroundMusic* music = HomeManager::instance ? HomeManager::instance->groundMusic : nullptr;
     if (music && musicWasOn_) music->ResumeMusic();

@@ -41,6 +41,7 @@ TEST_F(CalibrationTest, TapsAtAKnownOffsetGiveThatOffsetAndSaveIt) {
     Calibration* c = Open();
     ASSERT_TRUE(c->running());
     ASSERT_TRUE(AudioOutput::Preview().isPlaying());
+    EXPECT_TRUE(Input::FinePumping()) << "taps taken in only once a frame come up to a frame late";
     std::mt19937 rng(3);
     std::normal_distribution<double> jitter(0, 0.006);
     std::vector<double> offsets;
@@ -52,6 +53,7 @@ TEST_F(CalibrationTest, TapsAtAKnownOffsetGiveThatOffsetAndSaveIt) {
     EXPECT_EQ(c->result()->good, LatencyCalibration::kTaps - 1);
     EXPECT_NEAR(c->result()->seconds, 0.038, 0.002);
     EXPECT_FALSE(AudioOutput::Preview().isPlaying());  // the click stops with the result
+    EXPECT_FALSE(Input::FinePumping());
 
     c->Save();
     ASSERT_TRUE(LatencyCalibration::Saved());

@@ -13,7 +13,27 @@ std::int64_t g_frames = 0;
 using Steady = std::chrono::steady_clock;
 Steady::time_point g_start = Steady::now();
 double g_lastFrameEnd = 0;
+void (*g_waitHook)() = nullptr;
+
+void SleepUntil(double until) {
+    for (;;) {
+        const double left = until - Clock::Now();
+        if (left <= 0) return;
+        if (!g_waitHook) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            return;
+        }
+        g_waitHook();
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.001)));
+    }
+}
 }  // namespace
+
+void Clock::SetWaitHook(void (*hook)()) { g_waitHook = hook; }
+bool Clock::WaitHooked() { return g_waitHook != nullptr; }
+void Clock::RunWaitHook() {
+    if (g_waitHook) g_waitHook();
+}
 
 void Clock::UseReal() {
     g_virtual = false;
@@ -50,12 +70,16 @@ double Clock::AdvanceFrame(int targetFrameRate) {
     }
     if (targetFrameRate > 0) {
         double next = g_lastFrameEnd + 1.0 / targetFrameRate;
-        double now = Now();
-        if (next > now) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        SleepUntil(next);
         // Don't try to catch up after a long stall.
         g_lastFrameEnd = std::max(next, Now() - 1.0 / targetFrameRate);
     } else {
         g_lastFrameEnd = Now();
     }
     return Now();
+}
+
+double Clock::UntilNextFrame(int targetFrameRate) {
+    if (g_virtual || targetFrameRate <= 0) return 0;
+    return std::max(0.0, g_lastFrameEnd + 1.0 / targetFrameRate - Now());
 }

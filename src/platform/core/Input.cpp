@@ -1,16 +1,23 @@
 #include "platform/core/Input.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <mutex>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/LoopHooks.h"
 #include "platform/core/InputRecorder.h"
 #include "platform/core/Time.h"
+#include "platform/core/XPressStamp.h"
 
 bool Input::multiTouchEnabled = true;
 bool Input::keyFingerEnabled = true;
@@ -88,11 +95,81 @@ void Apply(InputEvent e) {
 }
 void Apply(Kind k, float x = 0, float y = 0, double at = -1) { Apply(InputEvent{k, x, y, at}); }
 
-// An SDL event's moment on the unscaled scale (SDL stamps events in milliseconds of its ticks).
-double EventMoment(Uint32 stamp) {
+// Presses as SDL took them in, dated then (or when the system says they happened): SDL stamps its
+// events in whole milliseconds when it reads them, and a press that waited in the system for the
+// frame would be dated at the frame.
+struct Stamp {
+    Uint32 type, timestamp;
+    double moment;
+};
+std::mutex g_stampMutex;
+std::deque<Stamp> g_stamps;
+bool g_watching = false;
+bool g_finePumping = false;
+
+// An X server stamps each key and button press on its own clock (milliseconds of the system's
+// monotonic clock on a local server): the press's true moment, however late it is read.
+XPressStamp::Kind g_xPress = XPressStamp::Kind::Nothing;
+std::uint32_t g_xTime = 0;
+
+// The moment of an X stamp on the unscaled scale; negative when the stamp is not on this
+// machine's monotonic clock (a remote display) or is odd.
+double XMoment(std::uint32_t stamp) {
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return -1;
+    const long long nowMs = static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    const std::uint32_t agoMs = static_cast<std::uint32_t>(nowMs) - stamp;
+    if (agoMs > 1000) return -1;
+    const double now = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    // The stamp is the whole millisecond: the press lies within it.
+    const double at = (static_cast<double>(nowMs - agoMs) + 0.5) / 1000.0;
+    return Time::UnscaledNow() - std::max(0.0, now - at);
+}
+
+int SDLCALL Watch(void*, SDL_Event* e) {
+    using XKind = XPressStamp::Kind;
+    if (e->type == SDL_SYSWMEVENT) {
+        std::uint32_t stamp = 0;
+        if (XKind k = XPressStamp::Of(*e, stamp); k != XKind::Nothing) g_xPress = k, g_xTime = stamp;
+        return 0;
+    }
+    double moment = -1;
+    switch (e->type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+            if (g_xPress == (e->type == SDL_KEYDOWN ? XKind::Key : XKind::Button)) moment = XMoment(g_xTime);
+            g_xPress = XKind::Nothing;
+            if (e->type == SDL_KEYDOWN && e->key.repeat) return 0;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: break;
+        default: return 0;
+    }
+    if (moment < 0) moment = Time::UnscaledNow();
+    std::lock_guard lock(g_stampMutex);
+    g_stamps.push_back({e->type, e->common.timestamp, moment});
+    if (g_stamps.size() > 64) g_stamps.pop_front();
+    return 0;
+}
+
+// An SDL press's moment on the unscaled scale.
+double EventMoment(const SDL_Event& e) {
+    {
+        std::lock_guard lock(g_stampMutex);
+        for (auto it = g_stamps.begin(); it != g_stamps.end(); ++it)
+            if (it->type == e.type && it->timestamp == e.common.timestamp) {
+                const double moment = it->moment;
+                g_stamps.erase(g_stamps.begin(), it + 1);
+                return moment;
+            }
+    }
     double now = Time::UnscaledNow();
-    double ago = static_cast<double>(static_cast<Uint32>(SDL_GetTicks() - stamp)) / 1000.0;
+    double ago = static_cast<double>(static_cast<Uint32>(SDL_GetTicks() - e.common.timestamp)) / 1000.0;
     return ago < 1.0 ? now - ago : now;  // a wrapped or odd stamp: the frame's moment
+}
+
+void FinePump() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_PumpEvents();
 }
 
 bool IsBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
@@ -156,6 +233,11 @@ void ReadSdl() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     // Game controllers come and go while the game runs (hot-plug events open them).
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (!g_watching) {
+        g_watching = true;
+        SDL_AddEventWatch(Watch, nullptr);
+        XPressStamp::Enable();  // the X events' own stamps
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (g_eventFilter && g_eventFilter(e)) continue;  // the window's own keys (F11)
@@ -177,7 +259,7 @@ void ReadSdl() {
                 // Touches also arrive as mouse events; the finger events below handle them.
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     Apply(Kind::Press, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                          EventMoment(e.button.timestamp));
+                          EventMoment(e));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -193,7 +275,7 @@ void ReadSdl() {
                 if (g_fingerActive && !Input::multiTouchEnabled) break;  // a second finger is ignored
                 g_finger = e.tfinger.fingerId;
                 g_fingerActive = true;
-                Apply(Kind::Press, e.tfinger.x * g_width, e.tfinger.y * g_height, EventMoment(e.tfinger.timestamp));
+                Apply(Kind::Press, e.tfinger.x * g_width, e.tfinger.y * g_height, EventMoment(e));
                 break;
             case SDL_FINGERMOTION:
                 if (g_fingerActive && e.tfinger.fingerId == g_finger)
@@ -225,7 +307,7 @@ void ReadSdl() {
                 if (IsBackKey(e.key.keysym.sym)) {
                     if (!down) Apply(Kind::Back);
                 } else if (down) {
-                    Apply(Kind::Key, code, 0, EventMoment(e.key.timestamp));
+                    Apply(Kind::Key, code, 0, EventMoment(e));
                 } else if (code >= 0) {
                     Apply(Kind::KeyUp, code);
                 }
@@ -249,7 +331,7 @@ void ReadSdl() {
                 float code = PadCode(e.cbutton.button);
                 if (code < 0) break;
                 if (down)
-                    Apply(Kind::Key, code, 0, EventMoment(e.cbutton.timestamp));
+                    Apply(Kind::Key, code, 0, EventMoment(e));
                 else
                     Apply(Kind::KeyUp, code);
                 break;
@@ -311,6 +393,12 @@ void Input::Install() {
     g_installed = true;
     LoopHooks::AddPump(LoopHooks::Phase::Input, [] { Pump(); });
 }
+
+void Input::SetFinePumping(bool on) {
+    g_finePumping = on;
+    Clock::SetWaitHook(on ? FinePump : nullptr);
+}
+bool Input::FinePumping() { return g_finePumping; }
 
 void Input::SetEventFilter(bool (*filter)(const SDL_Event& e)) { g_eventFilter = filter; }
 
@@ -447,6 +535,7 @@ void Input::InjectStick(float x) {
 void Input::Reset() {
     g_down = g_held = g_up = g_back = g_key = false;
     g_downAt = g_keyAt = 0;
+    SetFinePumping(false);
     g_pos = {};
     g_queue.clear();
     g_fingerActive = false;
@@ -461,4 +550,23 @@ void Input::Reset() {
     g_keyFinger = false;
     g_width = 540;
     g_height = 960;
+}
+
+namespace {
+std::atomic<Uint32> g_wakeEvent{0};
+}  // namespace
+
+void Input::WaitForEvent(double seconds) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || seconds <= 0) return;
+    if (g_wakeEvent == 0) g_wakeEvent = SDL_RegisterEvents(1);
+    // Null: the event is left in the queue for the pump.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+void Input::WakeWaiter() {
+    Uint32 type = g_wakeEvent;
+    if (type == 0 || type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
 }

@@ -28,6 +28,11 @@ public:
     // (Time::UnscaledNow's scale): a tap's own moment, finer than the frame it is seen in.
     static double PointerDownTime();
     static double KeyDownTime();
+    // Presses are dated when SDL takes them in from the system, not when the frame reads them;
+    // while this is on, SDL takes them in about every millisecond of a frame's wait (a screen
+    // that times taps, such as the latency calibration).
+    static void SetFinePumping(bool on);
+    static bool FinePumping();
 
     // Text entry (a name field): while on, typed characters arrive in TypedText() and Backspace
     // erases (TextErased()) instead of going back. Typed text is not part of input recordings.
@@ -85,6 +90,12 @@ public:
     static void InjectStick(float x);
 
     // Clears the pointer, the queue and the frame flags (tests).
+    // Waits until an input event (or a WakeWaiter) arrives, at most `seconds`; the event stays
+    // queued for the next Install pump. The engine's rest in a window.
+    static void WaitForEvent(double seconds);
+    // Ends a WaitForEvent from any thread.
+    static void WakeWaiter();
+
     static void Reset();
 
     // One frame's input step (the pump).

@@ -24,4 +24,21 @@ TEST(ClockTest, PacedVirtualClockKeepsExactStepsButNeverOutrunsRealTime) {
     Clock::UseVirtual(60);
 }
 
+// Input taken in while a frame waits is dated to the millisecond, not at the next frame.
+int g_calls = 0;
+TEST(ClockTest, AWaitingFrameCallsItsHookAboutEveryMillisecond) {
+    Clock::UseReal();
+    Clock::AdvanceFrame(100);  // the first frame's end
+    g_calls = 0;
+    Clock::SetWaitHook([] { ++g_calls; });
+    const double before = Clock::Now();
+    const double end = Clock::AdvanceFrame(50);
+    Clock::SetWaitHook(nullptr);
+    EXPECT_GE(end - before, 0.015);
+    // One call a millisecond of the wait (sleeps may run long on a loaded machine: at least a few).
+    EXPECT_GE(g_calls, 4);
+    EXPECT_LE(g_calls, static_cast<int>((end - before) * 1000) + 2);
+    Clock::UseVirtual(60);
+}
+
 }  // namespace
