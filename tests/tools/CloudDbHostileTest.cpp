@@ -129,7 +129,7 @@ TEST_F(CloudDbHostileTest, HundredsOfHostileRequestsLeaveItAnsweringAndThePlayer
         "{\"source\":\"beatbounce\",\"target\":\"http://127.0.0.1:1/stolen\",\"create_target\":true}",
         "{\"docs\":[{\"_id\":\"user:" + v.auId + "\",\"_deleted\":true}],\"new_edits\":false}",
         "{\"name\":\"x\",\"password\":\"y\",\"roles\":[\"_admin\"],\"type\":\"user\"}",
-        "{\"admins\":{\"names\":[\"" + m.auId + "\"]},\"members\":{}}", std::string("\x00\x01\x02\xff{{{", 9),
+        "{\"admins\":{\"names\":[\"" + m.auId + "\"]},\"members\":{}}", std::string("\x00\x01\x02\xff{{{", 7),
         std::string(100000, '[')};
     const char* methods[] = {"GET", "PUT", "POST", "DELETE", "COPY", "OPTIONS"};
     int sent = 0, answered = 0;
