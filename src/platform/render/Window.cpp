@@ -265,6 +265,11 @@ void Window::Present() {
 }
 
 bool Window::HandleEvent(const SDL_Event& e) {
+    // The window's contents may be gone: an unchanged frame is drawn again all the same.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+        RenderSystem::Invalidate();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
         if (!e.key.repeat) SetFullscreen(!fullscreen());
         return true;
