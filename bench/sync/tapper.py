@@ -82,13 +82,20 @@ while time.monotonic() < end and len(taps) < a.taps:
             if n >= quiet_until and abs(v) > 2000:
                 quiet_until = n + int(0.2 * a.rate)
                 b = n // a.buffer
-                # Heard: the hand-over of its buffer (placed on the line of the recent ones) plus
-                # its place in the buffer.
-                if len(handovers) >= 20:
-                    (b0, t0), (b1, t1) = handovers[0], handovers[-1]
-                    pace = (t1 - t0) / max(1, b1 - b0)
-                    base = sum(t - (bi - b1) * pace for bi, t in handovers) / len(handovers)
-                    heard = base + (b - b1) * pace + (n - b * a.buffer) / a.rate
+                # Heard: the hand-over of its buffer, on the line through the recent ones (a
+                # reading taken in the middle of a two-buffer write, followed by the next within
+                # half a buffer's time, is no hand-over), plus its place in the buffer.
+                span = a.buffer / a.rate
+                good = [handovers[k] for k in range(len(handovers) - 1)
+                        if handovers[k + 1][1] - handovers[k][1] >= 0.5 * span * (handovers[k + 1][0] - handovers[k][0])]
+                good = good[-30:]
+                if len(good) >= 10:
+                    nb = len(good)
+                    mb = sum(g[0] for g in good) / nb
+                    mt = sum(g[1] for g in good) / nb
+                    var = sum((g[0] - mb) ** 2 for g in good)
+                    pace = sum((g[0] - mb) * (g[1] - mt) for g in good) / var if var > 0 else span
+                    heard = mt + (b - mb) * pace + (n - b * a.buffer) / a.rate
                     clicks.append(heard)
                     # The next click, a period on: tap it at its heard moment plus the offset.
                     due = heard + a.period + a.offset_ms / 1000
