@@ -3,7 +3,8 @@
 # default renderer, at the sizes given (default 540x960 and 1080x1920). Frame times are the
 # intervals between frame starts, taken from the run's input recording (--record-input keeps each
 # frame's duration); frames before the run starts (loading) are left out.
-#   bench/frame-pacing.sh [SECONDS] [WxH ...]     (NICE=-10: the game ahead of other work)
+#   bench/frame-pacing.sh [SECONDS] [WxH ...]     (NICE=-10: the game ahead of other work;
+#   GAME=path: another binary; prints FIGURE lines for bench/compare too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
@@ -19,7 +20,7 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 for size in "${sizes[@]}"; do
     rm -rf "$out/data-$size"
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=":$display" nice -n "${NICE:-0}" build/release/beatbounce \
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DISPLAY=":$display" nice -n "${NICE:-0}" "${GAME:-build/release/beatbounce}" \
         --data-dir "$out/data-$size" --size "$size" --seconds "$((seconds + 8))" \
         --song assets/notaderepudio.mp3 --bpm 124 --start 0.6 --autoplay \
         --record-input "$out/input-$size.jsonl" 2> "$out/stderr-$size.txt" || true
@@ -51,5 +52,9 @@ over = sum(t > 2 * budget for t in times)
 print(f"{size}: {len(times)} frames over {total:.0f} s, p50 {times[len(times) // 2]:.2f} ms, "
       f"p99 {times[int(len(times) * 0.99)]:.2f} ms, max {times[-1]:.2f} ms, "
       f"{over} frames over twice the {budget:.1f} ms frame")
+print(f"FIGURE frames_{size} {len(times)}")
+print(f"FIGURE p50_{size} {times[len(times) // 2]:.3f} ms")
+print(f"FIGURE p99_{size} {times[int(len(times) * 0.99)]:.3f} ms")
+print(f"FIGURE over2x_{size} {over}")
 PY
 done

@@ -11,7 +11,8 @@ run() {
   local name=$1; shift
   local d; d=$(mktemp -d)
   "$bin" --headless --fps 60 --data-dir "$d" --events "$out/$name.raw" "$@" >/dev/null 2>&1
-  sed -E 's/,?"since_start":[-0-9.e+]+//' "$out/$name.raw" > "$out/$name.jsonl"
+  # since_start differs from run to run, the song's folder from checkout to checkout.
+  sed -E -e 's/,?"since_start":[-0-9.e+]+//' -e "s#\"song\":\"$PWD/#\"song\":\"#" "$out/$name.raw" > "$out/$name.jsonl"
   rm -f "$out/$name.raw"; rm -rf "$d"
 }
 for t in 0 1 2 3 4 5 6 7; do run "theme$t" --seconds 400 "${song[@]}" --autoplay --set forceTheme=$t "$@"; done

@@ -1,4 +1,4 @@
-// The WAV decoder (libsndfile) and its tag reading on bytes (an imported song file).
+// The WAV reader (RIFF, RF64) and its tag reading on bytes (an imported song file).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -40,6 +40,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/TimedTask.h"
+#include "platform/ui/TweenRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/core/Time.h"
 #include "platform/net/WebRequests.h"
@@ -87,11 +89,24 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
     RenderSystem::Install();
     UiSystem::InstallOverlay();  // the UI draws over the world
     UiFocus::InstallOverlay();
+    if (Window::backend() == Window::Backend::Accelerated) {
+        // A window rests while nothing on it changes, until input, a routine's time, a tween or
+        // a scripted input needs a frame. Headless runs keep every frame.
+        RenderSystem::SetSkipUnchanged(true);
+        Engine::SetRestWait(Input::WaitForEvent);
+        Engine::SetWake(Input::WakeWaiter);
+        Engine::AddFrameNeed(TaskScheduler::SecondsUntilDue);
+        Engine::AddFrameNeed([] { return TweenRunner::Count() > 0 ? 0.0 : 1e9; });
+        Engine::AddFrameNeed([] { return Autopilot::scriptPending && Autopilot::scriptPending() ? 0.0 : 1e9; });
+    }
     for (const auto& [path, seconds] : cl.screenshots) RenderSystem::ScheduleScreenshot(path, seconds);
     return true;
 }
 
 void CloseWindow() {
+    if (Window::backend() == Window::Backend::Accelerated)
+        Log::Line("RenderSystem.Frames drawn:" + std::to_string(RenderSystem::framesDrawn()) +
+                  " unchanged:" + std::to_string(RenderSystem::framesSkipped()) + " rests:" + std::to_string(Engine::rests()));
     for (const auto& path : RenderSystem::PendingScreenshots())
         std::fprintf(stderr, "beatbounce: screenshot %s not taken (the run ended before its time)\n", path.c_str());
     UiSystem::Shutdown();

@@ -5,15 +5,12 @@
 #include <exception>
 #include <string>
 
-#include "audio/SongClock.h"
 #include "audio/SoundManager.h"
-#include "gameplay/PlayTally.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
-#include "gameplay/UIController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,6 +19,11 @@
 #include "platform/core/Log.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneObject.h"
+
+Signal<const Ball::Landing&>& Ball::landed() {
+    static Signal<const Landing&> s;
+    return s;
+}
 
 int Ball::NextPerfectCount(int count, bool perfect) {
     if (perfect) return count < 0 ? 1 : count + 1;
@@ -71,30 +73,10 @@ void Ball::OnTriggerEnter(Collider* other) {
             float dx = std::fabs(transform().position().x - o->transform().position().x);
             bool perfect = dx <= RemoteVariables::Block_PerfectSize;
             perfectCount = NextPerfectCount(perfectCount, perfect);
-            gc->score += 1;
-            PlayTally::Landed(gc->score);
             landedNumber = tile.number;
-            GameController::scoreChanged().Emit(gc->score);
-            if (UIController::ui) UIController::ui->SetRoadPercent();
-            if (sp->spawnCount == RemoteVariables::UpSpeedScore) ph->UpSpeed();
-            if (EventLog::IsOpen()) EventLog::WriteAt(landedAt, "landing", {{"score", gc->score},
-                                        {"tile", tile.number},
-                                        {"perfect", perfect},
-                                        {"perfect_count", perfectCount},
-                                        {"dx", dx},
-                                        {"music", SongClock::GetMusicTime()},
-                                        {"time_scale", ph->timeScale},
-                                        {"endless", ph->endlessMode}});
-            sp->Hit(tile, perfectCount);
-            if (perfectCount >= RemoteVariables::Block_PerfectTrigger) {
-                sp->ChangeBlockSize(perfectCount);
-                if (SoundManager::instance) SoundManager::instance->PlayImpactExtend();
-            }
-            if (gc->perfectCountMax < perfectCount) gc->perfectCountMax = perfectCount;
-            if (RemoteVariables::Block_BadTrigger == -perfectCount) {
-                sp->ChangeBlockSize(perfectCount);
-                perfectCount = 0;
-            }
+            landed().Emit(Landing{tile, *ph, dx, perfect, perfectCount, landedAt});
+            // Too many misses in a row: the track has shrunk its tiles, the streak starts over.
+            if (RemoteVariables::Block_BadTrigger == -perfectCount) perfectCount = 0;
         } else if (o->CompareTag(GAMETAG::BlockClone)) {
             // The decoy breaks; the ball is not launched and falls on.
             if (SoundManager::instance) SoundManager::instance->PlayDiamond();

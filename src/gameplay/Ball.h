@@ -1,14 +1,29 @@
 #pragma once
+#include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
 
+struct Block;
 class Collider;
 class Physics2;
 class SceneObject;
 class Transform;
 
-// The ball's contact handler: landings on real tiles (judged Perfect or not), decoys.
+// The ball's contact handler: landings on real tiles (judged Perfect or not), decoys. A landing is
+// raised, not scored here: the session counts it, the track answers it, the HUD shows it.
 class Ball : public Component {
 public:
+    struct Landing {
+        Block& tile;
+        Physics2& physics;  // the ball's
+        float dx;           // off the tile's centre
+        bool perfect;
+        int perfectCount;   // the streak with this landing
+        double at;          // game time of the touch
+    };
+    // Raised once per landing in a live run. The session connects at Awake and the others at Start,
+    // so the score and the record are in place before the track and the HUD answer.
+    static Signal<const Landing&>& landed();
+
     static inline Ball* b = nullptr;
     Physics2* ph = nullptr;
     int perfectCount = 0;  // n > 0: the last n landings were Perfect; n < 0: the last -n were not

@@ -7,6 +7,16 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 
+Signal<>& DeathTrigger::fell() {
+    static Signal<> s;
+    return s;
+}
+
+Signal<>& DeathTrigger::struck() {
+    static Signal<> s;
+    return s;
+}
+
 void DeathTrigger::Start() {
     if (GameController::controller) GameController::controller->addSubscriber(this);
 }
@@ -16,7 +26,7 @@ void DeathTrigger::OnTriggerEnter(Collider* other) {
     if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
     if (gc->game != GameStatus::LIVE) return;
     if (SoundManager::instance) SoundManager::instance->PlayDie();
-    gc->GameStop();
+    fell().Emit();
 }
 
 void DeathTrigger::OnCollisionEnter(Collider* other) {
@@ -27,10 +37,10 @@ void DeathTrigger::OnCollisionEnter(Collider* other) {
         if (SoundManager::instance) SoundManager::instance->PlayDie();
         StartCoroutine(DelayDie());
     }
-    gc->game = GameStatus::P_DIE;
+    struck().Emit();
 }
 
 TimedTask DeathTrigger::DelayDie() {
     co_await WaitSeconds{2};
-    if (GameController::controller) GameController::controller->GameStop();
+    fell().Emit();
 }

@@ -1,20 +1,20 @@
 #include "gameplay/Diamond.h"
 
 #include "audio/SoundManager.h"
-#include "gameplay/GameController.h"
 #include "platform/physics/Collider.h"
-#include "platform/core/EventLog.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneObject.h"
+
+Signal<>& Diamond::collected() {
+    static Signal<> s;
+    return s;
+}
 
 void Diamond::OnTriggerEnter(Collider* other) {
     if (other->gameObject()->name() != "Ball") return;
     // The hidden mesh during the burst keeps a diamond from counting twice.
     if (!mesh || !mesh->activeSelf()) return;
-    if (GameController::controller) {
-        GameController::controller->diamond += 1;
-        if (EventLog::IsOpen()) EventLog::Write("diamond", {{"diamond", GameController::controller->diamond}});
-    }
+    collected().Emit();
     if (SoundManager::instance) SoundManager::instance->PlayCoins();
     StartCoroutine(Burst());
 }

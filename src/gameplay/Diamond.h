@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
 
 class SceneObject;
@@ -8,6 +9,9 @@ class Diamond : public Component {
 public:
     SceneObject* mesh = nullptr;    // the shown diamond; hidden while it bursts
     SceneObject* effect = nullptr;  // the burst
+
+    // The ball took the diamond (the session counts it).
+    static Signal<>& collected();
 
     void OnTriggerEnter(Collider* other) override;
 

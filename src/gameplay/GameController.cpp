@@ -12,6 +12,8 @@
 #include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/Ball.h"
+#include "gameplay/DeathTrigger.h"
+#include "gameplay/Diamond.h"
 #include "gameplay/PauseUI.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/PlayTally.h"
@@ -53,10 +55,46 @@ void ClearGlow(SceneObject* ball) {
 void GameController::Awake() {
     controller = this;
     Input::multiTouchEnabled = false;
+    landedId_ = Ball::landed().Connect([this](const Ball::Landing& l) { OnLanding(l); });
+    diamondId_ = Diamond::collected().Connect([this] { OnDiamond(); });
+    fellId_ = DeathTrigger::fell().Connect([this] {
+        if (controller == this) GameStop();
+    });
+    struckId_ = DeathTrigger::struck().Connect([this] {
+        if (controller == this) game = GameStatus::P_DIE;
+    });
 }
 
 void GameController::OnDestroy() {
+    Ball::landed().Disconnect(landedId_);
+    Diamond::collected().Disconnect(diamondId_);
+    DeathTrigger::fell().Disconnect(fellId_);
+    DeathTrigger::struck().Disconnect(struckId_);
     if (controller == this) controller = nullptr;
+}
+
+void GameController::OnLanding(const Ball::Landing& l) {
+    if (controller != this) return;
+    score += 1;
+    PlayTally::Landed(score);
+    scoreChanged().Emit(score);
+    Physics2& ph = l.physics;
+    if (Spawner::instance && Spawner::instance->run.spawnCount == RemoteVariables::UpSpeedScore) ph.UpSpeed();
+    if (EventLog::IsOpen()) EventLog::WriteAt(l.at, "landing", {{"score", score},
+                                {"tile", l.tile.number},
+                                {"perfect", l.perfect},
+                                {"perfect_count", l.perfectCount},
+                                {"dx", l.dx},
+                                {"music", SongClock::GetMusicTime()},
+                                {"time_scale", ph.timeScale},
+                                {"endless", ph.endlessMode}});
+    if (perfectCountMax < l.perfectCount) perfectCountMax = l.perfectCount;
+}
+
+void GameController::OnDiamond() {
+    if (controller != this) return;
+    diamond += 1;
+    if (EventLog::IsOpen()) EventLog::Write("diamond", {{"diamond", diamond}});
 }
 
 void GameController::Start() {

@@ -1,7 +1,9 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
+#include "gameplay/Ball.h"
 #include "gameplay/GameStatus.h"
 #include "gameplay/GameSubscriber.h"
 #include "platform/core/Signal.h"
@@ -60,8 +62,16 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
+    // The ball's news, connected at Awake: a landing scores and is recorded, a diamond counts,
+    // a death volume ends the run (at once, or struck: after the bounce).
+    void OnLanding(const Ball::Landing& landing);
+    void OnDiamond();
+
     static const EventCall eventStart, eventContinue, eventOver, eventOnGame, eventOffGame;
 
     // A landing counted: the new score, for the top bar (connected at start).
     static Signal<int>& scoreChanged();
+
+private:
+    std::uint64_t landedId_ = 0, diamondId_ = 0, fellId_ = 0, struckId_ = 0;
 };

@@ -91,9 +91,12 @@ void Spawner::Awake() {
 void Spawner::Start() {
     instance = this;
     if (GameController::controller) GameController::controller->addSubscriber(this);
+    if (!landedId_)
+        landedId_ = Ball::landed().Connect([this](const Ball::Landing& l) { OnLanding(l.tile, l.perfectCount); });
 }
 
 void Spawner::OnDestroy() {
+    Ball::landed().Disconnect(landedId_);
     HeardSync::Stopped();
     if (instance == this) instance = nullptr;
 }
@@ -149,7 +152,7 @@ Block& Spawner::GetBlockByName(const std::string& name) {
     return blockList[0];
 }
 
-int Spawner::SectionNumber() const { return TrackLayout::Section(spawnCount); }
+int Spawner::SectionNumber() const { return TrackLayout::Section(run.spawnCount); }
 
 std::vector<float> Spawner::GetMapPositions() const {
     std::vector<float> table;
@@ -172,14 +175,9 @@ void Spawner::spawn(Block& tile) {
         FillMapPositions(mapPositions_);
         const std::vector<float>& table = mapPositions_;
         float y = tile.obj->transform().localPosition.y;
-        TrackLayout::Run run{spawnCount, prevPosX, showedEndlessModeText, bestScore, endlessMode};
         TrackLayout::Where where{gamePlay, IsOpenSong(), EndlessCount(), static_cast<int>(blockList.size()),
                                  tile.text != nullptr};
         const TrackLayout::Tile t = TrackLayout::Place(run, table, where);
-        spawnCount = run.spawnCount;
-        prevPosX = run.prevPosX;
-        showedEndlessModeText = run.showedEndlessModeText;
-        bestScore = run.bestScore;
         tile.number = t.number;
 
         if (t.label != TrackLayout::Label::None) {
@@ -253,10 +251,10 @@ void Spawner::ClearText(Block& tile) {
 void Spawner::gamePrepare() {
     if (!ready) return;
     gamePlay = GAME_PLAY::NORMAL;
-    bestScore = (CoreData::instance && song) ? CoreData::instance->GetBestScore(song->path) : 0;
-    showedEndlessModeText = false;
-    endlessMode = false;
-    spawnCount = -1;
+    run.bestScore = (CoreData::instance && song) ? CoreData::instance->GetBestScore(song->path) : 0;
+    run.showedEndlessModeText = false;
+    run.endlessMode = false;
+    run.spawnCount = -1;
     ResetBlock();
     look->ResetScenery();
     ResetGame();
@@ -306,7 +304,7 @@ void Spawner::gameStart() {
 }
 
 void Spawner::gameContinue() {
-    spawnCount -= RemoteVariables::Block_Total;
+    run.spawnCount -= RemoteVariables::Block_Total;
     ResetGame();
     for (Block& b : blockList) {
         b.obj->SetActive(true);
@@ -339,7 +337,7 @@ void Spawner::onGame() {
     else if (r == 0 || r == 2)
         gamePlay = GAME_PLAY::NORMAL;
     {
-        int k = spawnCount;
+        int k = run.spawnCount;
         int interval = RemoteVariables::Distance_Interval;
         int rest = interval == 0 ? k - blockTotal : (k - blockTotal) % interval;
         if (!look->onTransition && k > blockTotal && rest == 0 && !ThemeTraits::Of(themeId).keepsBackground)
@@ -347,7 +345,7 @@ void Spawner::onGame() {
     }
     if (Music() && Music()->_musicSource &&
         static_cast<int>(Music()->GetPosition()) == parts[4])
-        endlessMode = true;
+        run.endlessMode = true;
 }
 
 void Spawner::PlayMusic(bool isContinue) {
@@ -377,6 +375,16 @@ TimedTask Spawner::PlayMusicDelay(float seconds) {
     music->SetPosition(static_cast<float>(std::max(0.0, Time::time - due)), false);
     music->SmoothPlay(1);
     HeardSync::Started(std::max(0.0, Time::time - due), Time::time);
+}
+
+void Spawner::OnLanding(Block& tile, int perfectCount) {
+    if (instance != this) return;
+    Hit(tile, perfectCount);
+    if (perfectCount >= RemoteVariables::Block_PerfectTrigger) {
+        ChangeBlockSize(perfectCount);
+        if (SoundManager::instance) SoundManager::instance->PlayImpactExtend();
+    }
+    if (RemoteVariables::Block_BadTrigger == -perfectCount) ChangeBlockSize(perfectCount);
 }
 
 void Spawner::Hit(Block& tile, int perfectCount) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "gameplay/Block.h"
 #include "gameplay/GAME_PLAY.h"
 #include "gameplay/GameSubscriber.h"
+#include "gameplay/TrackLayout.h"
 #include "platform/scene/Component.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector3.h"
@@ -47,15 +49,11 @@ public:
     float fullTime = 0;
     float savedMusicTime = 0;
     std::array<int, 6> parts{};
-    int spawnCount = -1;
-    float prevPosX = 0;
+    TrackLayout::Run run;  // what the layout carries from tile to tile: the count, the last x, the labels
     Vector3 blockPosition{};
     Vector3 blockScale{1, 1, 1};
     Vector3 scaleTextSize{12, 0.6f, 4};
     Vector3 textPosition{0, 2, 0.5f};
-    bool showedEndlessModeText = false;
-    bool endlessMode = false;
-    int bestScore = 0;
     bool isNewChallenge = false;
     GAME_PLAY gamePlay = GAME_PLAY::NORMAL;
     // Tile colour of the current background: the template's until the track effects change it.
@@ -94,6 +92,9 @@ public:
     void PlayMusic(bool isContinue);
     TimedTask PlayMusicDelay(float seconds);
 
+    // The ball landed on one of the tiles (connected at Start): the hit effects, the tiles grow
+    // on a streak and shrink after misses.
+    void OnLanding(Block& tile, int perfectCount);
     void Hit(Block& tile, int perfectCount);
     void ChangeBlockSize(int perfectCount);
     void HideClone(Block& decoy);
@@ -101,6 +102,7 @@ public:
     int SectionNumber() const;
 
 private:
+    std::uint64_t landedId_ = 0;
     std::vector<float> mapPositions_;  // spawn's table, kept between landings
     TimedTask UpdateBlockSize(int n);
     TimedTask HideCloneTask(SceneObject* decoy);

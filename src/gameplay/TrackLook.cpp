@@ -60,7 +60,7 @@ void TrackLook::SwitchBackGround() {
     for (int i = 0; i < n; ++i)
         if (bgsIm[i]->gameObject()->activeSelf()) {
             int next = i == n - 1 ? 0 : i + 1;
-            if (EventLog::IsOpen()) EventLog::Write("background", {{"from", i}, {"to", next}, {"tile", track->spawnCount}});
+            if (EventLog::IsOpen()) EventLog::Write("background", {{"from", i}, {"to", next}, {"tile", track->run.spawnCount}});
             bgCoroutine = StartCoroutine(BackgroundTransition(i, next));
             return;
         }

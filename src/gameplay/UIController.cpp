@@ -1,6 +1,7 @@
 #include "gameplay/UIController.h"
 
 #include "menus/SceneFader.h"
+#include "gameplay/Ball.h"
 #include "gameplay/ContinueUI.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
@@ -26,6 +27,7 @@ void UIController::Awake() {
 }
 
 void UIController::OnDestroy() {
+    Ball::landed().Disconnect(landedId_);
     SceneFader::songDownloadInPlay.Disconnect(downloadId_);
     MessagePopup::followUp().Disconnect(messageId_);
     if (Util::playHub == gameObject()) Util::playHub = nullptr;
@@ -41,6 +43,11 @@ void UIController::Start() {
         GameController::controller->addSubscriber(this);
         subscribed_ = true;
     }
+    // At Start: the session (connected at Awake) has counted the landing the bar shows.
+    if (!landedId_)
+        landedId_ = Ball::landed().Connect([this](const Ball::Landing&) {
+            if (ui == this) SetRoadPercent();
+        });
     Util::ShowPendingMessages();
 }
 

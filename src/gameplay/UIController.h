@@ -61,4 +61,5 @@ class UIController : public Component, public GameSubscriber {
     bool subscribed_ = false;
     std::uint64_t downloadId_ = 0;
     std::uint64_t messageId_ = 0;
+    std::uint64_t landedId_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
+#include "progress/MusicSpeed.h"
 
 void SettingList::Awake() {
     instance = this;
@@ -56,6 +57,13 @@ void SettingList::Redraw() {
     DrawSwitch(musicButton, c ? c->MusicIsOn() : true);
     DrawSwitch(soundButton, c ? c->SoundIsOn() : true);
     DrawSwitch(tempoButton, FileSelector::DetectTempoIsOn());
+    DrawSwitch(speedButton, MusicSpeed::FollowsSpeed());
+}
+
+void SettingList::SpeedToggle() {
+    Util::PlayButtonSound();
+    MusicSpeed::SetFollowsSpeed(!MusicSpeed::FollowsSpeed());
+    Redraw();
 }
 
 void SettingList::TempoToggle() {

@@ -12,6 +12,7 @@ class SettingList : public Component {
     SceneObject* musicButton = nullptr;
     SceneObject* soundButton = nullptr;
     SceneObject* tempoButton = nullptr;  // listening for the beat of added songs
+    SceneObject* speedButton = nullptr;  // the run's music follows the speed-up
     UiText* languageText = nullptr;
     UiText* versionText = nullptr;
 
@@ -23,6 +24,7 @@ class SettingList : public Component {
     void MusicToggle();
     void SoundToggle();
     void TempoToggle();
+    void SpeedToggle();
     void RateUs();
     void ShowLanguageSelection();
     void ShowCredit();

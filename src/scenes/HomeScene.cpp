@@ -200,7 +200,8 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     F::Rt(list)->Stretch(40, 80, 40, 130);
     SceneObject* content = list->content->gameObject();
     const float rowH = 124, gap = 20, versionH = 70;
-    list->content->sizeDelta = {0, 7 * (rowH + gap) + versionH};
+    constexpr int kRows = 8;
+    list->content->sizeDelta = {0, kRows * (rowH + gap) + versionH};
 
     struct Row {
         const char* name;
@@ -214,8 +215,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
                         {"Credits", "CREDITS", UiArt::kPurple, UiArt::Icon::Info},
                         {"RateUs", "RATE_US", UiArt::kGreen, UiArt::Icon::Star},
                         {"Calibrate", "CALIBRATE", UiArt::kCyan, UiArt::Icon::Play},
-                        {"BeatDetection", "FIND_THE_BEAT", UiArt::kYellow, UiArt::Icon::Play}};
-    for (int i = 0; i < 7; ++i) {
+                        {"BeatDetection", "FIND_THE_BEAT", UiArt::kYellow, UiArt::Icon::Play},
+                        {"MusicSpeed", "MUSIC_FOLLOWS_SPEED", UiArt::kPink, UiArt::Icon::Note}};
+    for (int i = 0; i < kRows; ++i) {
         UiImage* row = F::Image(content, rows[i].name, {1, 1, 1, 1}, UiArt::Card());
         F::Rt(row)->SetPoint({0.5f, 1}, {0, -rowH / 2 - i * (rowH + gap)}, {640, rowH});
         SceneObject* r = row->gameObject();
@@ -227,8 +229,9 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
             S::Label(r, "Label", rows[i].key, "", 40, S::kInk, true, {0, 0.5f}, {250, 0}, {260, 80});
         label->alignment = TextAnchor::MiddleLeft;
         label->bestFit = true;
-        if (i < 2 || i == 6) continue;
-        // Rows 2.. are whole-row buttons with a value or an arrow at the right.
+        if (i < 2 || i >= 6) continue;
+        // Rows 2 to 5 are whole-row buttons with a value or an arrow at the right; the others
+        // have a switch.
         auto* b = r->AddComponent<UiButton>();
         b->targetGraphic = row;
         if (i == 2) {
@@ -256,11 +259,13 @@ void BuildSettingsTab(SceneObject* tabs, HomeManager* home) {
     settings->soundButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->SoundToggle(); });
     settings->tempoButton = Switch(content->Find("BeatDetection"), "TempoSwitch");
     settings->tempoButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->TempoToggle(); });
+    settings->speedButton = Switch(content->Find("MusicSpeed"), "SpeedSwitch");
+    settings->speedButton->GetComponent<UiButton>()->onClick.Connect([settings] { settings->SpeedToggle(); });
 
     // At the end of the list, under the last row: the list reaches the bottom bar, so a label
     // at the tab's foot was drawn over the rows.
     settings->versionText = S::Label(content, "Version", "", "", 28, {1, 1, 1, 0.8f}, false, {0.5f, 1},
-                                     {0, -7 * (rowH + gap) - versionH / 2 + gap / 2}, {400, 44});
+                                     {0, -kRows * (rowH + gap) - versionH / 2 + gap / 2}, {400, 44});
     tab->SetActive(false);
 }
 

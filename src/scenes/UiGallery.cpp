@@ -2,12 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene/SceneObject.h"
 #include "platform/render/TextureGenerator.h"
+#include "menus/BoardManager.h"
 #include "menus/PopupTemplates.h"
 #include "menus/PopupUI.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/CoreUser.h"
 #include "platform/ui/Tween.h"
 #include "scenes/UiArt.h"
 #include "platform/ui/UiButton.h"
@@ -109,19 +112,27 @@ void BuildUiGallery() {
     UiText* pct = F::Text(track->gameObject(), "Percent", "65%", 28, UiArt::kWhite, true);
     F::Rt(pct)->Stretch();
 
-    // A clipped list: 20 rows of 100 units, 4 of them visible.
+    // A clipped list, one row per registered popup template (4 rows visible): a tap opens it, so
+    // a change to the toolkit shows on every popup from here.
+    const std::vector<std::string> names = PopupTemplates::Names();
     UiImage* listBg = F::Image(root, "ListBack", {1, 1, 1, 0.18f}, UiArt::Panel());
     F::Rt(listBg)->SetPoint({0.5f, 0}, {0, 250}, {640, 440});
     UiScrollView* list = F::ScrollView(root, "List");
     F::Rt(list)->SetPoint({0.5f, 0}, {0, 250}, {600, 400});
-    list->content->sizeDelta = {0, 20 * 100.0f};
-    for (int i = 0; i < 20; ++i) {
-        UiImage* row = F::Image(list->content->gameObject(), "Row" + std::to_string(i), UiArt::kWhite, UiArt::Card());
-        F::Rt(row)->SetPoint({0.5f, 1}, {0, -50.0f - i * 100.0f}, {580, 88});
+    list->content->sizeDelta = {0, static_cast<float>(names.size()) * 100.0f};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        UiButton* row = F::Button(list->content->gameObject(), "Row" + std::to_string(i), UiArt::Card());
+        F::Rt(row)->SetPoint({0.5f, 1}, {0, -50.0f - static_cast<float>(i) * 100.0f}, {580, 88});
         UiImage* star = F::Image(row->gameObject(), "Star", UiArt::kWhite, UiArt::IconSprite(UiArt::Icon::Star));
         F::Rt(star)->SetPoint({0, 0.5f}, {50, 0}, {56, 56});
-        UiText* label = F::Text(row->gameObject(), "Label", "Song " + std::to_string(i + 1), 34, UiArt::kNavy, true);
+        UiText* label = F::Text(row->gameObject(), "Label", names[i], 34, UiArt::kNavy, true);
         label->alignment = TextAnchor::MiddleLeft;
         F::Rt(label)->Stretch(100, 0, 20, 0);
+        row->onClick.Connect([root, name = names[i]] {
+            SceneObject* popup = PopupTemplates::ShowPopUp(name, root);
+            // The board shows once its opener names one: the total board.
+            if (auto* board = popup ? popup->GetComponent<BoardManager>() : nullptr)
+                board->SetupBoard(CoreUser::kTotalBoard, 0);
+        });
     }
 }

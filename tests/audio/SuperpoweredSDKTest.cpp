@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/DeploySettings.h"
 #include "platform/core/Files.h"
+#include "platform/store/SettingsStore.h"
+#include "progress/MusicSpeed.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneObject.h"
 #include "support/AudioTestBase.h"
@@ -266,6 +269,36 @@ TEST_F(PackagedSongTest, KicksLandOnTheAnnouncedBeats) {
         EXPECT_GT(energy(at, 220), 3 * energy(at - 220, 220)) << "beat at " << t << " s";
     }
     EXPECT_GE(beats, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The music follows the speed unless the player turned it off; until the player chooses, the
+// deployment's MusicFollowsSpeed decides (on when absent).
+TEST_F(SuperpoweredSDKTest, SpeedFollowsThePlayersChoiceElseTheDeployment) {
+    struct Case {
+        const char* deploy;  // nullptr: not set
+        int stored;          // -1: never chosen
+        bool follows;
+    };
+    const Case cases[] = {{nullptr, -1, true}, {"true", -1, true}, {"false", -1, false},
+                          {"false", 1, true},  {"true", 0, false}, {nullptr, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.deploy ? c.deploy : "-") + " / " + std::to_string(c.stored));
+        DeploySettings::Clear();
+        std::string error;
+        if (c.deploy) {
+            ASSERT_TRUE(DeploySettings::LoadText(std::string(R"({"MusicFollowsSpeed": )") + c.deploy + "}", "deploy", error));
+        }
+        SettingsStore::DeleteKey(MusicSpeed::kKey);
+        if (c.stored >= 0) MusicSpeed::SetFollowsSpeed(c.stored != 0);
+        EXPECT_EQ(MusicSpeed::FollowsSpeed(), c.follows);
+        player->SetSpeed(1.2f);
+        EXPECT_FLOAT_EQ(player->GetSpeed(), c.follows ? 1.2f : 1.0f);
+        player->SetSpeed(1);
+    }
 }
 
 }  // namespace

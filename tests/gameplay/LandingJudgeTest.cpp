@@ -273,7 +273,7 @@ TEST_F(LandingJudgeTest, TheSpeedUpStartsOnTheLandingThatLaysItsTile) {
     ASSERT_TRUE(RunUntil(
         [&] {
             if (newestAtStart < 0 && ball()->ph->speedUpTime > 0) {
-                newestAtStart = sp()->spawnCount;
+                newestAtStart = sp()->run.spawnCount;
                 musicAtStart = sp()->savedMusicTime;
             }
             return gc()->score >= 45;

@@ -5,6 +5,8 @@
 #include "audio/SuperpoweredSDK.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/Ball.h"
+#include "gameplay/DeathTrigger.h"
+#include "gameplay/Diamond.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlatformJoker.h"
 #include "gameplay/Physics2.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiImage.h"
 #include "platform/core/Time.h"
 #include "support/PlaySceneFixture.h"
 
@@ -71,13 +74,13 @@ TEST_F(PlaySceneTest, MissEndsTheRunAndContinueRebuildsAStraightTrackBehindIt) {
     EXPECT_TRUE(UIController::ui->ContinueShown());  // 15 landings and no continue used yet: the revive offer
     EXPECT_FALSE(UIController::ui->GameOverShown());
     EXPECT_FALSE(sp()->blockList[0].obj->activeSelf());
-    int deathCount = sp()->spawnCount;
+    int deathCount = sp()->run.spawnCount;
     float saved = sp()->savedMusicTime;
     EXPECT_NEAR(saved, 1.0f + 14 * 0.5f, 1.0f / 240 + 1e-4f);
 
     gc()->GameContinue(SONG_PLAY_COST::Diamonds);
     EXPECT_EQ(gc()->replayCount, 1);
-    EXPECT_EQ(sp()->spawnCount, deathCount);  // renumbered from Block_Total back
+    EXPECT_EQ(sp()->run.spawnCount, deathCount);  // renumbered from Block_Total back
     int lowest = sp()->blockList[0].number;
     EXPECT_EQ(lowest, deathCount - 5 + 1);
     for (Block& b : sp()->blockList) {
@@ -163,4 +166,50 @@ TEST_F(PlaySceneTest, WithoutTheSongNoRunCanStart) {
     EXPECT_FALSE(UIController::ui->PrepareShown());
     EXPECT_TRUE(sp()->blockList.empty());
     EXPECT_EQ(gc()->score, 0);
+}
+
+// The ball only raises its landing: the session scores and records it, the track answers it with
+// the hit (the tiles behind keep the darkened colour up to it), the HUD moves the song bar. A
+// subscriber left connected after the scene is gone would be called on a dead component.
+TEST_F(PlaySceneTest, OneRaisedLandingReachesTheSessionTheTrackAndTheHud) {
+    Autoplay();
+    OpenSong(120, 1.0f, 60);
+    ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
+    ASSERT_EQ(gc()->score, 0);  // the first real landing is half a beat away
+    EXPECT_EQ(Ball::landed().Count(), 3u);
+    int shown = -1;
+    auto id = GameController::scoreChanged().Connect([&](int s) { shown = s; });
+    UiImage* bar = UIController::ui->roadPercentFill;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0);
+    Block& tile = sp()->blockList[2];
+    const float z = tile.obj->transform().position().z;
+    ASSERT_NE(sp()->burnPosition, z);
+
+    Ball::landed().Emit(Ball::Landing{tile, *Ball::b->ph, 0.0f, true, 1, Time::time});
+    GameController::scoreChanged().Disconnect(id);
+    EXPECT_EQ(gc()->score, 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(gc()->perfectCountMax, 1);
+    EXPECT_EQ(sp()->burnPosition, z);
+    EXPECT_GT(bar->fillAmount, 0);
+
+    SceneManager::Reset();
+    EXPECT_EQ(Ball::landed().Count(), 0u);
+}
+
+// A diamond taken counts once in the session; a death volume's news ends the live run.
+TEST_F(PlaySceneTest, TheDiamondAndTheDeathVolumesAreHeardByTheSession) {
+    Autoplay();
+    OpenSong(120, 1.0f, 60);
+    ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::LIVE; }, 1));
+    const int before = gc()->diamond;
+    Diamond::collected().Emit();
+    EXPECT_EQ(gc()->diamond, before + 1);
+    DeathTrigger::struck().Emit();
+    EXPECT_EQ(gc()->game, GameStatus::P_DIE);
+    DeathTrigger::fell().Emit();
+    EXPECT_EQ(gc()->game, GameStatus::DIE);
+    SceneManager::Reset();
+    EXPECT_EQ(Diamond::collected().Count() + DeathTrigger::fell().Count() + DeathTrigger::struck().Count(), 0u);
 }

@@ -108,11 +108,11 @@ TEST_F(TrackEffectsTest, BackgroundChangesEverySectionExceptInThemeSix) {
         Open(theme);
         ASSERT_GE(sp->look->bgsIm.size(), 2u);
         ASSERT_EQ(sp->look->colors.size(), sp->look->bgsIm.size());
-        sp->spawnCount = sp->blockTotal + RemoteVariables::Distance_Interval;
+        sp->run.spawnCount = sp->blockTotal + RemoteVariables::Distance_Interval;
         sp->onGame();
         EXPECT_EQ(sp->look->onTransition, theme != 6);
         sp->look->onTransition = false;
-        sp->spawnCount += 1;  // not a section boundary
+        sp->run.spawnCount += 1;  // not a section boundary
         sp->onGame();
         EXPECT_FALSE(sp->look->onTransition);
         SceneManager::Reset();

@@ -42,13 +42,13 @@ protected:
     }
     // Places pool tile 0 as tile number k (the spawner counts from k - 1).
     Block& Place(int k) {
-        sp->spawnCount = k - 1;
+        sp->run.spawnCount = k - 1;
         sp->spawn(sp->blockList[0]);
         return sp->blockList[0];
     }
     float X(const Block& b) { return b.obj->transform().position().x; }
     std::pair<float, float> Spread(int spawnCount) {
-        sp->spawnCount = spawnCount;
+        sp->run.spawnCount = spawnCount;
         auto t = sp->GetMapPositions();
         return {t[1], t[6]};
     }
@@ -56,13 +56,13 @@ protected:
 }  // namespace
 
 TEST_F(TrackRulesTest, FirstTilesAreCentredAndTheFourthGoesToTheFullSpread) {
-    sp->prevPosX = -1;
+    sp->run.prevPosX = -1;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(X(Place(k)), 0) << k;
-    EXPECT_EQ(sp->prevPosX, -1);  // kept through the centred tiles
+    EXPECT_EQ(sp->run.prevPosX, -1);  // kept through the centred tiles
     EXPECT_EQ(X(Place(3)), 3);    // right, at Distance_MinMax1's max
     int left = 0;
     for (int i = 0; i < 800; ++i) {
-        sp->prevPosX = 1;
+        sp->run.prevPosX = 1;
         left += X(Place(3)) < 0;
     }
     EXPECT_NEAR(left, 700, 45);  // 7 times in 8 after a tile on the right
@@ -91,7 +91,7 @@ TEST_F(TrackRulesTest, SpreadPairFollowsTheSection) {
 }
 
 TEST_F(TrackRulesTest, TableGivesCentreStepsAndMostlyTheFullSpread) {
-    sp->spawnCount = 0;
+    sp->run.spawnCount = 0;
     auto t = sp->GetMapPositions();
     ASSERT_EQ(t.size(), 14u);
     EXPECT_EQ(t[0], 0);
@@ -111,17 +111,17 @@ TEST_F(TrackRulesTest, ChallengeLayoutsComeInTheirSections) {
     } cases[] = {{0, GAME_PLAY::NORMAL},  {19, GAME_PLAY::NORMAL}, {20, GAME_PLAY::GRID2},  {39, GAME_PLAY::GRID2},
                  {40, GAME_PLAY::NORMAL}, {60, GAME_PLAY::GRID3},  {80, GAME_PLAY::NORMAL}, {100, GAME_PLAY::GRID2}};
     for (auto c : cases) {
-        sp->spawnCount = c.spawnCount;
+        sp->run.spawnCount = c.spawnCount;
         sp->onGame();
         EXPECT_EQ(sp->gamePlay, c.layout) << c.spawnCount;
     }
     sp->isNewChallenge = false;
-    sp->spawnCount = 60;
+    sp->run.spawnCount = 60;
     sp->onGame();
     EXPECT_EQ(sp->gamePlay, GAME_PLAY::NORMAL);
     RemoteVariables::Distance_Interval = -1;  // negative sections leave the layout as it is
     sp->gamePlay = GAME_PLAY::GRID3;
-    sp->spawnCount = 5;
+    sp->run.spawnCount = 5;
     sp->onGame();
     EXPECT_EQ(sp->gamePlay, GAME_PLAY::GRID3);
 }
@@ -173,21 +173,21 @@ TEST_F(TrackRulesTest, DecoyRowsFillTheOtherPositions) {
 
 TEST_F(TrackRulesTest, LabelsGoOnTheBestScoreAndTheEndOfTheSong) {
     auto label = [](Block& b) { return b.text->gameObject()->activeSelf() ? b.text->text : std::string(); };
-    sp->bestScore = 4;  // within the first pool: never labelled
+    sp->run.bestScore = 4;  // within the first pool: never labelled
     EXPECT_EQ(label(Place(4)), "");
-    sp->bestScore = 0;
+    sp->run.bestScore = 0;
     EXPECT_EQ(label(Place(6)), "");
-    sp->bestScore = 9;
+    sp->run.bestScore = 9;
     Block& b = Place(9);
     EXPECT_EQ(label(b), "NEW HIGHSCORE");
     EXPECT_EQ(X(b), 0);
     EXPECT_EQ(b.sq->transform().localScale.x, sp->scaleTextSize.x);  // a plank across the track
     EXPECT_FALSE(b.anim->activeSelf());
     // The end-of-song label on the best-score tile pushes the best-score label one tile on.
-    sp->endlessMode = true;
-    sp->bestScore = 12;
+    sp->run.endlessMode = true;
+    sp->run.bestScore = 12;
     EXPECT_EQ(label(Place(12)), "ENDLESS MODE");
-    EXPECT_EQ(sp->bestScore, 13);
+    EXPECT_EQ(sp->run.bestScore, 13);
     EXPECT_EQ(label(Place(13)), "NEW HIGHSCORE");
     EXPECT_EQ(label(Place(14)), "");  // once per run
     Block& plain = Place(15);

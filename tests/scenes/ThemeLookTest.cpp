@@ -88,7 +88,7 @@ TEST_F(ThemeLookTest, EveryThemeShowsItsTrackOnABackgroundThatChangesBySection) 
         const Color tileA = sp->blockColor;
 
         // The next section: what onGame does at a section boundary.
-        sp->spawnCount = sp->blockTotal + RemoteVariables::Distance_Interval;
+        sp->run.spawnCount = sp->blockTotal + RemoteVariables::Distance_Interval;
         sp->onGame();
         const double t0 = Time::time;
         while (Time::time - t0 < TrackLook::kBackgroundFade + 0.1) Engine::RunFrames(1);

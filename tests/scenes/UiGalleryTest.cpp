@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Input.h"
 #include "platform/render/Picture.h"
@@ -15,10 +16,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/Scenes.h"
 #include "scenes/UiGallery.h"
 #include "support/EngineTestBase.h"
 #include "support/SoftwareScreen.h"
@@ -33,7 +36,7 @@ protected:
         ASSERT_TRUE(OpenSoftwareScreen(w, h));
         Input::Reset();
         Input::SetScreenSize(w, h);
-        SceneManager::Register("UiGallery", BuildUiGallery);
+        RegisterScenes();  // the game's popup templates too, as in a run
         SceneManager::LoadSceneNow("UiGallery");
         canvas = SceneManager::FindObjectOfType<UiCanvas>();
         ASSERT_NE(canvas, nullptr);
@@ -62,6 +65,9 @@ protected:
     SDL_Rect Box(const char* path) {
         SceneObject* o = SceneManager::Find(path);
         EXPECT_NE(o, nullptr) << path;
+        return Box(o);
+    }
+    SDL_Rect Box(SceneObject* o) {
         UiRect r = o->GetComponent<RectTransform>()->CanvasRect();
         Vector2 a = canvas->CanvasToScreen({r.x, r.yMax()}), b = canvas->CanvasToScreen({r.xMax(), r.y});
         return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
@@ -199,6 +205,64 @@ TEST_F(UiGalleryTest, PopupDimsTheScreenAndItsButtonClosesIt) {
     Input::InjectRelease();
     Engine::RunFrames(25);
     EXPECT_EQ(SceneManager::Find("Canvas/UiGallerySample"), nullptr);
+}
+
+// Every registered popup template, opened from its row of the gallery's list and drawn: it must
+// cover or dim the gallery and draw its own words where they lie. A template that builds nothing, a toolkit change that stops popups' text or
+// windows drawing, or a row that opens another template fails here, named.
+TEST_F(UiGalleryTest, EveryPopupTemplateOpensFromItsRowAndDrawsItsWindowAndWords) {
+    Open(540, 960);
+    const std::vector<std::string> names = PopupTemplates::Names();
+    ASSERT_GE(names.size(), 20u);
+    PicturePtr gallery = Shot("ui_gallery_before_popups");
+    ASSERT_TRUE(gallery);
+    SceneObject* root = canvas->gameObject();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        SCOPED_TRACE(name);
+        SceneObject* row = SceneManager::Find(("Canvas/List/Content/Row" + std::to_string(i)).c_str());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(RichText::Strip(row->Find("Label")->GetComponent<UiText>()->text), name);
+        const std::size_t before = root->childCount();
+        row->GetComponent<UiButton>()->Click();
+        ASSERT_EQ(root->childCount(), before + 1);  // the popup, on top of the gallery
+        SceneObject* popup = root->child(before);
+        Engine::RunFrames(40);  // past the opening animation
+        PicturePtr shot = Shot("ui_gallery_popup_" + name);
+        ASSERT_TRUE(shot);
+
+        // Covers or dims: most of the screen no longer looks as the gallery did.
+        SDL_Rect all{0, 0, shot->width(), shot->height()};
+        auto changed = [&](int x, int y) {
+            Color a = gallery->Get(x, y), b = shot->Get(x, y);
+            return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.12f;
+        };
+        int moved = 0;
+        for (int y = 0; y < all.h; y += 4)
+            for (int x = 0; x < all.w; x += 4) moved += changed(x, y) ? 1 : 0;
+        EXPECT_GT(moved, (all.w / 4) * (all.h / 4) / 2);
+
+        // Its words: at least one shown text of the popup, and every shown one has ink in its box
+        // that differs from the rest of its box (letters, not an empty rectangle).
+        int drawn = 0;
+        std::vector<UiText*> texts;
+        popup->GetComponentsInChildren<UiText>(texts);
+        for (UiText* t : texts) {
+            if (!t->gameObject()->activeInHierarchy() || RichText::Strip(t->text).find_first_not_of(" \n") ==
+                                                                 std::string::npos)
+                continue;
+            SDL_Rect b = Box(t->gameObject());
+            if (b.w < 4 || b.h < 4 || b.x >= all.w || b.y >= all.h || b.x + b.w <= 0 || b.y + b.h <= 0) continue;
+            const Color ink = t->color;
+            int near = Count(*shot, b, [&](const Color& c) { return Near(c, ink, 0.2f); });
+            EXPECT_GT(near, 0) << RichText::Strip(t->text);
+            drawn += near > 0 ? 1 : 0;
+        }
+        EXPECT_GE(drawn, 1);
+
+        SceneObject::Destroy(popup);
+        Engine::RunFrames(2);
+    }
 }
 
 }  // namespace

@@ -402,3 +402,81 @@ TEST_F(CloudServiceTest, AnOldBackupInTheClearRestoresOnceThenIsSealed) {
     EXPECT_EQ(third->me.gameData, record);
 }
 }  // namespace
+
+// Reads of one document at once share one request, and the game's updates of one document go
+// one writer at a time (those that wait go together): no conflict between its own writes.
+TEST_F(CloudServiceTest, OneReadOfADocumentAtATimeAndOneWriterSoNoConflict) {
+    auto a = SignIn("Olga");
+    ASSERT_TRUE(a);
+    CouchDatabase db = Raw("Olga");
+    const std::string doc = "user:" + a->me.auId;
+    const long sent = CouchDatabase::requestsSent(), conflicts = CouchDatabase::conflictsSeen();
+
+    int reads = 0;
+    for (int i = 0; i < 3; ++i)
+        db.Get(doc, [&](const CouchDatabase::Reply& r) {
+            EXPECT_TRUE(r.ok) << r.error;
+            ++reads;
+        });
+    EXPECT_TRUE(PumpUntil([&] { return reads == 3; }));
+    EXPECT_EQ(CouchDatabase::requestsSent() - sent, 1) << "three reads at once, one request";
+
+    int writes = 0;
+    for (const char* field : {"a1", "a2", "a3"})
+        db.Update(doc, [field](json& d) { d[field] = true; return true; }, [&](const CouchDatabase::Reply& r) {
+            EXPECT_TRUE(r.ok) << r.error;
+            ++writes;
+        });
+    EXPECT_TRUE(PumpUntil([&] { return writes == 3; }));
+    EXPECT_EQ(CouchDatabase::conflictsSeen(), conflicts) << "no 409 between the game's own writes";
+    EXPECT_LE(CouchDatabase::requestsSent() - sent, 1 + 4) << "the waiting two go together";
+    auto after = Wait([&](CouchDatabase::Done d) { db.Get(doc, d); });
+    for (const char* field : {"a1", "a2", "a3"}) EXPECT_EQ(after.body.value(field, false), true) << field;
+}
+
+namespace {
+// The loop at 5 frames a second, as a slow machine or a busy one runs it. A sign-in is seven
+// requests in a chain (account, session, profile read, link, profile read and write...), a score
+// report a read and a write: if each step waited for the next frame's completion point the
+// operation would take that many frames. Its steps go on between frames instead.
+class CloudAtFiveFramesTest : public CloudServiceTest {
+protected:
+    void SetUp() override {
+        CloudServiceTest::SetUp();
+        Clock::UseReal();
+        Time::targetFrameRate = 5;
+    }
+    void TearDown() override {
+        Time::targetFrameRate = -1;
+        Clock::UseVirtual(60);
+        CloudServiceTest::TearDown();
+    }
+    // Frames run until done (each 0.2 s); a generous cap stops a hung test.
+    int FramesUntil(const std::function<bool()>& done) {
+        int frames = 0;
+        while (!done() && frames < 100) {
+            Engine::RunFrame();
+            ++frames;
+        }
+        return frames;
+    }
+};
+}  // namespace
+
+TEST_F(CloudAtFiveFramesTest, AnOperationOfChainedRequestsTakesAFrameOrTwoNotOneAStep) {
+    CloudService cloud;
+    cloud.Configure(server->url());
+    bool signedIn = false;
+    cloud.SignIn("Pace", [&](bool good, const std::string& error, const CloudService::Record&) {
+        EXPECT_TRUE(good) << error;
+        signedIn = true;
+    });
+    EXPECT_LE(FramesUntil([&] { return signedIn; }), 3) << "a sign-in of seven requests";
+
+    bool reported = false;
+    cloud.Update({{"/LeaderBoards/pace-board/" + cloud.auId(), json(120)}}, [&](bool good, const std::string& error) {
+        EXPECT_TRUE(good) << error;
+        reported = true;
+    });
+    EXPECT_LE(FramesUntil([&] { return reported; }), 3) << "a score report (a read, then a write)";
+}

@@ -12,6 +12,7 @@
 #include "platform/core/DeploySettings.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/net/CouchDatabase.h"
 #include "platform/net/WebRequests.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/core/Time.h"
@@ -37,6 +38,7 @@ protected:
         // Services: an empty in-memory settings store, no transfers, no remote or deployment values.
         RemoteSettings::Reset();
         WebRequests::Reset();
+        CouchDatabase::Reset();
         SettingsStore::Close();
         DeploySettings::Clear();
         AnalyticsService::ClearRecent();

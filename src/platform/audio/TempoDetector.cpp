@@ -25,6 +25,7 @@ struct Grid {
     double b = 0;  // seconds per beat
     std::vector<long> ks;  // matched beat numbers, ascending
     std::vector<double> ts;  // their onset times
+    std::vector<float> ss;   // and strengths
     double residual = 0;     // RMS distance of the matched onsets from the grid
 };
 
@@ -171,6 +172,7 @@ bool Fit(Grid& g) {
 void Match(Grid& g, const std::vector<Onset>& onsets, double lo, double hi, double tol) {
     g.ks.clear();
     g.ts.clear();
+    g.ss.clear();
     double bestDist = 0;
     for (const Onset& o : onsets) {
         if (o.t < lo || o.t > hi) continue;
@@ -180,12 +182,14 @@ void Match(Grid& g, const std::vector<Onset>& onsets, double lo, double hi, doub
         if (!g.ks.empty() && g.ks.back() == k) {
             if (d < bestDist) {
                 g.ts.back() = o.t;
+                g.ss.back() = o.strength;
                 bestDist = d;
             }
             continue;
         }
         g.ks.push_back(k);
         g.ts.push_back(o.t);
+        g.ss.push_back(o.strength);
         bestDist = d;
     }
 }
@@ -286,16 +290,112 @@ double AutocorrelationPeriod(const std::vector<float>& raw, double frameRate) {
     const double shift = den < 0 ? std::clamp(0.5 * (y0 - y2) / den, -0.5, 0.5) : 0.0;
     return (static_cast<double>(best) + shift) / frameRate;
 }
+// About 5.8 ms per hop at any rate.
+unsigned HopFor(int rate) {
+    unsigned hop = 64;
+    while (hop * 2 <= static_cast<unsigned>(rate * 0.0058 * 1.4)) hop *= 2;
+    return hop;
+}
+
+// The onset function above its local mean (half a second either side): the pulse, not the loudness.
+std::vector<float> AboveLocalMean(const std::vector<float>& odf, double frameRate) {
+    std::vector<float> e(odf.size(), 0.0f);
+    const long half = static_cast<long>(0.5 * frameRate);
+    const long n = static_cast<long>(odf.size());
+    double sum = 0;
+    long lo = 0, hi = -1;
+    for (long i = 0; i < n; ++i) {
+        while (hi < std::min(n - 1, i + half)) sum += odf[static_cast<std::size_t>(++hi)];
+        while (lo < i - half) sum -= odf[static_cast<std::size_t>(lo++)];
+        const double mean = sum / static_cast<double>(hi - lo + 1);
+        e[static_cast<std::size_t>(i)] = std::max(0.0f, odf[static_cast<std::size_t>(i)] - static_cast<float>(mean));
+    }
+    return e;
+}
+
+// Onsets from the detections (onset time, hop of its detection): on the attack in the samples,
+// with the pulse's strength there.
+std::vector<Onset> OnsetsAt(const std::vector<std::pair<double, std::size_t>>& raw, const std::vector<float>& x,
+                            int rate, const std::vector<float>& e) {
+    std::vector<Onset> onsets;
+    onsets.reserve(raw.size());
+    for (const auto& [t, frame] : raw) {
+        Onset o;
+        o.t = RefineAttack(x, rate, t);
+        // The peak of the onset function lies a few frames before or after the detection.
+        for (std::size_t f = frame >= 5 ? frame - 5 : 0; f <= frame + 3 && f < e.size(); ++f)
+            o.strength = std::max(o.strength, e[f]);
+        if (o.strength <= 0) continue;
+        // A small bump just before a big attack is the same sound: keep the stronger.
+        if (!onsets.empty() && o.t < onsets.back().t + 0.04) {
+            if (o.strength > onsets.back().strength) onsets.back() = o;
+            continue;
+        }
+        onsets.push_back(o);
+    }
+    return onsets;
+}
+
+TempoDetector::Result FitBeat(const std::vector<Onset>& onsets, const std::vector<float>& e, double frameRate,
+                              double duration);
+
+// The loud pulse: the rise of the sound's level (RMS over four hops, taken every hop), found in
+// the samples directly. Sharp ticks of 1-3 ms are one hop's rise; a held sound or steady noise
+// rises by a few per cent at most and is no onset. Far cheaper than a spectrum per hop.
+TempoDetector::Result ListenEnergy(const std::vector<float>& x, int rate, std::atomic<float>* progress, float p0,
+                                   float p1) {
+    const unsigned hop = HopFor(rate);
+    const std::size_t win = hop * 4;
+    const double frameRate = static_cast<double>(rate) / hop;
+    const std::size_t hops = x.size() / hop;
+    // Level of the window ending at each hop's end.
+    std::vector<float> level(hops, 0.0f);
+    {
+        std::vector<double> hopEnergy(hops, 0.0);
+        for (std::size_t h = 0; h < hops; ++h) {
+            double s = 0;
+            const float* p = x.data() + h * hop;
+            for (unsigned i = 0; i < hop; ++i) s += static_cast<double>(p[i]) * p[i];
+            hopEnergy[h] = s;
+        }
+        double sum = 0;
+        for (std::size_t h = 0; h < hops; ++h) {
+            sum += hopEnergy[h];
+            if (h >= 4) sum -= hopEnergy[h - 4];
+            level[h] = static_cast<float>(std::sqrt(std::max(0.0, sum) / static_cast<double>(win)));
+        }
+    }
+    Report(progress, p0 + (p1 - p0) * 0.3f);
+    // Silence before the file: a click on its first sample is an onset too.
+    std::vector<float> rise(hops, 0.0f);
+    for (std::size_t h = 0; h < hops; ++h) rise[h] = std::max(0.0f, level[h] - (h > 0 ? level[h - 1] : 0.0f));
+    std::vector<float> e = AboveLocalMean(rise, frameRate);
+    // Detections: the largest rise within 17 ms either side, a rise of a tenth of the level at
+    // least, above -70 dB.
+    std::vector<std::pair<double, std::size_t>> raw;
+    const std::size_t reach = 3;
+    for (std::size_t h = 0; h < hops; ++h) {
+        if (e[h] <= 0 || level[h] < 3e-4f || rise[h] < 0.1f * level[h]) continue;
+        bool peak = true;
+        for (std::size_t j = h >= reach ? h - reach : 0; j <= h + reach && j < hops && peak; ++j)
+            if (j != h && (rise[j] > rise[h] || (rise[j] == rise[h] && j < h))) peak = false;
+        if (!peak) continue;
+        // The window ending here took the attack in during this hop.
+        raw.emplace_back(static_cast<double>(h * hop) / rate, h);
+    }
+    Report(progress, p0 + (p1 - p0) * 0.6f);
+    TempoDetector::Result res = FitBeat(OnsetsAt(raw, x, rate, e), e, frameRate, static_cast<double>(x.size()) / rate);
+    Report(progress, p1);
+    return res;
+}
+
 // One listening pass with one of aubio's onset functions, over [p0, p1] of the progress.
 TempoDetector::Result Listen(const char* method, const std::vector<float>& x, int rate, std::atomic<float>* progress,
                              float p0, float p1) {
-    using R = TempoDetector;
     TempoDetector::Result res;
     const std::size_t frames = x.size();
     const double duration = static_cast<double>(frames) / rate;
-    // About 5.8 ms per hop at any rate.
-    unsigned hop = 64;
-    while (hop * 2 <= static_cast<unsigned>(rate * 0.0058 * 1.4)) hop *= 2;
+    const unsigned hop = HopFor(rate);
     const unsigned win = hop * 4;
     const double frameRate = static_cast<double>(rate) / hop;
     AubioOnset aub(method, win, hop, static_cast<unsigned>(rate));
@@ -319,36 +419,17 @@ TempoDetector::Result Listen(const char* method, const std::vector<float>& x, in
         if ((h & 1023) == 0) Report(progress, p0 + (p1 - p0) * 0.9f * static_cast<float>(h) / static_cast<float>(hops));
     }
 
-    // The onset function above its local mean (half a second either side): the pulse, not the loudness.
-    std::vector<float> e(odf.size(), 0.0f);
-    {
-        const long half = static_cast<long>(0.5 * frameRate);
-        const long n = static_cast<long>(odf.size());
-        double sum = 0;
-        long lo = 0, hi = -1;
-        for (long i = 0; i < n; ++i) {
-            while (hi < std::min(n - 1, i + half)) sum += odf[static_cast<std::size_t>(++hi)];
-            while (lo < i - half) sum -= odf[static_cast<std::size_t>(lo++)];
-            const double mean = sum / static_cast<double>(hi - lo + 1);
-            e[static_cast<std::size_t>(i)] = std::max(0.0f, odf[static_cast<std::size_t>(i)] - static_cast<float>(mean));
-        }
-    }
-    std::vector<Onset> onsets;
-    onsets.reserve(raw.size());
-    for (const auto& [t, frame] : raw) {
-        Onset o;
-        o.t = RefineAttack(x, rate, t);
-        // The peak of the onset function lies a few frames before or after the detection.
-        for (std::size_t f = frame >= 5 ? frame - 5 : 0; f <= frame + 3 && f < e.size(); ++f)
-            o.strength = std::max(o.strength, e[f]);
-        if (o.strength <= 0) continue;
-        // A small bump just before a big attack is the same sound: keep the stronger.
-        if (!onsets.empty() && o.t < onsets.back().t + 0.04) {
-            if (o.strength > onsets.back().strength) onsets.back() = o;
-            continue;
-        }
-        onsets.push_back(o);
-    }
+    std::vector<float> e = AboveLocalMean(odf, frameRate);
+    res = FitBeat(OnsetsAt(raw, x, rate, e), e, frameRate, duration);
+    Report(progress, p1);
+    return res;
+}
+
+// A steady grid fitted to the onsets, its tempo and first beat, and whether it is sure enough.
+TempoDetector::Result FitBeat(const std::vector<Onset>& onsets, const std::vector<float>& e, double frameRate,
+                              double duration) {
+    using R = TempoDetector;
+    TempoDetector::Result res;
     if (onsets.size() < 16) {
         res.reason = "too few onsets";
         return res;
@@ -371,21 +452,39 @@ TempoDetector::Result Listen(const char* method, const std::vector<float>& x, in
         if (Track(onsets, duration, g.b / 2, doubled) && doubled.ks.size() > g.ks.size()) g = doubled;
     }
 
-    // The first beat: the earliest one from which four beats in a row hold an onset.
+    // The first beat: the earliest one from which four beats in a row hold an onset as strong as
+    // the song's beats (a quarter of their median at least): a soft lead-in, a pad's entry or
+    // noise that happens to fall near the grid before the steady run is not its start.
+    std::vector<float> sorted = g.ss;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const float beatStrength = sorted.empty() ? 0.0f : 0.25f * sorted[sorted.size() / 2];
+    // The tempo from the strong beats alone: a soft sound's attack is placed less sharply.
+    {
+        Grid strong = g;
+        strong.ks.clear();
+        strong.ts.clear();
+        strong.ss.clear();
+        for (std::size_t i = 0; i < g.ks.size(); ++i)
+            if (g.ss[i] >= beatStrength) {
+                strong.ks.push_back(g.ks[i]);
+                strong.ts.push_back(g.ts[i]);
+                strong.ss.push_back(g.ss[i]);
+            }
+        if (strong.ks.size() >= 16 && Fit(strong)) g = strong;
+    }
     long first = 0;
     bool haveFirst = false;
-    for (std::size_t i = 0; i + 3 < g.ks.size(); ++i)
-        if (g.ks[i + 3] - g.ks[i] == 3) {
-            first = g.ks[i];
-            haveFirst = true;
-            break;
-        }
+    for (std::size_t i = 0; i + 3 < g.ks.size() && !haveFirst; ++i) {
+        if (g.ks[i + 3] - g.ks[i] != 3) continue;
+        haveFirst = true;
+        for (std::size_t j = i; j < i + 4; ++j) haveFirst = haveFirst && g.ss[j] >= beatStrength;
+        if (haveFirst) first = g.ks[i];
+    }
     const long span = g.ks.back() - g.ks.front() + 1;
     res.beats = static_cast<int>(g.ks.size());
     res.confidence = span > 0 ? static_cast<float>(g.ks.size()) / static_cast<float>(span) : 0.0f;
     res.bpm = static_cast<float>(60.0 / g.b);
     res.firstBeat = static_cast<float>(std::max(0.0, g.a + g.b * static_cast<double>(first)));
-    Report(progress, p1);
     if (!haveFirst || res.beats < 16) {
         res.reason = "too few beats";
     } else if (res.confidence < 0.7f) {
@@ -428,7 +527,7 @@ TempoDetector::Result AnalyzePcm(const std::int16_t* pcm, std::size_t frames, in
     // The loud pulse (kick, bass) first: where the beat is felt. Spectral change, which also
     // follows hats and off-beats, only for music without one.
     const float mid = from + (to - from) / 2;
-    Result res = Listen("energy", x, rate, progress, from, mid);
+    Result res = ListenEnergy(x, rate, progress, from, mid);
     if (res.found) {
         Report(progress, to);
         return res;

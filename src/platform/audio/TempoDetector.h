@@ -7,8 +7,9 @@
 
 #include "platform/audio/AudioClip.h"
 
-// Finds the tempo and the first beat of a song by listening to it (aubio's onset detection,
-// then a steady beat grid fitted to the onsets). Made for steady-tempo music: when the onsets do
+// Finds the tempo and the first beat of a song by listening to it (onsets where the sound's level
+// rises, or aubio's spectral flux for music without a loud pulse, then a steady beat grid fitted
+// to the onsets; the first beat is where the steady run of strong beats starts). Made for steady-tempo music: when the onsets do
 // not form a steady grid the result says so and the caller keeps its own values.
 class TempoDetector {
 public:

@@ -30,6 +30,10 @@ void SleepUntil(double until) {
 }  // namespace
 
 void Clock::SetWaitHook(void (*hook)()) { g_waitHook = hook; }
+bool Clock::WaitHooked() { return g_waitHook != nullptr; }
+void Clock::RunWaitHook() {
+    if (g_waitHook) g_waitHook();
+}
 
 void Clock::UseReal() {
     g_virtual = false;
@@ -73,4 +77,9 @@ double Clock::AdvanceFrame(int targetFrameRate) {
         g_lastFrameEnd = Now();
     }
     return Now();
+}
+
+double Clock::UntilNextFrame(int targetFrameRate) {
+    if (g_virtual || targetFrameRate <= 0) return 0;
+    return std::max(0.0, g_lastFrameEnd + 1.0 / targetFrameRate - Now());
 }

@@ -18,7 +18,13 @@ public:
     // Ends the frame: the virtual clock steps one frame, the real clock sleeps to the target rate.
     // Returns the new Now().
     static double AdvanceFrame(int targetFrameRate);
+    // Real clock: seconds until AdvanceFrame(targetFrameRate) would return (0 when it would not
+    // sleep); the virtual clock does not wait.
+    static double UntilNextFrame(int targetFrameRate);
     // Called about every millisecond while the real clock waits out a frame (nullptr: none), so
     // input can be taken in at the moment it comes rather than at the next frame.
     static void SetWaitHook(void (*hook)());
+    // Whether a wait hook is set, and running it once (the loop's own waits between frames).
+    static bool WaitHooked();
+    static void RunWaitHook();
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -549,4 +550,23 @@ void Input::Reset() {
     g_keyFinger = false;
     g_width = 540;
     g_height = 960;
+}
+
+namespace {
+std::atomic<Uint32> g_wakeEvent{0};
+}  // namespace
+
+void Input::WaitForEvent(double seconds) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || seconds <= 0) return;
+    if (g_wakeEvent == 0) g_wakeEvent = SDL_RegisterEvents(1);
+    // Null: the event is left in the queue for the pump.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+void Input::WakeWaiter() {
+    Uint32 type = g_wakeEvent;
+    if (type == 0 || type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
 }

@@ -90,6 +90,12 @@ public:
     static void InjectStick(float x);
 
     // Clears the pointer, the queue and the frame flags (tests).
+    // Waits until an input event (or a WakeWaiter) arrives, at most `seconds`; the event stays
+    // queued for the next Install pump. The engine's rest in a window.
+    static void WaitForEvent(double seconds);
+    // Ends a WaitForEvent from any thread.
+    static void WakeWaiter();
+
     static void Reset();
 
     // One frame's input step (the pump).

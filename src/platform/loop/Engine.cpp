@@ -84,8 +84,32 @@ void Engine::RunFrame() {
         g_quitDelivered = true;
         Lifecycle::ApplicationQuit();
     }
+    LoopHooks::Rest();
+    // The completion point stays open until the next frame: a transfer that ends meanwhile is
+    // delivered at once (and the next step of its operation starts), not a frame later.
+    while (!Clock::IsVirtual()) {
+        const double left = Clock::UntilNextFrame(Time::targetFrameRate);
+        if (left <= 0) break;
+        // With a wait hook (input taken in every millisecond) the wait goes a millisecond at a time.
+        const bool fine = Clock::WaitHooked();
+        if (LoopHooks::WaitForDelivery(fine ? std::min(left, 0.001) : left))
+            RunPumps(Phase::Completion);
+        else if (fine)
+            Clock::RunWaitHook();
+        else
+            break;
+    }
     Clock::AdvanceFrame(Clock::IsVirtual() ? 0 : Time::targetFrameRate);
 }
+
+void Engine::SetRestWait(Wait wait) { LoopHooks::SetRestWait(std::move(wait)); }
+void Engine::SetWake(std::function<void()> wake) { LoopHooks::SetWake(std::move(wake)); }
+void Engine::Wake() { LoopHooks::Wake(); }
+int Engine::AddFrameNeed(FrameNeed need) { return LoopHooks::AddFrameNeed(std::move(need)); }
+void Engine::RemoveFrameNeed(int id) { LoopHooks::RemoveFrameNeed(id); }
+void Engine::FrameDrawn(bool changed) { LoopHooks::FrameDrawn(changed); }
+double Engine::RestDue() { return LoopHooks::RestDue(); }
+std::int64_t Engine::rests() { return LoopHooks::rests(); }
 
 void Engine::Run(double seconds) {
     while (!LoopHooks::QuitRequested()) {

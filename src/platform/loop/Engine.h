@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,8 +15,10 @@
 //   6. draw (Draw pumps)
 //   7. timed tasks waiting for the end of the frame
 //   8. deferred destruction, then pending scene loads
-//   9. completions of web requests and decoders (Completion pumps)
-//  10. the clock advances (sleep to the target rate, or one virtual step)
+//   9. completions of web requests and decoders (Completion pumps); on the real clock they run
+//      again whenever a delivery is notified while the loop waits for the next frame
+//  10. the clock advances (sleep to the target rate, or one virtual step); in a window whose
+//      picture has not changed for two frames, the loop rests first (LoopHooks::Rest)
 // The engine's services below the loop reach it through LoopHooks; the pumps, the quit and the
 // background calls here are the same ones, for the game above.
 class Engine {
@@ -43,6 +46,18 @@ public:
     static void ApplicationPause(bool paused);
     // SIGINT and SIGTERM end the loop cleanly.
     static void InstallSignalHandlers();
+
+    // Resting in a window (LoopHooks says how); the same calls, for the game above.
+    using Wait = LoopHooks::Wait;
+    using FrameNeed = LoopHooks::FrameNeed;
+    static void SetRestWait(Wait wait);
+    static void SetWake(std::function<void()> wake);
+    static void Wake();
+    static int AddFrameNeed(FrameNeed need);
+    static void RemoveFrameNeed(int id);
+    static void FrameDrawn(bool changed);
+    static double RestDue();
+    static std::int64_t rests();
 
     // Clears loop state (tests).
     static void Reset();

@@ -1,9 +1,24 @@
 #include "platform/net/CouchDatabase.h"
 
 #include "platform/net/UrlEscape.h"
+#include <map>
+
 #include "platform/net/WebRequest.h"
 
 namespace {
+// One document's reads and updates in flight, by address and account; main thread only.
+struct DocLine {
+    bool reading = false;
+    std::vector<CouchDatabase::Done> readers;
+    bool writing = false;
+    std::vector<CouchDatabase::Pending> waiting;
+};
+std::map<std::string, DocLine>& Lines() {
+    static std::map<std::string, DocLine> lines;
+    return lines;
+}
+long g_sent = 0, g_conflicts = 0;
+
 std::string StripSlash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
@@ -53,9 +68,11 @@ void CouchDatabase::Call(const std::string& method, const std::string& url, cons
     // A sign-up carries the new password in its body: no answer may send it anywhere else.
     o.followRedirects = false;
     auto req = WebRequest::Get(url, o);
+    ++g_sent;
     req->OnComplete([done](WebRequest& w) {
         Reply r;
         r.status = w.responseCode();
+        if (r.status == 409) ++g_conflicts;
         if (!w.text().empty()) {
             r.body = nlohmann::json::parse(w.text(), nullptr, false);
             if (r.body.is_discarded()) r.body = nullptr;
@@ -73,8 +90,25 @@ void CouchDatabase::Call(const std::string& method, const std::string& url, cons
     });
 }
 
+std::string CouchDatabase::LineKey(const std::string& docId) const { return DocUrl(docId) + "\n" + account_; }
+
 void CouchDatabase::Get(const std::string& docId, Done done) const {
-    Call("GET", DocUrl(docId), "", true, std::move(done));
+    if (!enabled()) return Call("GET", DocUrl(docId), "", true, std::move(done));
+    const std::string key = LineKey(docId);
+    DocLine& line = Lines()[key];
+    line.readers.push_back(std::move(done));
+    if (line.reading) return;  // the read in flight answers this one too
+    line.reading = true;
+    Call("GET", DocUrl(docId), "", true, [key](const Reply& r) {
+        auto it = Lines().find(key);
+        if (it == Lines().end()) return;
+        auto readers = std::move(it->second.readers);
+        it->second.readers.clear();
+        it->second.reading = false;
+        if (!it->second.writing) Lines().erase(it);
+        for (auto& d : readers)
+            if (d) d(r);
+    });
 }
 
 void CouchDatabase::Put(const std::string& docId, const nlohmann::json& doc, Done done) const {
@@ -82,36 +116,65 @@ void CouchDatabase::Put(const std::string& docId, const nlohmann::json& doc, Don
 }
 
 void CouchDatabase::Update(const std::string& docId, Edit edit, Done done) const {
-    UpdateTry(docId, std::make_shared<Edit>(std::move(edit)), std::move(done), kConflictRetries);
+    Pending p{std::make_shared<Edit>(std::move(edit)), std::move(done)};
+    if (!enabled()) return UpdateTry(docId, std::make_shared<std::vector<Pending>>(1, std::move(p)), 0);
+    DocLine& line = Lines()[LineKey(docId)];
+    if (line.writing) {
+        line.waiting.push_back(std::move(p));
+        return;
+    }
+    line.writing = true;
+    UpdateTry(docId, std::make_shared<std::vector<Pending>>(1, std::move(p)), kConflictRetries);
 }
 
-void CouchDatabase::UpdateTry(const std::string& docId, std::shared_ptr<Edit> edit, Done done, int left) const {
+// The next group of updates waiting for this document, or the line is free.
+void CouchDatabase::UpdateNext(const std::string& docId) const {
+    auto it = Lines().find(LineKey(docId));
+    if (it == Lines().end()) return;
+    if (it->second.waiting.empty()) {
+        it->second.writing = false;
+        if (!it->second.reading) Lines().erase(it);
+        return;
+    }
+    auto batch = std::make_shared<std::vector<Pending>>(std::move(it->second.waiting));
+    it->second.waiting.clear();
+    UpdateTry(docId, batch, kConflictRetries);
+}
+
+void CouchDatabase::UpdateTry(const std::string& docId, std::shared_ptr<std::vector<Pending>> batch, int left) const {
     // The client object may be replaced while a request is in flight: the chain keeps a copy.
     auto self = std::make_shared<CouchDatabase>(*this);
-    Get(docId, [self, docId, edit, done, left](const Reply& got) {
+    auto finish = [self, docId, batch](const Reply& r) {
+        for (auto& p : *batch)
+            if (p.done) p.done(r);
+        if (self->enabled()) self->UpdateNext(docId);
+    };
+    // Its own read, not one shared with reads begun before an earlier write ended.
+    Call("GET", DocUrl(docId), "", true, [self, docId, batch, left, finish](const Reply& got) {
         nlohmann::json doc = nlohmann::json::object();
         if (got.ok && got.body.is_object()) {
             doc = got.body;
         } else if (got.status != 404) {
-            if (done) done(got);
-            return;
+            return finish(got);
         }
-        if (!(*edit)(doc)) {
+        bool changed = false;
+        for (auto& p : *batch) changed = (*p.edit)(doc) || changed;
+        if (!changed) {
             Reply same = got;
             same.ok = true;
-            if (done) done(same);
-            return;
+            return finish(same);
         }
         doc["_id"] = docId;
-        self->Put(docId, doc, [self, docId, edit, done, left](const Reply& put) {
-            if (put.status == 409 && left > 0) {
-                self->UpdateTry(docId, edit, done, left - 1);
-                return;
-            }
-            if (done) done(put);
+        self->Put(docId, doc, [self, docId, batch, left, finish](const Reply& put) {
+            if (put.status == 409 && left > 0) return self->UpdateTry(docId, batch, left - 1);
+            finish(put);
         });
     });
 }
+
+long CouchDatabase::requestsSent() { return g_sent; }
+long CouchDatabase::conflictsSeen() { return g_conflicts; }
+void CouchDatabase::Reset() { Lines().clear(); }
 
 void CouchDatabase::GetMany(const std::vector<std::string>& docIds, Done done) const {
     nlohmann::json body = {{"keys", docIds}};

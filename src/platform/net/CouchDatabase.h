@@ -41,8 +41,12 @@ public:
     void Get(const std::string& docId, Done done) const;
     // Writes a whole document (with its "_rev" when it replaces one).
     void Put(const std::string& docId, const nlohmann::json& doc, Done done) const;
+    // Reads of a document already being read (same address and account) share that read's answer.
     // Read, edit, write with the revision read; a conflict (someone wrote in between) reads again
-    // and re-applies the edit, up to kConflictRetries times. One write per call: atomic.
+    // and re-applies the edit, up to kConflictRetries times. One write per call: atomic. One
+    // writer per document: updates of a document while one is in flight wait for it and then go
+    // together (one read, every edit in order, one write), so the game's own writes never meet
+    // in a conflict.
     void Update(const std::string& docId, Edit edit, Done done) const;
     // Several documents in one request (missing ones are left out of "rows"' docs).
     void GetMany(const std::vector<std::string>& docIds, Done done) const;
@@ -57,9 +61,23 @@ public:
     // Who the server takes the current credentials for ("userCtx").
     void Session(Done done) const;
 
+    // Requests sent and conflicts (409) answered since the start (tests, benchmarks).
+    static long requestsSent();
+    static long conflictsSeen();
+    // Forgets the reads and updates in flight (their transfers were aborted; tests).
+    static void Reset();
+
+    // An update waiting for its document's writer.
+    struct Pending {
+        std::shared_ptr<Edit> edit;
+        Done done;
+    };
+
 private:
     void Call(const std::string& method, const std::string& url, const std::string& body, bool auth, Done done) const;
-    void UpdateTry(const std::string& docId, std::shared_ptr<Edit> edit, Done done, int left) const;
+    void UpdateTry(const std::string& docId, std::shared_ptr<std::vector<Pending>> batch, int left) const;
+    void UpdateNext(const std::string& docId) const;
+    std::string LineKey(const std::string& docId) const;
     std::string DocUrl(const std::string& docId) const;
 
     std::string url_, server_;

@@ -81,7 +81,9 @@ void WebRequest::DropSavedFile() {
 float WebRequest::downloadProgress() const {
     if (done_) return 1.f;
     if (contentLength_ <= 0) return 0.f;
-    return std::min(1.f, static_cast<float>(static_cast<double>(received_) / static_cast<double>(contentLength_)));
+    const long long length = contentLength_;
+    if (length <= 0) return 0.f;
+    return std::min(1.f, static_cast<float>(static_cast<double>(received_) / static_cast<double>(length)));
 }
 
 void WebRequest::OnComplete(std::function<void(WebRequest&)> f) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// One HTTP(S) or file:// request on libcurl's multi interface. Transfers advance and complete only
-// in WebRequests::Pump(), which the engine runs once per frame in its completion phase, so every
-// field changes and every OnComplete callback runs on the main thread. The transfer keeps itself
+// One HTTP(S) or file:// request on libcurl's multi interface. Transfers advance on the transfer
+// thread as their sockets are ready and complete in WebRequests::Pump(), which the engine runs at
+// its completion point (also while it waits for the next frame), so every field a caller reads
+// after completion and every OnComplete callback is the main thread's. The transfer keeps itself
 // alive until it is done: a caller may drop its pointer and still get the callback.
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
@@ -72,6 +74,8 @@ public:
     void OnComplete(std::function<void(WebRequest&)> f);
     // Stops the transfer now: isDone() becomes true with error "aborted"; no callback runs.
     void Abort();
+    // Past its deadline, or silent for its stall time (the transfer thread asks while it runs).
+    bool Stalled() const;
 
 private:
     friend class WebRequests;
@@ -79,7 +83,6 @@ private:
     WebRequest(std::string url, bool head);
     void Start(const Options& options);
     void Finish(int curlCode);
-    bool Stalled() const;
     void FailStalled();
     void DropSavedFile();
 
@@ -89,11 +92,12 @@ private:
     long responseCode_ = 0;
     std::string error_;
     std::string body_;
-    std::size_t received_ = 0;
+    // Written by the transfer thread while the main thread may read the progress.
+    std::atomic<std::size_t> received_{0};
     std::string savedFile_;  // the temporary file of a body saved to disk
     bool saveFailed_ = false;
     std::map<std::string, std::string> headers_;
-    long long contentLength_ = -1;
+    std::atomic<long long> contentLength_{-1};
     std::size_t capLimit_ = 0;
     std::string capError_;  // set when the body cap stopped the transfer
     std::vector<std::function<void(WebRequest&)>> callbacks_;

@@ -3,8 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -12,33 +17,109 @@
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
+// Transfers run on a thread of their own (curl_multi_poll, then perform, as soon as a socket is
+// ready): a request goes out when it is started and its answer is read when it comes, whatever
+// the frame is doing. Only the request's fields and callbacks stay on the main thread: a transfer
+// that ends is handed back, and the pump (the frame's completion point, which the loop keeps open
+// while it waits for the next frame) finishes it and runs its callbacks. The thread touches a
+// request only while it is in its set; the main thread takes one out of it (Remove) before it
+// touches its transfer.
 namespace {
+struct Ended {
+    CURL* easy;
+    CURLcode result;
+    bool stalled;
+};
+
 struct State {
     CURLM* multi = nullptr;
-    // Transfers in flight keep their request alive until they complete.
+    // Main thread: transfers started and not yet finished keep their request alive.
     std::unordered_map<CURL*, std::shared_ptr<WebRequest>> active;
-    // Completed or already-done requests whose callbacks run at the next pump.
+    // Main thread: completed or already-done requests whose callbacks run at the next pump.
     std::vector<std::shared_ptr<WebRequest>> deliveries;
     WebRequests::Limits limits{WebRequests::kDefaultConnectTimeout, WebRequests::kDefaultStallTimeout,
                                WebRequests::kDefaultBodyCap, WebRequests::kDefaultDeadline};
     bool pumpRegistered = false;
     bool pumping = false;
 
+    // Shared with the transfer thread, under `m`.
+    std::mutex m;
+    std::condition_variable changed;  // a transfer ended, or a removal was done
+    std::vector<std::pair<CURL*, WebRequest*>> toAdd;
+    std::vector<CURL*> toRemove;
+    std::unordered_map<CURL*, WebRequest*> running;  // in the multi handle (the thread's)
+    std::vector<Ended> ended;                          // taken out of it, for the main thread
+    bool stop = false;
+    std::thread worker;
+
     State() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
     }
     ~State() {
-        for (auto& [easy, req] : active) curl_multi_remove_handle(multi, easy);
+        if (worker.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                stop = true;
+            }
+            curl_multi_wakeup(multi);
+            worker.join();
+        }
+        for (auto& [easy, req] : running) curl_multi_remove_handle(multi, easy);
+        running.clear();
         active.clear();
         deliveries.clear();
         curl_multi_cleanup(multi);
     }
+    void Run();
 };
 
 State& S() {
     static State s;
     return s;
+}
+
+void State::Run() {
+    std::vector<Ended> now;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (stop) return;
+            bool removed = !toRemove.empty();
+            for (CURL* easy : toRemove)
+                if (running.erase(easy)) curl_multi_remove_handle(multi, easy);
+            toRemove.clear();
+            for (auto& [easy, req] : toAdd) {
+                running[easy] = req;
+                curl_multi_add_handle(multi, easy);
+            }
+            toAdd.clear();
+            if (removed) changed.notify_all();
+        }
+        int left = 0;
+        curl_multi_perform(multi, &left);
+        now.clear();
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+            if (msg->msg == CURLMSG_DONE) now.push_back({msg->easy_handle, msg->data.result, false});
+        {
+            std::lock_guard<std::mutex> lock(m);
+            // A deadline or a silence of its own: checked exactly here, curl's checks are the backstop.
+            for (auto& [easy, req] : running)
+                if (req->Stalled() && std::none_of(now.begin(), now.end(), [e = easy](const Ended& x) { return x.easy == e; }))
+                    now.push_back({easy, CURLE_OK, true});
+            for (const Ended& e : now) {
+                curl_multi_remove_handle(multi, e.easy);
+                running.erase(e.easy);
+                ended.push_back(e);
+            }
+        }
+        if (!now.empty()) {
+            changed.notify_all();
+            LoopHooks::NotifyDelivery();
+        }
+        // At least every tenth of a second for the stall checks.
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
 }
 }  // namespace
 
@@ -46,6 +127,7 @@ void WebRequests::Init() {
     State& s = S();
     if (s.pumpRegistered) return;
     s.pumpRegistered = true;
+    s.worker = std::thread([&s] { s.Run(); });
     LoopHooks::AddPump(LoopHooks::Phase::Completion, [] {
         // On the virtual clock a frame takes no real time, so a headless run would reach its
         // time limits long before any server could answer. While transfers are in flight the
@@ -59,28 +141,21 @@ void WebRequests::Pump() {
     State& s = S();
     if (s.pumping) return;  // a callback that pumps again would reorder deliveries
     s.pumping = true;
-    if (!s.active.empty()) {
-        int running = 0;
-        curl_multi_perform(s.multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = s.active.find(msg->easy_handle);
-            if (it == s.active.end()) continue;
-            auto req = it->second;
-            CURLcode result = msg->data.result;  // msg is invalid after the handle is removed
-            curl_multi_remove_handle(s.multi, msg->easy_handle);
-            s.active.erase(it);
-            req->Finish(result);
-            s.deliveries.push_back(std::move(req));
-        }
-        std::vector<std::shared_ptr<WebRequest>> stalled;
-        for (auto& [easy, req] : s.active)
-            if (req->Stalled()) stalled.push_back(req);
-        for (auto& req : stalled) {
+    std::vector<Ended> ended;
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        ended.swap(s.ended);
+    }
+    for (const Ended& e : ended) {
+        auto it = s.active.find(e.easy);
+        if (it == s.active.end()) continue;
+        auto req = it->second;
+        s.active.erase(it);
+        if (e.stalled)
             req->FailStalled();
-            s.deliveries.push_back(req);
-        }
+        else
+            req->Finish(e.result);
+        s.deliveries.push_back(std::move(req));
     }
     auto batch = std::move(s.deliveries);
     s.deliveries.clear();
@@ -101,7 +176,8 @@ void WebRequests::Pump() {
 void WebRequests::WaitForActivity(int ms) {
     State& s = S();
     if (s.active.empty() || !s.deliveries.empty()) return;
-    curl_multi_poll(s.multi, nullptr, 0, ms, nullptr);
+    std::unique_lock<std::mutex> lock(s.m);
+    s.changed.wait_for(lock, std::chrono::milliseconds(ms), [&s] { return !s.ended.empty(); });
 }
 
 std::size_t WebRequests::ActiveCount() { return S().active.size(); }
@@ -124,16 +200,31 @@ WebRequests::Limits WebRequests::CurrentLimits() { return S().limits; }
 
 void WebRequests::Add(const std::shared_ptr<WebRequest>& req, void* easy) {
     State& s = S();
-    s.active[static_cast<CURL*>(easy)] = req;
-    curl_multi_add_handle(s.multi, static_cast<CURL*>(easy));
+    auto* c = static_cast<CURL*>(easy);
+    s.active[c] = req;
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        s.toAdd.emplace_back(c, req.get());
+    }
+    curl_multi_wakeup(s.multi);  // out at once, not at the next frame
 }
 
 void WebRequests::Remove(void* easy) {
     State& s = S();
-    auto it = s.active.find(static_cast<CURL*>(easy));
+    auto* c = static_cast<CURL*>(easy);
+    auto it = s.active.find(c);
     if (it == s.active.end()) return;
-    curl_multi_remove_handle(s.multi, it->first);
-    s.active.erase(it);
+    std::unique_lock<std::mutex> lock(s.m);
+    std::erase_if(s.toAdd, [c](auto& a) { return a.first == c; });
+    std::erase_if(s.ended, [c](const Ended& e) { return e.easy == c; });
+    if (s.running.count(c)) {
+        s.toRemove.push_back(c);
+        curl_multi_wakeup(s.multi);
+        // Until the thread lets go of it: the caller frees the transfer next.
+        s.changed.wait(lock, [&s, c] { return !s.running.count(c); });
+    }
+    lock.unlock();
+    s.active.erase(c);
 }
 
 void WebRequests::Deliver(const std::shared_ptr<WebRequest>& req) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/FrameSignature.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SoftwareRaster.h"
@@ -223,6 +224,25 @@ struct Fnv {
     }
 };
 }  // namespace
+
+void RenderQueue::Sign(FrameSignature& sig) const {
+    sig.Word(items_.size());
+    for (const Item& it : items_) {
+        sig.Value(it.depth);
+        sig.Word(static_cast<std::uint64_t>(it.blend) | static_cast<std::uint64_t>(it.rect + 1) << 8);
+        sig.Word(static_cast<std::uint64_t>(it.firstIndex) | static_cast<std::uint64_t>(it.indexCount) << 32);
+        sig.Word(it.picture ? it.picture->id() : 0);
+        sig.Word(it.picture ? it.picture->version() : 0);
+    }
+    sig.Bytes(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+    sig.Bytes(indices_.data(), indices_.size() * sizeof(int));
+    for (const Rect& r : rects_) {
+        sig.Value(r.dst);
+        float uv[4] = {r.u0, r.v0, r.u1, r.v1};
+        sig.Value(uv);
+        sig.Value(r.color);
+    }
+}
 
 std::uint64_t RenderQueue::RectSignature() const {
     Fnv mix;

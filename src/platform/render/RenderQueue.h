@@ -11,6 +11,7 @@
 
 class Picture;
 class SoftwareRaster;
+struct FrameSignature;
 
 // One frame's triangles, gathered from every renderer and drawn back to front. Each item (a box,
 // a sphere, a sprite, one particle ...) is sorted as a whole by its depth; items of one kind of
@@ -57,6 +58,10 @@ public:
     void ComposeRects(Picture& out, const Color& clear, float scale) const;
     // The finest scale (picture pixels per screen pixel) of the queue's rectangles' pictures.
     float RectSourceScale() const;
+
+    // Mixes everything the queue would draw (its items in the order given, their pictures by id
+    // and version) into the signature.
+    void Sign(FrameSignature& sig) const;
 
     std::size_t itemCount() const { return items_.size(); }
     std::size_t triangleCount() const { return indices_.size() / 3; }

@@ -9,6 +9,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/core/LoopHooks.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/core/Log.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/RenderQueue.h"
@@ -56,6 +57,15 @@ struct State {
     SoftwareRaster raster;
     std::vector<std::uint32_t> frameBackground;  // software frame: the composite stretched, when steady
     bool frameBackgroundKept = false;
+    // Skipping unchanged frames: the signatures of the picture on screen (scene: the queues;
+    // overlays: the UI), 0 when unknown.
+    bool skipUnchanged = false;
+    bool invalid = true;
+    std::uint64_t shownScene = 0, shownOverlays = 0;
+    bool sceneChanging = false;  // the scene changed in the last frame drawn too
+    FrameSignature* signing = nullptr;
+    std::int64_t drawn = 0, skipped = 0;
+    int screenshotNeed = 0;
     ~State() { alive = false; }
     static inline bool alive = true;
 };
@@ -78,17 +88,52 @@ void CollectLayer(Renderer::Pass pass, RenderQueue& q, const RenderContext& ctx)
     for (Renderer* r : layer) r->Collect(q, ctx);
 }
 
+void Prepare(int w, int h, RenderSystem::Stats& st);
+void DrawPrepared(SDL_Renderer* r, int w, int h, RenderSystem::Stats& st);
+std::uint64_t SceneSignature(int w, int h);
+std::uint64_t OverlaySignature(SDL_Renderer* r, int w, int h);
+
+bool ScreenshotDue() {
+    for (auto& s : S().screenshots)
+        if (!s.taken && Time::unscaledTime >= s.seconds - 1e-4) return true;
+    return false;
+}
+
 void DrawPump() {
+    State& s = S();
     SDL_Renderer* r = Window::renderer();
     if (!r) return;
     int w = Window::width(), h = Window::height();
-    RenderSystem::DrawFrame(r, w, h);
-    for (auto& s : S().screenshots)
-        if (!s.taken && Time::unscaledTime >= s.seconds - 1e-4) {
-            s.taken = true;
-            Screenshot::SaveCurrent(s.path);
+    RenderSystem::Stats st;
+    Prepare(w, h, st);
+    if (s.skipUnchanged && !ScreenshotDue()) {
+        // The scene first: while it changes frame after frame (play) the UI is not walked twice.
+        std::uint64_t scene = SceneSignature(w, h);
+        if (scene != s.shownScene || s.invalid) {
+            s.shownOverlays = s.sceneChanging ? 0 : OverlaySignature(r, w, h);
+            s.sceneChanging = !s.invalid;
+            s.shownScene = scene;
+        } else {
+            s.sceneChanging = false;
+            std::uint64_t overlays = OverlaySignature(r, w, h);
+            if (overlays == s.shownOverlays && overlays != 0) {
+                ++s.skipped;
+                LoopHooks::FrameDrawn(false);
+                return;
+            }
+            s.shownOverlays = overlays;
+        }
+        s.invalid = false;
+    }
+    DrawPrepared(r, w, h, st);
+    for (auto& sh : s.screenshots)
+        if (!sh.taken && Time::unscaledTime >= sh.seconds - 1e-4) {
+            sh.taken = true;
+            Screenshot::SaveCurrent(sh.path);
         }
     Window::Present();
+    ++s.drawn;
+    LoopHooks::FrameDrawn(true);
 }
 
 Uint8 Byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -133,11 +178,7 @@ const Picture* ComposeBackground(const Color& bg, bool software, bool& changed) 
 template <class Target>
 void DrawWorldAndOverlay(Target& r, bool world, RenderSystem::Stats& st) {
     State& s = S();
-    if (world) {
-        CollectCounted(Renderer::Pass::World, s.world, st);
-        st.drawCalls += s.world.Submit(r);
-    }
-    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+    if (world) st.drawCalls += s.world.Submit(r);
     st.drawCalls += s.overlay.SubmitInOrder(r);
 }
 
@@ -148,7 +189,6 @@ void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stat
         SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
         SDL_RenderClear(r);
     };
-    CollectCounted(Renderer::Pass::Background, s.background, st);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
     bool changed = false;
@@ -170,7 +210,6 @@ void DrawLayers(SDL_Renderer* r, const Color& bg, bool world, RenderSystem::Stat
 
 void DrawLayers(SoftwareRaster& r, const Color& bg, bool world, RenderSystem::Stats& st) {
     State& s = S();
-    CollectCounted(Renderer::Pass::Background, s.background, st);
     bool changed = false;
     if (const Picture* composite = ComposeBackground(bg, true, changed)) {
         // The composed layer stretched to the frame is kept too: a steady background is a copy.
@@ -210,7 +249,9 @@ void RenderSystem::Uninstall() {
 
 bool RenderSystem::Installed() { return S().installed; }
 
-void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
+namespace {
+// The view, the lights and the three layers' queues of this frame.
+void Prepare(int w, int h, RenderSystem::Stats& st) {
     State& s = S();
     RenderContext& ctx = s.ctx;
     Camera* cam = Camera::main();
@@ -229,16 +270,53 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
         v.nearZ = std::max(cam->nearClipPlane, 0.01f);
         v.farZ = cam->farClipPlane;
     }
-    ctx.sunDirection = sunDirection.Normalized();
-    ctx.ambient = ambient;
+    ctx.sunDirection = RenderSystem::sunDirection.Normalized();
+    ctx.ambient = RenderSystem::ambient;
     ctx.lights.clear();
     for (PointLight* l : PointLight::All())
         if (l->gameObject() && l->isActiveAndEnabled() && l->range > 0 && ctx.lights.size() < 8)
             ctx.lights.push_back({l->transform().position(), l->color, l->range, l->intensity});
-    ctx.softCircle = SoftCircle().get();
+    ctx.softCircle = RenderSystem::SoftCircle().get();
 
+    CollectCounted(Renderer::Pass::Background, s.background, st);
+    if (cam) {
+        CollectCounted(Renderer::Pass::World, s.world, st);
+    } else {
+        s.world.Begin(v);
+    }
+    CollectCounted(Renderer::Pass::Overlay, s.overlay, st);
+}
+
+std::uint64_t SceneSignature(int w, int h) {
+    State& s = S();
+    FrameSignature sig;
+    sig.Word(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
+    Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    Stats st;
+    sig.Value(bg);
+    sig.Word(cam ? 1 : 0);
+    s.background.Sign(sig);
+    s.world.Sign(sig);
+    s.overlay.Sign(sig);
+    return sig.h;
+}
+
+std::uint64_t OverlaySignature(SDL_Renderer* r, int w, int h) {
+    State& s = S();
+    FrameSignature sig;
+    s.signing = &sig;
+    for (std::size_t i = 0; i < s.overlays.size(); ++i) {
+        sig.Word(i);
+        if (s.overlays[i].second) s.overlays[i].second(r, w, h);
+    }
+    s.signing = nullptr;
+    return sig.h | 1;  // never 0 (unknown)
+}
+
+void DrawPrepared(SDL_Renderer* r, int w, int h, RenderSystem::Stats& st) {
+    State& s = S();
+    Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     SDL_Surface* frame = r == Window::renderer() ? Window::softwareFrame() : nullptr;
     if (frame && frame->w >= w && frame->h >= h && frame->format && SoftwareRaster::Supports(frame->format->format) &&
         !SDL_GetRenderTarget(r) && (!SDL_MUSTLOCK(frame) || SDL_LockSurface(frame) == 0)) {
@@ -254,6 +332,30 @@ void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
         if (s.overlays[i].second) s.overlays[i].second(r, w, h);
     s.stats = st;
 }
+}  // namespace
+
+void RenderSystem::DrawFrame(SDL_Renderer* r, int w, int h) {
+    Stats st;
+    Prepare(w, h, st);
+    DrawPrepared(r, w, h, st);
+}
+
+void RenderSystem::SetSkipUnchanged(bool on) {
+    State& s = S();
+    s.skipUnchanged = on;
+    s.invalid = true;
+    if (on && !s.screenshotNeed)
+        s.screenshotNeed = LoopHooks::AddFrameNeed([] {
+            double soonest = 1e9;
+            for (auto& sh : S().screenshots)
+                if (!sh.taken) soonest = std::min(soonest, sh.seconds - Time::unscaledTime);
+            return std::max(0.0, soonest);
+        });
+}
+void RenderSystem::Invalidate() { S().invalid = true; }
+std::int64_t RenderSystem::framesDrawn() { return S().drawn; }
+std::int64_t RenderSystem::framesSkipped() { return S().skipped; }
+FrameSignature* RenderSystem::signing() { return S().signing; }
 
 const RenderSystem::Stats& RenderSystem::lastStats() { return S().stats; }
 
@@ -329,6 +431,13 @@ void RenderSystem::Reset() {
     for (PicturePtr& p : S().composite) p.reset();
     S().frameBackground.clear();
     S().frameBackgroundKept = false;
+    S().skipUnchanged = false;
+    if (S().screenshotNeed) LoopHooks::RemoveFrameNeed(S().screenshotNeed);
+    S().screenshotNeed = 0;
+    S().invalid = true;
+    S().shownScene = S().shownOverlays = 0;
+    S().sceneChanging = false;
+    S().drawn = S().skipped = 0;
     S().screenshots.clear();
     S().overlays.clear();
     sunDirection = {0.3f, 0.85f, -0.45f};

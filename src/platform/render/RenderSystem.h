@@ -10,6 +10,7 @@
 // SDL stays inside the engine layer.
 struct SDL_Renderer;
 struct SDL_Texture;
+struct FrameSignature;
 
 // Draws the scene: screen pictures behind, the world seen by the main camera back to front, the
 // screen pictures in front, then overlay hooks (the UI). Runs as the engine's Draw pump on the
@@ -29,6 +30,19 @@ public:
 
     // Draws one frame into the renderer's current target of w × h pixels.
     static void DrawFrame(SDL_Renderer* r, int w, int h);
+
+    // In a window a frame that would show the same picture as the one on screen is not drawn
+    // or presented (an idle screen then costs next to nothing); the engine hears of each frame
+    // drawn or left out. Off (every frame drawn) unless turned on.
+    static void SetSkipUnchanged(bool on);
+    // The window lost its contents (exposed, resized): the next frame is drawn.
+    static void Invalidate();
+    // Frames drawn and left out since the start (tests, benchmarks).
+    static std::int64_t framesDrawn();
+    static std::int64_t framesSkipped();
+    // While an overlay is asked for its signature: where it mixes what it would draw, instead of
+    // drawing it. Null while drawing.
+    static FrameSignature* signing();
     static const Stats& lastStats();
 
     // Scene lighting applied from the next frame on.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -15,6 +17,14 @@ struct State {
     Window::Backend backend = Window::Backend::None;
     bool videoInit = false;
     bool fullscreen = false;
+    // Full screen made by hand (nothing manages the windows): the window covers its display
+    // without borders, and this is the windowed place it goes back to.
+    bool coverDisplay = false;
+    SDL_Rect windowed{};
+    // Asked for before the window manager framed the new window (a restored full screen): it
+    // waits, since until then an unmanaged window cannot be told from a managed one.
+    bool fullscreenPending = false;
+    Uint32 openedAt = 0;
     SdlWindowPtr window;
     SdlSurfacePtr surface;  // Software: the picture drawn into
     SdlRendererPtr renderer;
@@ -68,6 +78,7 @@ bool OpenWindowed(const Window::Options& o, bool offscreen) {
         return false;
     }
     s.backend = offscreen ? Window::Backend::Offscreen : Window::Backend::Accelerated;
+    s.openedAt = SDL_GetTicks();
     return true;
 }
 
@@ -125,6 +136,8 @@ void Window::Close() {
     QuitVideo();
     s.backend = Backend::None;
     s.fullscreen = false;
+    s.coverDisplay = false;
+    s.fullscreenPending = false;
 }
 
 bool Window::IsOpen() { return S().renderer != nullptr; }
@@ -184,24 +197,81 @@ int Window::RefreshRate() {
     return 60;
 }
 
+namespace {
+constexpr Uint32 kSettleMs = 600;  // a new window is framed by then
+
+// A window manager draws our window's frame; with none (a bare X server) a full-screen request
+// is not honoured: the window stays as it was while SDL reports the display's size, so the
+// layout took the screen's size and drew a strip of it. Unknown (no frame information) counts as
+// managed.
+bool WindowIsManaged(SDL_Window* w) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) return true;
+    // A window without a frame of its own tells nothing.
+    return top || left || bottom || right || (SDL_GetWindowFlags(w) & SDL_WINDOW_BORDERLESS);
+}
+}  // namespace
+
 void Window::SetFullscreen(bool on) {
-    if (!S().window || S().backend != Backend::Accelerated) return;
-    if (SDL_SetWindowFullscreen(S().window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-        S().fullscreen = on;
+    State& s = S();
+    SDL_Window* w = s.window.get();
+    if (!w || s.backend != Backend::Accelerated) return;
+    s.fullscreenPending = false;
+    if (on == s.fullscreen) return;
+    if (on && SDL_GetTicks() - s.openedAt < kSettleMs) {
+        s.fullscreenPending = true;
+        return;
+    }
+    if (on && !WindowIsManaged(w)) {
+        // By hand: the real window is moved and sized, so the drawable follows it.
+        SDL_GetWindowPosition(w, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(w, &s.windowed.w, &s.windowed.h);
+        SDL_Rect d{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &d) != 0) {
+            Log::Line(std::string("Window.SetFullscreen ex:") + SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, d.x, d.y);
+        SDL_SetWindowSize(w, d.w, d.h);
+        s.coverDisplay = true;
+        s.fullscreen = true;
+        Log::Line("Window.SetFullscreen on (covering the display, no window manager) " + std::to_string(d.w) + "x" +
+                  std::to_string(d.h));
+        return;
+    }
+    if (!on && s.coverDisplay) {
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, s.windowed.w, s.windowed.h);
+        SDL_SetWindowPosition(w, s.windowed.x, s.windowed.y);
+        s.coverDisplay = false;
+        s.fullscreen = false;
+        Log::Line("Window.SetFullscreen off " + std::to_string(s.windowed.w) + "x" + std::to_string(s.windowed.h));
+        return;
+    }
+    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        s.fullscreen = on;
         Log::Line(std::string("Window.SetFullscreen ") + (on ? "on" : "off"));
     } else {
         Log::Line(std::string("Window.SetFullscreen ex:") + SDL_GetError());
     }
 }
-bool Window::fullscreen() { return S().fullscreen; }
+bool Window::fullscreen() { return S().fullscreen || S().fullscreenPending; }
 
 void Window::Present() {
-    if (S().renderer) SDL_RenderPresent(S().renderer.get());
+    State& s = S();
+    if (s.fullscreenPending && SDL_GetTicks() - s.openedAt >= kSettleMs) SetFullscreen(true);
+    if (s.renderer) SDL_RenderPresent(s.renderer.get());
 }
 
 bool Window::HandleEvent(const SDL_Event& e) {
+    // The window's contents may be gone: an unchanged frame is drawn again all the same.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+        RenderSystem::Invalidate();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
-        if (!e.key.repeat) SetFullscreen(!S().fullscreen);
+        if (!e.key.repeat) SetFullscreen(!fullscreen());
         return true;
     }
     return false;

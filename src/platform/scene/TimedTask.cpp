@@ -1,5 +1,6 @@
 #include "platform/scene/TimedTask.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -228,6 +229,23 @@ void TaskScheduler::RunEndOfFrame() {
     }
     --g_stepping;
     Purge();
+}
+
+double TaskScheduler::SecondsUntilDue() {
+    double soonest = 1e9;
+    for (auto& t : g_tasks) {
+        if (Finished(*t)) continue;
+        switch (t->wait) {
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame: return 0;
+            case WaitKind::RealTime: soonest = std::min(soonest, t->until - Time::unscaledTime); break;
+            case WaitKind::GameTime:
+                if (Time::timeScale > 0) soonest = std::min(soonest, (t->until - Time::time) / Time::timeScale);
+                break;
+            default: break;
+        }
+    }
+    return std::max(0.0, soonest);
 }
 
 std::size_t TaskScheduler::Count() {

@@ -116,5 +116,9 @@ public:
     // Resumes the routines waiting for the end of this frame.
     static void RunEndOfFrame();
     static std::size_t Count();
+    // Real seconds from this frame's time until a routine is due: 0 when one waits for the next
+    // frame or the end of one, the time left of a time wait (a game-time wait never comes while
+    // the time scale is 0). Condition waits name no time: they are checked whenever frames run.
+    static double SecondsUntilDue();
     static void Clear();
 };

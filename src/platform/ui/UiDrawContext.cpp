@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/FrameSignature.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiCanvas.h"
@@ -33,14 +34,38 @@ SDL_FRect UiDrawContext::ToPixels(const UiRect& r) const {
     return {r.x * ppu_ + screenW_ * 0.5f, screenH_ * 0.5f - (r.y + r.h) * ppu_, r.w * ppu_, r.h * ppu_};
 }
 
-void UiDrawContext::DrawAll(SDL_Renderer* renderer, int w, int h) {
+void UiDrawContext::DrawAll(SDL_Renderer* renderer, int w, int h, FrameSignature* sign) {
     renderer_ = renderer;
     if (!renderer_) return;
+    sign_ = sign;
     if (w > 0 && h > 0) UiCanvas::SetScreenSize(w, h);
-    ++frame_;
+    if (!sign_) ++frame_;
     for (UiCanvas* c : UiCanvas::All()) Draw(*c);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (frame_ % 60 == 0) Prune();
+    SetClip(nullptr);
+    if (!sign_ && frame_ % 60 == 0) Prune();
+    sign_ = nullptr;
+}
+
+void UiDrawContext::SetClip(const SDL_Rect* r) {
+    if (sign_) {
+        sign_->Word(r ? 1 : 2);
+        if (r) sign_->Value(*r);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, r);
+}
+
+void UiDrawContext::CopyTexture(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color tint) {
+    if (sign_) {
+        sign_->Word(key);
+        sign_->Value(dst);
+        sign_->Value(tint);
+        return;
+    }
+    if (!t) return;
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
 }
 
 void UiDrawContext::Draw(const UiCanvas& canvas) {
@@ -62,9 +87,9 @@ void UiDrawContext::Draw(const UiCanvas& canvas) {
                     SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
                                static_cast<int>(std::ceil(f.x + f.w) - std::floor(f.x)),
                                static_cast<int>(std::ceil(f.y + f.h) - std::floor(f.y))};
-                    SDL_RenderSetClipRect(renderer_, &r);
+                    SetClip(&r);
                 } else {
-                    SDL_RenderSetClipRect(renderer_, nullptr);
+                    SetClip(nullptr);
                 }
             }
             if (clipOn && (clip.w <= 0 || clip.h <= 0)) continue;
@@ -72,13 +97,18 @@ void UiDrawContext::Draw(const UiCanvas& canvas) {
         }
         return true;
     });
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetClip(nullptr);
 }
 
 void UiDrawContext::FillRect(const UiRect& r, const Color& c) {
     if (c.a <= 0) return;
     SDL_FRect f = Snap(ToPixels(r));
     if (f.w <= 0 || f.h <= 0) return;
+    if (sign_) {
+        sign_->Value(f);
+        sign_->Value(c);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderFillRectF(renderer_, &f);
@@ -93,6 +123,15 @@ SDL_Texture* UiDrawContext::TextureOf(const UiSprite& sprite) {
 
 void UiDrawContext::DrawSprite(const UiSprite& sprite, const SDL_Rect& src, const UiRect& dst, const Color& c) {
     if (c.a <= 0 || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (sign_) {
+        const Picture* p = sprite.picture().get();
+        sign_->Word(p ? p->id() : 0);
+        sign_->Word(p ? p->version() : 0);
+        sign_->Value(src);
+        sign_->Value(Snap(ToPixels(dst)));
+        sign_->Value(c);
+        return;
+    }
     SDL_Texture* t = TextureOf(sprite);
     if (!t) return;
     SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
@@ -112,7 +151,7 @@ bool UiDrawContext::CachedText(const UiText& text, const TextStyle& style, TextP
     if (e.picture) {
         SDL_Texture* t = RenderSystem::TextureFor(*e.picture);
         if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        out = {t, e.picture->width(), e.picture->height()};
+        out = {t, e.picture->width(), e.picture->height(), e.picture->id() * 0x100000001b3ull ^ e.picture->version()};
     }
     return true;
 }

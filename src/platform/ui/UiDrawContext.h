@@ -12,6 +12,7 @@
 #include "platform/render/Picture.h"
 #include "platform/ui/Vector2.h"
 
+struct FrameSignature;
 class UiCanvas;
 class UiSprite;
 class UiText;
@@ -30,7 +31,9 @@ public:
 
     // Draws every enabled canvas, lowest sorting order first, over what is on the target of
     // w x h pixels.
-    void DrawAll(SDL_Renderer* renderer, int w, int h);
+    // With a signature, nothing is drawn: what would be drawn is mixed into it instead (a frame
+    // whose signature did not change need not be drawn again).
+    void DrawAll(SDL_Renderer* renderer, int w, int h, FrameSignature* sign = nullptr);
     void Draw(const UiCanvas& canvas);
 
     // Helpers for the graphics (valid during Draw).
@@ -41,10 +44,13 @@ public:
     // Part of a sprite (picture pixels, y down) into a canvas rectangle.
     void DrawSprite(const UiSprite& sprite, const SDL_Rect& src, const UiRect& dst, const Color& c);
     SDL_Texture* TextureOf(const UiSprite& sprite);
+    // A whole texture into pixels, tinted; `key` names its content for the signature.
+    void CopyTexture(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color tint);
 
     struct TextPicture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // pixels
+        std::uint64_t key = 0;      // the picture's id and version, mixed
     };
     // Everything but the string a text's picture depends on.
     struct TextStyle {
@@ -82,7 +88,10 @@ private:
     };
     void Prune();
 
+    void SetClip(const SDL_Rect* r);
+
     SDL_Renderer* renderer_ = nullptr;
+    FrameSignature* sign_ = nullptr;
     float ppu_ = 1;
     int screenW_ = 1, screenH_ = 1;
     std::int64_t frame_ = 0;

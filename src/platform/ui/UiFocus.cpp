@@ -10,6 +10,7 @@
 #include "platform/core/LoopHooks.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/NamedClicks.h"
@@ -155,6 +156,11 @@ void DrawRing(SDL_Renderer* r, int, int) {
     Vector2 b = g_ringCanvas->CanvasToScreen({g_ringRect.xMax(), g_ringRect.y});
     float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     int thick = std::max(2, static_cast<int>(std::lround(UiCanvas::ScreenHeight() / 320.0)));
+    if (FrameSignature* sig = RenderSystem::signing()) {
+        float ring[5] = {x0, y0, x1, y1, static_cast<float>(thick)};
+        sig->Value(ring);
+        return;
+    }
     SDL_BlendMode old;
     SDL_GetRenderDrawBlendMode(r, &old);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

@@ -50,7 +50,7 @@ void UiSystem::Draw(SDL_Renderer* renderer, int w, int h) {
     if (!g_ctx) g_ctx = std::make_unique<UiDrawContext>();
     UiFontLibrary::Init();
     g_drawn = true;
-    g_ctx->DrawAll(renderer, w, h);
+    g_ctx->DrawAll(renderer, w, h, RenderSystem::signing());
 }
 
 UiDrawContext* UiSystem::context() { return g_ctx.get(); }

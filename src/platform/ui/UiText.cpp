@@ -129,12 +129,9 @@ void UiText::Draw(UiDrawContext& ctx, const UiNode& node) {
         int pad = 0;
         if (SDL_Texture* rim = ctx.TextRim(*this, outlineWidth * ppu, pad)) {
             SDL_FRect o{px.x - pad * s.x, px.y - pad * s.y, px.w + 2 * pad * s.x, px.h + 2 * pad * s.y};
-            SDL_SetTextureColorMod(rim, to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b));
-            SDL_SetTextureAlphaMod(rim, to8(c.a * outlineColor.a));
-            SDL_RenderCopyF(ctx.renderer(), rim, nullptr, &o);
+            ctx.CopyTexture(rim, ~pic.key ^ static_cast<std::uint64_t>(std::lround(outlineWidth * 1024)), o,
+                            {to8(outlineColor.r), to8(outlineColor.g), to8(outlineColor.b), to8(c.a * outlineColor.a)});
         }
     }
-    SDL_SetTextureColorMod(pic.texture, to8(stateTint.r), to8(stateTint.g), to8(stateTint.b));
-    SDL_SetTextureAlphaMod(pic.texture, to8(c.a));
-    SDL_RenderCopyF(ctx.renderer(), pic.texture, nullptr, &px);
+    ctx.CopyTexture(pic.texture, pic.key, px, {to8(stateTint.r), to8(stateTint.g), to8(stateTint.b), to8(c.a)});
 }

@@ -119,4 +119,75 @@ TEST_F(MusicStretchTest, ClicksAreHeardWhereThePositionSaysThroughEveryChange) {
     }
 }
 
+// A steady chord through everything a run does to the music: into the stretch, a new speed at
+// every hop, a realign (seek), a pause and resume, the song started again (endless), back to the
+// song's own speed. The output never steps further from one sample to the next than the chord
+// itself does (no click), and never falls quiet (no gap while the stretcher fills).
+TEST_F(MusicStretchTest, SpeedChangesAndSeeksLeaveNoClickAndNoGap) {
+    const auto n = static_cast<std::size_t>(30 * kRate);
+    std::vector<std::int16_t> pcm(n * 2);
+    const double a = 9000;
+    for (std::size_t i = 0; i < n; ++i)
+        pcm[2 * i] = pcm[2 * i + 1] = static_cast<std::int16_t>(std::lrint(
+            a * std::sin(2 * M_PI * 220 * double(i) / kRate) + a * std::sin(2 * M_PI * 330 * double(i) / kRate)));
+    const double ownStep = a * 2 * M_PI * (220 + 330) / kRate;
+    double ownRms = 0;
+    for (std::size_t i = 0; i < n; ++i) ownRms += double(pcm[2 * i]) * pcm[2 * i] / double(n);
+    ownRms = std::sqrt(ownRms);
+
+    auto& music = AudioOutput::Music();
+    music.SetClip(AudioClip::Create("chord", kRate, 2, std::move(pcm)));
+    music.Play();
+    std::vector<std::int16_t> out;
+    std::vector<bool> judged;  // per block: sounding at full volume
+    std::vector<std::int16_t> block(kBlock * 2);
+    auto run = [&](double seconds, bool judge = true) {
+        for (int b = 0; b < static_cast<int>(seconds * 60); ++b) {
+            AudioOutput::Mix(block.data(), kBlock);
+            out.insert(out.end(), block.begin(), block.end());
+            judged.push_back(judge);
+        }
+    };
+    run(1);
+    for (int hop = 1; hop <= 8; ++hop) {  // the speed-up, a change at every hop
+        music.SetSpeed(1 + 0.012 * hop);
+        run(0.5);
+    }
+    music.SetTime(music.time() + 0.3);  // a realign moves the music on
+    run(1);
+    music.SetVolume(0);
+    run(0.1, false);
+    music.Pause();
+    run(0.5, false);
+    music.Play();  // resumed: it starts from silence at volume 0 and fades in
+    run(0.1, false);
+    music.SetVolume(1);
+    run(0.1, false);
+    run(1);
+    music.SetTime(0);  // endless: the song again, at the kept speed
+    run(1.5);
+    EXPECT_GT(music.speed(), 1.05);
+    music.SetSpeed(1);  // back to the song's own speed
+    run(1.5);
+    EXPECT_EQ(music.playingSpeed(), 1);
+
+    double worstStep = 0;
+    double quietest = 1e9;
+    const std::size_t frames = out.size() / 2;
+    for (std::size_t i = 1; i < frames; ++i) {
+        const std::size_t b = i / kBlock;
+        if (!judged[b] || (b > 0 && !judged[b - 1])) continue;
+        worstStep = std::max(worstStep, std::fabs(double(out[2 * i]) - out[2 * i - 2]));
+    }
+    const std::size_t w = kRate / 100;  // 10 ms windows
+    for (std::size_t from = kBlock; from + w < frames; from += w / 2) {
+        if (!judged[from / kBlock] || !judged[(from + w) / kBlock]) continue;
+        double e = 0;
+        for (std::size_t i = from; i < from + w; ++i) e += double(out[2 * i]) * out[2 * i];
+        quietest = std::min(quietest, std::sqrt(e / double(w)));
+    }
+    EXPECT_LE(worstStep, 1.1 * ownStep) << "the chord's own largest step is " << ownStep;
+    EXPECT_GE(quietest, 0.5 * ownRms) << "the chord's level is " << ownRms;
+}
+
 }  // namespace

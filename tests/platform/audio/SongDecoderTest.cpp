@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"wav_24_48k", 48000, 2, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "IN", "-c:a", "pcm_s24le", "OUT"}, "wav", SongDecoder::Format::Wav, 48000, 2, true},
         FormatCase{"wav_float", 44100, 2, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "IN", "-c:a", "pcm_f32le", "OUT"}, "wav", SongDecoder::Format::Wav, 44100, 2, true},
         FormatCase{"wav_5_1", 44100, 6, {"cp", "IN", "OUT"}, "wav", SongDecoder::Format::Wav, 44100, 2, true},
+        FormatCase{"wav_rf64", 44100, 2, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "IN", "-rf64", "always", "OUT"}, "wav", SongDecoder::Format::Wav, 44100, 2, true},
+        FormatCase{"wav_32_int", 44100, 2, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "IN", "-c:a", "pcm_s32le", "OUT"}, "wav", SongDecoder::Format::Wav, 44100, 2, true},
+        FormatCase{"wav_64_float", 44100, 1, {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "IN", "-c:a", "pcm_f64le", "OUT"}, "wav", SongDecoder::Format::Wav, 44100, 1, true},
         FormatCase{"mp3", 44100, 2, {"lame", "--quiet", "-b", "192", "IN", "OUT"}, "mp3", SongDecoder::Format::Mp3, 44100, 2, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -215,8 +218,10 @@ protected:
         total = high | (((total & ((std::uint64_t(1) << 36) - 1)) + 48000) & ((std::uint64_t(1) << 36) - 1));
         for (int i = 25; i >= 21; --i, total >>= 8) more[i] = static_cast<char>(total & 0xFF);
         Files::WriteWhole(dir->File("cut-frame.flac"), more);
-        // Found by the fuzzer: a list entry claiming more than its chunk, on which libsndfile
-        // itself loops for ever.
+        // Found by the fuzzer, each of them a header libsndfile 1.2 loops on for ever: a list
+        // entry claiming more than its chunk, an RF64 file without its ds64 chunk, a RIFF one.
+        Files::WriteWhole(dir->File("rf64loop.wav"), Base64::Decode("UkY2NP////9XQVZFTElTVBwAAABiLwAAAAAAAOAuzAD3////oA8AAAAAAAAAAAAAZm10ICgAAAD+//8BAEAfAADAXQAAAwAYABYAGAAEAAAAAQAAAAAAEACAAACqADibcUxJU1QaAAAASU5GT0lTRlQOAAAATGF2ZjU5LjI3LjEwMABkYXRh/////+QAmeoAofMA9/3oADbwAAAAAAD/AAAA6/sA7/0=").value_or(""));
+        Files::WriteWhole(dir->File("riffloop.wav"), Base64::Decode("UkY2NGQfAQlXQVZFTElTVKgAAP//////////////////////Ov/////////////////////////v/////////////////////////////////////////////////////////////////////////////////////////////1c=").value_or(""));
         Files::WriteWhole(dir->File("listloop.wav"), Base64::Decode(
             "UklGRvg+ACBXQVZFZm10ICgAAAD+/wEAQB8AAAB9AAAEACAAFgAgAAQAAAADAAAAAAAQAIAAAKoAOJtxZmFjdAQAAACgDwAATElTVCgAAABJTkZPSU5B////////////////////////////////////////mpKL3///////////////////////TQkAAABTxP9X///E/1fMNjYcAAAAYi8AMAAAMAAuADEAZGF0YYA+DgAAcAD8/wEAQB++AAiQAHDDvQCMPQCA").value_or(""));
         // An Ogg stream of no codec we play, and a file past the size cap (sparse, takes no disk).
@@ -228,7 +233,7 @@ protected:
 };
 
 TEST_F(SongBadInput, EachFailsCleanlyAndTheNextGoodOneStillPlays) {
-    std::vector<std::string> names = {"forever.flac", "other.ogg", "huge.flac", "missing.opus", "listloop.wav",
+    std::vector<std::string> names = {"forever.flac", "other.ogg", "huge.flac", "missing.opus", "listloop.wav", "rf64loop.wav", "riffloop.wav",
                                       "cut-page.ogg", "cut-page.opus", "cut-frame.flac"};
     for (const char* kind : {"cut-half", "cut-head", "zero", "text", "damaged"})
         for (const char* ext : {"flac", "ogg", "opus", "wav"})

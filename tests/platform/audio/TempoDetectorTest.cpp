@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "platform/loop/Engine.h"
@@ -24,40 +25,62 @@ void ExpectBeat(const TempoDetector::Result& r, double bpm, double first, const 
     EXPECT_LT(std::abs(r.firstBeat - first), 0.020) << what << " found " << r.firstBeat;
 }
 
-struct ClickCase {
-    double bpm, first;
-    Kind kind;
-    bool accent;
-};
-
-class TempoClickTracks : public ::testing::TestWithParam<ClickCase> {};
-
-TEST_P(TempoClickTracks, TempoAndFirstBeatAreFound) {
-    const ClickCase& p = GetParam();
-    ClickTrack c;
-    c.bpm = p.bpm;
-    c.first = p.first;
-    c.kind = p.kind;
-    c.accent = p.accent;
-    ExpectBeat(Detect(c), p.bpm, p.first, "clicks at " + std::to_string(p.bpm));
-}
-
-// Accented bars tempt a detector to half the tempo, equal clicks at 170-180 to the half as well.
-INSTANTIATE_TEST_SUITE_P(
-    SeventyToOneEighty, TempoClickTracks,
-    ::testing::Values(ClickCase{70, 0.0, Kind::Sine, false}, ClickCase{76, 0.05, Kind::Noise, true},
-                      ClickCase{90, 0.37, Kind::Wood, false}, ClickCase{97.3, 1.5, Kind::Sine, true},
-                      ClickCase{110, 0.8, Kind::Noise, false}, ClickCase{128, 0.37, Kind::Sine, true},
-                      ClickCase{135.5, 0.02, Kind::Wood, true}, ClickCase{150, 0.0, Kind::Noise, false},
-                      ClickCase{160, 0.05, Kind::Sine, true}, ClickCase{172, 0.6, Kind::Wood, false},
-                      ClickCase{180, 1.5, Kind::Noise, true}));
-
-TEST(TempoDetector, FirstBeatIsWhereTheSteadyGridStartsNotTheFirstSound) {
-    ClickTrack c;
-    c.bpm = 100;
-    c.first = 1.3;
-    c.lead = 0.25;  // a stray sound 1.05 s before the grid, off it
-    ExpectBeat(Detect(c), 100, 1.3, "clicks after a stray sound");
+// Click tracks of every kind of sound, and with something before the steady run. Tempo within
+// 0.1 %, first beat within 5 ms of the run's first click: the first beat is where the steady
+// grid starts, not the first sound. Accented bars tempt a detector to half the tempo, equal
+// clicks at 170-180 to the half as well; sharp ticks (2.5 ms) once gave too few onsets.
+TEST(TempoDetector, ClickTracksOfEveryKindGiveTheirTempoAndTheFirstBeatOfTheSteadyRun) {
+    struct Case {
+        const char* what;
+        double bpm, first;
+        Kind kind;
+        bool accent = false;
+        std::function<void(ClickTrack&)> before = nullptr;
+    } cases[] = {
+        {"sine clicks at 70", 70, 0.0, Kind::Sine},
+        {"noise clicks, accented, at 76", 76, 0.05, Kind::Noise, true},
+        {"wood clicks at 90", 90, 0.37, Kind::Wood},
+        {"sine clicks, accented, at 97.3", 97.3, 1.5, Kind::Sine, true},
+        {"noise clicks at 110", 110, 0.8, Kind::Noise},
+        {"sine clicks, accented, at 128", 128, 0.37, Kind::Sine, true},
+        {"wood clicks, accented, at 135.5", 135.5, 0.02, Kind::Wood, true},
+        {"noise clicks at 150", 150, 0.0, Kind::Noise},
+        {"sine clicks, accented, at 160", 160, 0.05, Kind::Sine, true},
+        {"wood clicks at 172", 172, 0.6, Kind::Wood},
+        {"noise clicks, accented, at 180", 180, 1.5, Kind::Noise, true},
+        {"sharp ticks at 100", 100, 0.5, Kind::Sharp},
+        {"sharp ticks at 143", 143, 1.1, Kind::Sharp},
+        {"sharp ticks, accented, at 175", 175, 0.03, Kind::Sharp, true},
+        {"1-ms ticks at 80", 80, 0.0, Kind::Tick},
+        {"1-ms ticks at 137", 137, 0.3, Kind::Tick},
+        {"soft clicks at 84", 84, 0.9, Kind::Soft},
+        {"soft clicks at 166", 166, 0.25, Kind::Soft},
+        {"drum kicks at 95", 95, 0.6, Kind::Drum},
+        {"drum kicks at 128", 128, 0.1, Kind::Drum},
+        {"a stray hit 1.05 s before the grid", 100, 1.3, Kind::Sine, false, [](ClickTrack& c) { c.lead = 0.25; }},
+        {"sharp ticks after a stray hit", 120, 2.0, Kind::Sharp, false, [](ClickTrack& c) { c.lead = 0.9; }},
+        {"noise before the grid", 118, 2.5, Kind::Sine, false, [](ClickTrack& c) { c.noiseBefore = true; }},
+        {"sharp ticks after noise", 132, 3.0, Kind::Sharp, false, [](ClickTrack& c) { c.noiseBefore = true; }},
+        {"two clicks, a gap of three beats, then the run", 105, 3.2, Kind::Wood, false,
+         [](ClickTrack& c) { c.preClicks = 2; c.gapBeats = 3; }},
+        {"three ticks, a bar's gap, then the run", 150, 4.0, Kind::Sharp, false,
+         [](ClickTrack& c) { c.preClicks = 3; c.gapBeats = 4; }},
+        {"a soft lead-in before the grid", 124, 2.0, Kind::Sine, false, [](ClickTrack& c) { c.softLeadIn = true; }},
+        {"drum kicks after a soft lead-in", 90, 1.8, Kind::Drum, false, [](ClickTrack& c) { c.softLeadIn = true; }},
+    };
+    for (auto& t : cases) {
+        ClickTrack c;
+        c.bpm = t.bpm;
+        c.first = t.first;
+        c.kind = t.kind;
+        c.accent = t.accent;
+        if (t.before) t.before(c);
+        const auto r = Detect(c);
+        EXPECT_TRUE(r.found) << t.what << ": " << r.reason;
+        if (!r.found) continue;
+        EXPECT_LT(std::abs(r.bpm - t.bpm) / t.bpm, 0.001) << t.what << ": " << r.bpm << " bpm";
+        EXPECT_LT(std::abs(r.firstBeat - t.first), 0.005) << t.what << ": first beat at " << r.firstBeat;
+    }
 }
 
 TEST(TempoDetector, StereoAndOtherRatesGiveTheSameBeat) {

@@ -270,9 +270,14 @@ TEST_F(WebRequestTest, CompletionArrivesOnlyThroughThePump) {
     auto kept = WebRequest::Get("file://" + path);
     EXPECT_FALSE(kept->isDone());
     EXPECT_EQ(calls, 0);
-    inPump = true;
-    WebRequests::Pump();
-    inPump = false;
+    // The transfers end on their own thread; only a pump finishes them and runs the callbacks.
+    for (int i = 0; i < 200 && calls < 1; ++i) {
+        WebRequests::WaitForActivity(50);
+        EXPECT_FALSE(kept->isDone() && calls == 0 && !inPump) << "done outside the pump";
+        inPump = true;
+        WebRequests::Pump();
+        inPump = false;
+    }
     ASSERT_TRUE(kept->isDone());
     EXPECT_EQ(calls, 1);
 
