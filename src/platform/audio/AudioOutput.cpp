@@ -554,9 +554,10 @@ void AudioOutput::MixStretched(AudioChannel& ch, float* acc, int frames, float v
         if (!acc) ch.primed_ = false, ch.reprime_ = false;
         const float dv = (v1 - v0) / static_cast<float>(frames);
         for (int done = 0; done < frames;) {
-            const int m = std::min(kSpeedStep, frames - done);
-            double sum = 0;
             const bool steady = ch.rampAt_ >= ch.rampLen_;
+            // A ramp moves in small steps; a steady speed takes the block at once.
+            const int m = steady ? frames - done : std::min(kSpeedStep, frames - done);
+            double sum = 0;
             if (steady)
                 sum = ch.rampTo_ * m;
             else
