@@ -232,14 +232,14 @@ void BuildResults(SceneObject* root, UIController* ui) {
 
     // The run's diamonds, and doubling them by a video.
     RectTransform* gems = F::Element(b, "Diamonds");
-    gems->SetPoint({0.5f, 1}, {0, -735}, {560, 90});
+    gems->SetPoint({0.5f, 1}, {0, -742}, {560, 84});
     res->diamondText = S::Label(gems->gameObject(), "DiamondText", "", "+0", 54, UiArt::kYellow, true,
                                 {0.5f, 0.5f}, {40, 0}, {160, 80});
     res->diamondText->alignment = TextAnchor::MiddleLeft;
     // The gem goes with the number: both hidden for a run without track diamonds.
     Icon(res->diamondText->gameObject(), "Diamond", UiArt::IconSprite(UiArt::Icon::Diamond), {0, 0.5f}, {-30, 0}, 70);
     UiButton* x2 = IconLabelButton(gems->gameObject(), "X2Diamond", UiArt::kPink, UiArt::IconSprite(UiArt::Icon::Play),
-                                   "", {0.5f, 0.5f}, {215, 0}, {170, 84}, 40, "x2");
+                                   "", {0.5f, 0.5f}, {215, 0}, {170, 78}, 40, "x2");
     x2->onClick.Connect([res] { res->X2Diamond_Click(); });
     res->x2Diamond = x2->gameObject();
 

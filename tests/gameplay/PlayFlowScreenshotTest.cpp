@@ -188,6 +188,8 @@ TEST_F(PlayFlowScreenshotTest, RankTextSitsInsideTheBoardButton) {
         EXPECT_TRUE(TextFit::Inside(r, button, 0.5f)) << TextFit::Str(r) << " outside " << TextFit::Str(button);
         UiRect inter = r.Intersect(x2);
         EXPECT_TRUE(inter.w <= 0 || inter.h <= 0) << "under the x2 button";
+        UiRect touch = button.Intersect(x2);
+        EXPECT_TRUE(touch.w <= 0 || touch.h <= 0) << "the x2 button clear of the board button";
         auto problems = TextFit::Check();
         EXPECT_TRUE(problems.empty()) << TextFit::Describe(problems);
     }

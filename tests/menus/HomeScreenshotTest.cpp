@@ -41,6 +41,7 @@ class HomeScreenshotTest : public MenuTestBase {
         Engine::RunFrames(3);
     }
     virtual int screenWidth() const { return 540; }
+    void VersionLabelStaysOffTheSettingsRows();
     virtual int screenHeight() const { return 960; }
     void TearDown() override {
         SceneManager::Reset();
@@ -172,7 +173,7 @@ TEST_F(HomeScreenshotTest, SettingsRowsCarryTheIconsPlayersExpect) {
 
 // The version is never drawn over the settings rows, at the top of the list or scrolled to its
 // end, where it shows under the last row (it sat over the list, white on the white cards).
-TEST_F(HomeScreenshotTest, VersionLabelStaysOffTheSettingsRows) {
+void HomeScreenshotTest::VersionLabelStaysOffTheSettingsRows() {
     HomeManager::instance->ShowSettings();
     Engine::RunFrames(30);
     SceneObject* tab = HomeManager::instance->contentTabs[HomeManager::SETTINGS];
@@ -184,7 +185,7 @@ TEST_F(HomeScreenshotTest, VersionLabelStaysOffTheSettingsRows) {
     for (float at : {1.0f, 0.0f}) {
         list->SetVerticalNormalizedPosition(at);
         Engine::RunFrames(40);
-        Shot(at == 1 ? "settings_top" : "settings_scrolled");
+        Shot(std::string(at == 1 ? "settings_top_" : "settings_scrolled_") + std::to_string(screenWidth()));
         const UiRect v = version->gameObject()->GetComponent<RectTransform>()->CanvasRect();
         SceneObject* content = list->content->gameObject();
         for (std::size_t i = 0; i < content->childCount(); ++i) {
@@ -200,6 +201,8 @@ TEST_F(HomeScreenshotTest, VersionLabelStaysOffTheSettingsRows) {
         }
     }
 }
+
+TEST_F(HomeScreenshotTest, VersionLabelStaysOffTheSettingsRows) { VersionLabelStaysOffTheSettingsRows(); }
 
 TEST_F(HomeScreenshotTest, PopupsDimTheScreenAndShowTheirCard) {
     PicturePtr before = Shot("home_before_popup");
@@ -236,4 +239,15 @@ TEST_F(HomeLandscapeTest, BottomBarButtonsSpreadOverTheWholeWidth) {
         EXPECT_GT(c.y, 620) << b->name();
     }
 }
+}  // namespace
+
+namespace {
+// A phone of twice the pixels: the same layout, drawn finer.
+class HomeDenseTest : public HomeScreenshotTest {
+  protected:
+    int screenWidth() const override { return 1080; }
+    int screenHeight() const override { return 1920; }
+};
+
+TEST_F(HomeDenseTest, VersionLabelStaysOffTheSettingsRows) { VersionLabelStaysOffTheSettingsRows(); }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/render/Picture.h"
 
@@ -22,6 +23,9 @@ inline std::uint32_t Div255Lanes(std::uint32_t x) {
 // Both lanes of a and b mixed by f / 256.
 inline std::uint32_t Lerp2(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & kLanes;
+}
+inline bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 inline std::uint32_t Load(const std::uint8_t* p) {
     std::uint32_t v;
@@ -126,14 +130,43 @@ void ShadeBlend(RenderBlend blend, std::uint32_t* d, int n, const Span& s, const
     }
 }
 
-// A row of a rectangle: per pixel, texel column (relative to the mixed row) and weight; the
-// texel row mixed vertically as RGBA lanes.
-using RectRow = void (*)(std::uint32_t*, int, const int*, const int*, const std::uint32_t*, const std::uint32_t*,
-                         SDL_Color);
+void BuildTerms(SoftwareRaster::MaskTerms& m, SDL_Color mod, RenderBlend blend) {
+    if (m.valid && m.blend == blend && SameColor(m.mod, mod)) return;
+    m.mod = mod;
+    m.blend = blend;
+    m.valid = true;
+    m.minAlpha = 256;
+    for (int ta = 255; ta >= 0; --ta) {
+        const auto a = static_cast<std::uint32_t>(Mul255(ta, mod.a));
+        if (a) m.minAlpha = ta;
+        const std::uint32_t srb = static_cast<std::uint32_t>(mod.r << 16 | mod.b) * a, sg = mod.g * a;
+        if (blend == RenderBlend::Additive) {
+            m.rb[ta] = Div255Lanes(srb);
+            m.g[ta] = Div255Lanes(sg);
+        } else {
+            m.rb[ta] = srb;
+            m.g[ta] = sg;
+        }
+        m.ia[ta] = 255 - a;
+    }
+}
+
+// A row of a rectangle (or of a picture whose rows run along the screen's): per pixel, texel
+// column (relative to the mixed row) and weight; the texel row mixed vertically as RGBA lanes
+// (coloured pictures) or as alpha alone (white ones, with their tint's terms).
+struct RowInput {
+    const std::uint32_t* rbs;
+    const std::uint32_t* gas;
+    const std::uint8_t* alphas;
+    const SoftwareRaster::MaskTerms* terms;
+    SDL_Color mod;
+};
+using RectRow = void (*)(std::uint32_t*, int, const int*, const int*, const RowInput&);
 
 template <RenderBlend B>
-void TexelRow(std::uint32_t* d, int n, const int* cols, const int* weights, const std::uint32_t* rbs,
-              const std::uint32_t* gas, SDL_Color mod) {
+void TexelRow(std::uint32_t* d, int n, const int* cols, const int* weights, const RowInput& in) {
+    const std::uint32_t *rbs = in.rbs, *gas = in.gas;
+    const SDL_Color mod = in.mod;
     for (int k = 0; k < n; ++k) {
         int i = cols[k];
         std::uint32_t f = static_cast<std::uint32_t>(weights[k]);
@@ -147,14 +180,30 @@ void TexelRow(std::uint32_t* d, int n, const int* cols, const int* weights, cons
 }
 
 template <RenderBlend B>
-void MaskRow(std::uint32_t* d, int n, const int* cols, const int* weights, const std::uint32_t*,
-             const std::uint32_t* gas, SDL_Color mod) {
-    for (int k = 0; k < n; ++k) {
-        int i = cols[k], f = weights[k];
-        int ta = static_cast<int>(((gas[i] >> 16) * (256 - f) + (gas[i + 1] >> 16) * f) >> 8);
-        int a = Mul255(ta, mod.a);
-        if (B != RenderBlend::Opaque && a == 0) continue;
-        Put<B>(d[k], mod.r, mod.g, mod.b, a);
+void MaskRow(std::uint32_t* d, int n, const int* cols, const int* weights, const RowInput& in) {
+    if constexpr (B == RenderBlend::Opaque) {
+        std::fill(d, d + n, kOpaque | static_cast<std::uint32_t>(in.mod.r << 16 | in.mod.g << 8 | in.mod.b));
+    } else {
+        const std::uint8_t* al = in.alphas;
+        const SoftwareRaster::MaskTerms& m = *in.terms;
+        for (int k = 0; k < n; ++k) {
+            const int i = cols[k], f = weights[k];
+            const int ta = (al[i] * (256 - f) + al[i + 1] * f) >> 8;
+            if (ta < m.minAlpha) continue;
+            const std::uint32_t x = d[k];
+            if constexpr (B == RenderBlend::Alpha) {
+                const std::uint32_t ia = m.ia[ta];
+                d[k] = kOpaque | Div255Lanes(m.rb[ta] + (x & kLanes) * ia) |
+                       (Div255Lanes(m.g[ta] + ((x >> 8) & 0xFF) * ia) << 8);
+            } else {
+                std::uint32_t rb = (x & kLanes) + m.rb[ta];
+                std::uint32_t g2 = ((x >> 8) & 0xFF) + m.g[ta];
+                std::uint32_t over = rb & 0x01000100;  // saturate the lanes that passed 255
+                rb = (rb | (over - (over >> 8))) & kLanes;
+                g2 = g2 > 255 ? 255 : g2;
+                d[k] = kOpaque | rb | (g2 << 8);
+            }
+        }
     }
 }
 
@@ -165,6 +214,51 @@ RectRow PickRow(bool mask, RenderBlend blend) {
         case RenderBlend::Additive: break;
     }
     return mask ? &MaskRow<RenderBlend::Additive> : &TexelRow<RenderBlend::Additive>;
+}
+
+// Shades the parts of a row whose texels can show: where both texels a pixel mixes have an alpha
+// below `minAlpha` the blends leave the pixel as it is (the rim of a tile is a frame round a
+// transparent middle, a glow's corners are empty). Columns run one way along the row.
+template <class AlphaAt>
+void ShadeVisible(RectRow row, std::uint32_t* d, int n, const int* cols, const int* weights, const RowInput& in,
+                  int used, int minAlpha, AlphaAt alphaAt) {
+    const bool up = cols[n - 1] >= cols[0];
+    for (int t = 0; t < used;) {
+        while (t < used && alphaAt(t) < minAlpha) ++t;
+        if (t == used) break;
+        const int t0 = t;
+        while (t < used && alphaAt(t) >= minAlpha) ++t;
+        const int t1 = t - 1;
+        // Pixels mixing any of texels t0 .. t1: columns t0 - 1 .. t1.
+        int k0, k1;
+        if (up) {
+            k0 = static_cast<int>(std::lower_bound(cols, cols + n, t0 - 1) - cols);
+            k1 = static_cast<int>(std::upper_bound(cols, cols + n, t1) - cols);
+        } else {
+            k0 = static_cast<int>(std::lower_bound(cols, cols + n, t1, std::greater<int>()) - cols);
+            k1 = static_cast<int>(std::upper_bound(cols, cols + n, t0 - 1, std::greater<int>()) - cols);
+        }
+        if (k1 > k0) row(d + k0, k1 - k0, cols + k0, weights + k0, in);
+    }
+}
+
+// Smallest texel alpha that a tint of alpha `a` leaves visible (256: none).
+int MinAlpha(int a) {
+    for (int ta = 0; ta < 256; ++ta)
+        if (Mul255(ta, a)) return ta;
+    return 256;
+}
+
+// One row of a picture drawn along the screen's rows, from its mixed texel row (`used` texels).
+void ShadeRow(RectRow row, RenderBlend blend, bool mask, std::uint32_t* d, int n, const int* cols, const int* weights,
+              const RowInput& in, int minAlpha, int used) {
+    if (blend == RenderBlend::Opaque)
+        row(d, n, cols, weights, in);
+    else if (mask)
+        ShadeVisible(row, d, n, cols, weights, in, used, minAlpha, [a = in.alphas](int t) { return int{a[t]}; });
+    else
+        ShadeVisible(row, d, n, cols, weights, in, used, minAlpha,
+                     [g = in.gas](int t) { return static_cast<int>(g[t] >> 16); });
 }
 
 // A span of one colour: opaque is a fill, the blends premultiply once.
@@ -197,7 +291,6 @@ int PixelEdge(float edge, int size) {
 // Clamp that takes a value that is not a number to `lo`.
 float Within(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
 
-bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Corners a, b, c, d in order round an axis-aligned rectangle of one colour, with the texture
 // laid straight along its sides.
@@ -343,7 +436,12 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
 
     // A picture whose rows run along the screen's rows (a sprite standing upright, a tile top
     // seen straight on) is mixed one texel row per screen row, as rectangles are.
-    if (texture && flat && std::fabs(dx[5]) < 1e-5f) row = PickRow(mask, blend);
+    int minAlpha = 0;
+    if (texture && flat && std::fabs(dx[5]) < 1e-5f) {
+        row = PickRow(mask, blend);
+        if (mask) BuildTerms(terms_, va.color, blend);
+        minAlpha = mask ? terms_.minAlpha : MinAlpha(va.color.a);
+    }
     const float slope02 = (x2 - x0) / (y2 - y0);
     const float slope01 = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
     const float slope12 = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
@@ -391,8 +489,10 @@ void SoftwareRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const 
                 last = std::max(last, cu >> 16);
             }
             for (int k = 0; k < n; ++k) colIndex_[k] -= first;
-            MixTexelRow(*texture, std::clamp(s.v, 0, tex.maxV), first, last - first + 2);
-            row(d, n, colIndex_.data(), colWeight_.data(), texRB_.data(), texGA_.data(), va.color);
+            const int used = last - first + 2;
+            MixTexelRow(*texture, std::clamp(s.v, 0, tex.maxV), first, used, mask);
+            ShadeRow(row, blend, mask, d, n, colIndex_.data(), colWeight_.data(),
+                     {texRB_.data(), texGA_.data(), texA_.data(), &terms_, va.color}, minAlpha, used);
             continue;
         }
         if (flat) {
@@ -454,25 +554,38 @@ void SoftwareRaster::DrawRect(const SDL_FRect& dst, const Picture* texture, floa
     }
     for (int& c : colIndex_) c -= first;
     const int used = last - first + 2;  // and the neighbour of the last
-    const RectRow row = PickRow(WhiteMask(*texture), blend);
+    const bool mask = WhiteMask(*texture);
+    const RectRow row = PickRow(mask, blend);
+    if (mask) BuildTerms(terms_, mod, blend);
+    const int minAlpha = mask ? terms_.minAlpha : MinAlpha(mod.a);
     int lastFv = -1;
     for (int y = ys; y < ye; ++y) {
         float v = v0 + (static_cast<float>(y) + 0.5f - y0) / (y1 - y0) * (v1 - v0);
         int fv = Fixed(Within(v * static_cast<float>(th) - 0.5f, 0.0f, static_cast<float>(th - 1)));
         if (fv != lastFv) {
             lastFv = fv;
-            MixTexelRow(*texture, fv, first, used);
+            MixTexelRow(*texture, fv, first, used, mask);
         }
-        row(Row(y) + xs, n, colIndex_.data(), colWeight_.data(), texRB_.data(), texGA_.data(), mod);
+        ShadeRow(row, blend, mask, Row(y) + xs, n, colIndex_.data(), colWeight_.data(),
+                 {texRB_.data(), texGA_.data(), texA_.data(), &terms_, mod}, minAlpha, used);
     }
 }
 
-void SoftwareRaster::MixTexelRow(const Picture& texture, int fv, int first, int used) {
+void SoftwareRaster::MixTexelRow(const Picture& texture, int fv, int first, int used, bool alphaOnly) {
     const int tw = texture.width(), th = texture.height();
     const int iy = fv >> 16;
     const std::uint32_t fy = (fv >> 8) & 0xFF;
     const std::uint8_t* r0 = texture.data() + static_cast<std::ptrdiff_t>(iy) * texture.pitch();
     const std::uint8_t* r1 = iy + 1 < th ? r0 + texture.pitch() : r0;
+    if (alphaOnly) {
+        // The high lane of the RGBA mix alone: (a0 * (256 - fy) + a1 * fy) >> 8.
+        texA_.resize(used);
+        for (int t = 0; t < used; ++t) {
+            int tx = std::min(first + t, tw - 1) * 4 + 3;
+            texA_[t] = static_cast<std::uint8_t>((r0[tx] * (256 - fy) + r1[tx] * fy) >> 8);
+        }
+        return;
+    }
     texRB_.resize(used);
     texGA_.resize(used);
     for (int t = 0; t < used; ++t) {

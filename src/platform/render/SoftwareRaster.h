@@ -16,6 +16,17 @@ class Picture;
 // colour are plain fills.
 class SoftwareRaster {
 public:
+    // A tint's blend terms for each alpha (0..255) of a white picture, so a pixel of a white
+    // picture's row is a lookup and its blend (the same arithmetic as blending it directly).
+    struct MaskTerms {
+        SDL_Color mod{0, 0, 0, 0};
+        RenderBlend blend = RenderBlend::Opaque;
+        bool valid = false;
+        int minAlpha = 0;  // texel alphas below it tint to nothing
+        // Alpha: (R << 16 | B) * a, G * a, 255 - a; Additive: the addends.
+        std::uint32_t rb[256], g[256], ia[256];
+    };
+
     SoftwareRaster() = default;
     SoftwareRaster(std::uint32_t* pixels, int pitchPixels, int width, int height);
     // Draws into another frame from now on (the scratch buffers are kept).
@@ -44,8 +55,9 @@ private:
     struct Setup;
     void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const Picture* texture,
                   RenderBlend blend);
-    // Fills texRB_/texGA_ with the texture's two rows at 16.16 row `fv` mixed, columns first.. on.
-    void MixTexelRow(const Picture& texture, int fv, int first, int used);
+    // Fills texRB_/texGA_ (or texA_, the alpha alone) with the texture's two rows at 16.16 row
+    // `fv` mixed, columns first.. on.
+    void MixTexelRow(const Picture& texture, int fv, int first, int used, bool alphaOnly);
     // True when every visible texel is white: only its alpha needs sampling.
     bool WhiteMask(const Picture& p);
     std::uint32_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_; }
@@ -55,6 +67,8 @@ private:
     std::vector<std::uint32_t> rowA_, rowB_;  // Stretch: source rows widened to the frame
     std::vector<int> colIndex_, colWeight_;
     std::vector<std::uint32_t> texRB_, texGA_;  // DrawRect: a texture row mixed vertically
+    std::vector<std::uint8_t> texA_;            // ... a white one's alpha
+    MaskTerms terms_;
     struct Mask {
         std::uint32_t version;
         bool white;

@@ -159,6 +159,7 @@ void UiTextLayout::Build(const std::vector<RichRun>& runs, float ppu, int wrapWi
         }
         line.ascent = asc;
         line.height = static_cast<int>(std::lround(skip * lineSpacing));
+        line.skip = skip;
         width_ = std::max(width_, line.width);
         lines_.push_back(std::move(line));
         line = Line{};
@@ -227,6 +228,8 @@ void UiTextLayout::Build(const std::vector<RichRun>& runs, float ppu, int wrapWi
     if (!line.pieces.empty() || lines_.empty() || (!tokens.empty() && tokens.back().newline))
         finishLine(line, basePx, baseBold);
     for (auto& l : lines_) height_ += l.height;
+    // Tighter spacing brings the lines closer, not the last one's descenders into its box edge.
+    if (!lines_.empty()) height_ += std::max(0, lines_.back().skip - lines_.back().height);
 }
 
 SdlSurfacePtr UiTextLayout::Render(int align) const {

@@ -23,6 +23,7 @@ public:
         int width = 0;
         int ascent = 0;
         int height = 0;
+        int skip = 0;  // the font's own line height, before the spacing
     };
 
     // Sizes of runs are canvas units; pixelsPerUnit turns them into pixels.

@@ -76,6 +76,20 @@ TEST(UiTextSizeTest, PreferredSizeFollowsLinesAndWrapping) {
     EXPECT_GT(wrapped.y, one.y * 1.5f);
 }
 
+// Tighter line spacing brings lines closer together but keeps the whole of the last line: the
+// picture was cut under the baseline ("Sign in to compete" lost the tails of g, p and y).
+TEST_F(UiTextLayoutTest, TightSpacingKeepsTheLastLinesDescenders) {
+    for (const char* text : {"gpy", "one\ngpy"}) {
+        UiTextLayout normal, tight;
+        normal.Build({{text, {1, 1, 1, 1}, 30, false}}, 1, 0, 1);
+        tight.Build({{text, {1, 1, 1, 1}, 30, false}}, 1, 0, 0.8f);
+        const int lastLine = normal.lines().back().height;
+        EXPECT_LE(tight.height(), normal.height()) << text;
+        EXPECT_GE(tight.height() - (tight.lines().size() - 1) * tight.lines().front().height, lastLine)
+            << text << ": the last line keeps the font's whole line height";
+    }
+}
+
 TEST_F(UiTextLayoutTest, StyleChangesInsideAWordKeepItWhole) {
     UiTextLayout l;
     const int wrap = UiTextLayout::Measure("abc de", 30, false) + 2;
