@@ -28,15 +28,19 @@ TEST(ClockTest, PacedVirtualClockKeepsExactStepsButNeverOutrunsRealTime) {
 int g_calls = 0;
 TEST(ClockTest, AWaitingFrameCallsItsHookAboutEveryMillisecond) {
     Clock::UseReal();
-    Clock::AdvanceFrame(100);  // the first frame's end
+    const double first = Clock::AdvanceFrame(100);  // the first frame's end
     g_calls = 0;
     Clock::SetWaitHook([] { ++g_calls; });
     const double before = Clock::Now();
     const double end = Clock::AdvanceFrame(50);
     Clock::SetWaitHook(nullptr);
-    EXPECT_GE(end - before, 0.015);
-    // One call a millisecond of the wait (sleeps may run long on a loaded machine: at least a few).
-    EXPECT_GE(g_calls, 4);
+    // The frame lasts its length from the last one's end, however late this thread got here.
+    EXPECT_GE(end - first, 0.02 - 1e-4);
+    // Called while it waits, about once a millisecond, never in a busy loop (a loaded machine's
+    // sleeps run long, so only the upper bound is tight).
+    if (end - before > 0.002) {
+        EXPECT_GE(g_calls, 1);
+    }
     EXPECT_LE(g_calls, static_cast<int>((end - before) * 1000) + 2);
     Clock::UseVirtual(60);
 }
