@@ -137,4 +137,40 @@ void BM_MixOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneSecond)->Args({44100, 0})->Args({22050, 0})->Args({48000, 0})->Args({44100, 8})->Unit(benchmark::kMicrosecond);
 
+// One second of the music output at 44.1 kHz stereo through the time stretch: speed in
+// thousandths (1000 is the plain path), and whether the speed moves a little at every 60 Hz
+// frame (a ramp each step, as during the speed-up). Time per iteration is the CPU cost of one
+// second of sound.
+void BM_MixOneSecondStretched(benchmark::State& state) {
+    const double speed = static_cast<double>(state.range(0)) / 1000;
+    const bool moving = state.range(1) != 0;
+    Log::SetQuiet(true);
+    AudioOutput::Options o;
+    o.headless = true;
+    AudioOutput::Init(o);
+    auto& music = AudioOutput::Music();
+    static const AudioClipPtr song = Mp3Decoder::DecodeFile(Song());
+    music.SetClip(song);
+    music.SetLoop(true);
+    music.SetVolume(0.8f);
+    music.Play();
+    music.SetSpeed(speed);
+    std::vector<std::int16_t> out(735 * 2);
+    double s = speed;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 60; ++frame) {
+            if (moving) music.SetSpeed(s += 0.00002);
+            AudioOutput::Mix(out.data(), 735);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    AudioOutput::Shutdown();
+}
+BENCHMARK(BM_MixOneSecondStretched)
+    ->Args({1000, 0})
+    ->Args({1150, 0})
+    ->Args({1150, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -89,6 +89,8 @@ bool OpenWindow(const CommandLine& cl, bool headless) {
     RenderSystem::Install();
     UiSystem::InstallOverlay();  // the UI draws over the world
     UiFocus::InstallOverlay();
+    // Headless, only the pictures asked for are drawn: nobody sees the other frames.
+    if (Window::backend() != Window::Backend::Accelerated) RenderSystem::SetDrawOnlyForScreenshots(true);
     if (Window::backend() == Window::Backend::Accelerated) {
         // A window rests while nothing on it changes, until input, a routine's time, a tween or
         // a scripted input needs a frame. Headless runs keep every frame.

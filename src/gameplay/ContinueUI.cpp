@@ -10,6 +10,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "progress/Configuration.h"
@@ -74,6 +75,15 @@ void ContinueUI::OnEnable() {
     const int diamonds = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
     if (continueButtonDiamond) continueButtonDiamond->gameObject()->SetActive(diamonds >= continuePrice);
     if (continueButton) continueButton->gameObject()->SetActive(AdsManager::instance != nullptr);
+    // Without the diamonds button the video one moves to the middle of the room the two share,
+    // rather than leaving an empty slot under it.
+    auto* video = continueButton ? continueButton->gameObject()->GetComponent<RectTransform>() : nullptr;
+    auto* pay = continueButtonDiamond ? continueButtonDiamond->gameObject()->GetComponent<RectTransform>() : nullptr;
+    if (video && pay) {
+        if (!buttonRows_) buttonRows_ = std::pair{video->anchoredPosition.y, pay->anchoredPosition.y};
+        video->anchoredPosition.y =
+            diamonds >= continuePrice ? buttonRows_->first : (buttonRows_->first + buttonRows_->second) / 2;
+    }
     StopCountDown();
     ie = StartCoroutine(CountDown(kCountFrom));
     GameController* gc = GameController::controller;

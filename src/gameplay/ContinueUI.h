@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <utility>
 #include <cstdint>
 #include <string>
 
@@ -43,4 +45,6 @@ public:
 private:
     void StopCountDown();
     std::uint64_t rewardId_ = 0, skipId_ = 0;
+    // Where the two revive buttons stand in the scene data; alone, the video one takes the middle.
+    std::optional<std::pair<float, float>> buttonRows_;
 };

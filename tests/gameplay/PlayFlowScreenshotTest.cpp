@@ -127,6 +127,14 @@ TEST_F(PlayFlowScreenshotTest, ReviveOfferWithAndWithoutEnoughDiamonds) {
         EXPECT_EQ(Share(*p, {diamond.first + 120, diamond.second}, 4, [](const Color& c) { return Near(c, UiArt::kGreen); }) > 0.5f,
                   diamonds > 0)
             << "the diamonds button only with enough diamonds";
+        // Alone, the video button stands in the middle of the two buttons' room (it left an empty
+        // slot under it).
+        auto rt = [](const char* n) { return ui()->continueui->FindDeep(n)->GetComponent<RectTransform>(); };
+        const float video = rt("continueButton")->anchoredPosition.y, pay = rt("continueButtonDiamond")->anchoredPosition.y;
+        if (diamonds)
+            EXPECT_GT(video, pay + 100);
+        else
+            EXPECT_NEAR(video, (-405.0f + -540.0f) / 2, 1);
     }
 }
 

@@ -58,10 +58,14 @@ TEST_F(TrackLayoutTest, TilesFollowOneSpanPerBeatStartInTheMiddleAndTakeTablePos
         TrackLayout::Tile t = TrackLayout::Place(run, table, where);
         ASSERT_EQ(t.number, k);
         EXPECT_FLOAT_EQ(t.z, 9.0f * k);
-        if (k <= 2) EXPECT_EQ(t.x, 0) << k;
+        if (k <= 2) {
+            EXPECT_EQ(t.x, 0) << k;
+        }
         const bool fromTable = std::any_of(table.begin(), table.end(), [&](float p) { return p == t.x || -p == t.x; });
         EXPECT_TRUE(fromTable) << k << " " << t.x;
-        if (k == 3) EXPECT_EQ(std::fabs(t.x), 3) << "the fourth tile takes one of the widest places";
+        if (k == 3) {
+            EXPECT_EQ(std::fabs(t.x), 3) << "the fourth tile takes one of the widest places";
+        }
         EXPECT_FALSE(t.moving) << "tiles sweep only in endless mode with Block_EndlessMovingOnly";
         EXPECT_EQ(t.label, TrackLayout::Label::None);
     }

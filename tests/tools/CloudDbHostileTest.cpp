@@ -3,6 +3,9 @@
 // still answers, and the players' documents and the list of databases are as they were.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -126,7 +129,7 @@ TEST_F(CloudDbHostileTest, HundredsOfHostileRequestsLeaveItAnsweringAndThePlayer
         "{\"source\":\"beatbounce\",\"target\":\"http://127.0.0.1:1/stolen\",\"create_target\":true}",
         "{\"docs\":[{\"_id\":\"user:" + v.auId + "\",\"_deleted\":true}],\"new_edits\":false}",
         "{\"name\":\"x\",\"password\":\"y\",\"roles\":[\"_admin\"],\"type\":\"user\"}",
-        "{\"admins\":{\"names\":[\"" + m.auId + "\"]},\"members\":{}}", std::string("\x00\x01\x02\xff{{{", 9),
+        "{\"admins\":{\"names\":[\"" + m.auId + "\"]},\"members\":{}}", std::string("\x00\x01\x02\xff{{{", 7),
         std::string(100000, '[')};
     const char* methods[] = {"GET", "PUT", "POST", "DELETE", "COPY", "OPTIONS"};
     int sent = 0, answered = 0;
@@ -213,5 +216,38 @@ TEST_F(CloudDbHostileTest, HundredsOfHostileRequestsLeaveItAnsweringAndThePlayer
         done = true;
     });
     EXPECT_TRUE(PumpUntil([&] { return done; }));
+}
+// Sign-ups are counted over the last window, not per minute of the clock: a flood that straddles
+// the clock's turn of a minute got twice the limit through (and the flood test above failed now
+// and then, whenever its flood fell across one).
+TEST(CloudDbSignUps, AFloodAcrossTheTurnOfTheClocksMinuteIsCutOffToo) {
+    setenv("CLOUD_DB_SIGNUPS_PER_MINUTE", "5", 1);
+    setenv("CLOUD_DB_SIGNUP_WINDOW_MS", "1000", 1);
+    CloudDbServer server;
+    unsetenv("CLOUD_DB_SIGNUPS_PER_MINUTE");
+    unsetenv("CLOUD_DB_SIGNUP_WINDOW_MS");
+    ASSERT_TRUE(server.ready()) << server.log();
+    httplib::Client c("127.0.0.1", server.port());
+    int n = 0;
+    auto signUps = [&](int count) {
+        std::vector<int> statuses;
+        for (int i = 0; i < count; ++i, ++n) {
+            json u = {{"_id", "org.couchdb.user:turn" + std::to_string(n)}, {"name", "turn" + std::to_string(n)},
+                      {"password", "p"}, {"roles", json::array()}, {"type", "user"}};
+            auto r = c.Put("/_users/org.couchdb.user:turn" + std::to_string(n), u.dump(), "application/json");
+            statuses.push_back(r ? r->status : 0);
+        }
+        return statuses;
+    };
+    // Late in one second of the clock, then early in the next: one window's worth of sign-ups.
+    auto waitForPhase = [](int ms) {
+        using namespace std::chrono;
+        const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        std::this_thread::sleep_for(milliseconds((ms - now % 1000 + 1000) % 1000));
+    };
+    waitForPhase(600);
+    for (int s : signUps(5)) EXPECT_NE(s, 429);
+    waitForPhase(50);
+    for (int s : signUps(5)) EXPECT_EQ(s, 429);
 }
 }  // namespace

@@ -15,6 +15,7 @@ const DB = 'beatbounce';
 const BODY_CAP = 4 * 1024 * 1024;
 // Accounts one address may make a minute (a real server leaves this to its reverse proxy).
 const SIGNUPS_PER_MINUTE = Number(process.env.CLOUD_DB_SIGNUPS_PER_MINUTE || 300);
+const SIGNUP_WINDOW_MS = Number(process.env.CLOUD_DB_SIGNUP_WINDOW_MS || 60000);
 
 // The admin's password is made here, before the server answers anybody, so there is no moment
 // when the server is open to all (CouchDB's "admin party").
@@ -77,17 +78,22 @@ function allowed(req, p) {
   return read || m === 'PUT' || m === 'DELETE' || m === 'POST';
 }
 
-const signups = new Map();  // address -> [minute, count]
+// The sign-ups of the last minute (SIGNUP_WINDOW_MS) per address. A window that slides: with one fixed to the
+// clock's minutes, a flood that straddled a minute's turn got twice the limit through.
+const signups = new Map();  // address -> times (ms) of its recent sign-ups, oldest first
 function signupAllowed(req) {
-  const minute = Math.floor(Date.now() / 60000);
+  const now = Date.now();
   const who = req.socket.remoteAddress || '';
-  const seen = signups.get(who);
-  if (!seen || seen[0] !== minute) {
+  let seen = signups.get(who);
+  if (!seen) {
     if (signups.size > 10000) signups.clear();
-    signups.set(who, [minute, 1]);
-    return true;
+    seen = [];
+    signups.set(who, seen);
   }
-  return ++seen[1] <= SIGNUPS_PER_MINUTE;
+  while (seen.length && now - seen[0] >= SIGNUP_WINDOW_MS) seen.shift();
+  if (seen.length >= SIGNUPS_PER_MINUTE) return false;
+  seen.push(now);
+  return true;
 }
 
 const app = express();

@@ -554,9 +554,10 @@ void AudioOutput::MixStretched(AudioChannel& ch, float* acc, int frames, float v
         if (!acc) ch.primed_ = false, ch.reprime_ = false;
         const float dv = (v1 - v0) / static_cast<float>(frames);
         for (int done = 0; done < frames;) {
-            const int m = std::min(kSpeedStep, frames - done);
-            double sum = 0;
             const bool steady = ch.rampAt_ >= ch.rampLen_;
+            // A ramp moves in small steps; a steady speed takes the block at once.
+            const int m = steady ? frames - done : std::min(kSpeedStep, frames - done);
+            double sum = 0;
             if (steady)
                 sum = ch.rampTo_ * m;
             else
@@ -603,6 +604,18 @@ void AudioOutput::MixStretched(AudioChannel& ch, float* acc, int frames, float v
     }
     if (ch.tailAt_ >= tailFrames) ch.tail_.clear(), ch.tailAt_ = 0;
     for (std::size_t i = 0; i < mus.size(); ++i) acc[i] += mus[i];
+}
+
+void AudioOutput::SeekFaded(AudioChannel& ch, double seconds) {
+    std::lock_guard lock(g_mutex);
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    if (!ch.clip_) {
+        ch.timeWithoutClip_ = seconds;
+        return;
+    }
+    // Through the stretcher the mixer fades its old output out itself after a seek.
+    if (ch.state_ == AudioChannel::State::Playing && ch.playedFrames_ > 0 && !ch.stretching_) KeepTail(ch, false);
+    ch.SeekLocked(static_cast<std::int64_t>(std::llround(seconds * ch.clip_->frequency())));
 }
 
 double AudioOutput::LeadOver(double gameTime) { return Physics::StepLag() + (Time::time - gameTime); }

@@ -176,7 +176,22 @@ void WebRequests::Pump() {
 void WebRequests::WaitForActivity(int ms) {
     State& s = S();
     if (s.active.empty() || !s.deliveries.empty()) return;
+    // On the virtual clock a local file arrives in the frame that asked for it, as it did when
+    // transfers ran in the pump: a headless run takes the same course however loaded the machine.
+    std::vector<CURL*> local;
+    if (Clock::IsVirtual())
+        for (auto& [easy, req] : s.active)
+            if (req->url().rfind("file://", 0) == 0) local.push_back(easy);
     std::unique_lock<std::mutex> lock(s.m);
+    if (!local.empty()) {
+        auto arrived = [&s, &local] {
+            return std::all_of(local.begin(), local.end(), [&s](CURL* e) {
+                return std::any_of(s.ended.begin(), s.ended.end(), [e](const Ended& x) { return x.easy == e; });
+            });
+        };
+        // The transfer's own deadline ends it; this bound only keeps a broken thread from hanging us.
+        s.changed.wait_for(lock, std::chrono::seconds(kDefaultDeadline + 5), arrived);
+    }
     s.changed.wait_for(lock, std::chrono::milliseconds(ms), [&s] { return !s.ended.empty(); });
 }
 

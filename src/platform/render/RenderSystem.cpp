@@ -60,6 +60,7 @@ struct State {
     // Skipping unchanged frames: the signatures of the picture on screen (scene: the queues;
     // overlays: the UI), 0 when unknown.
     bool skipUnchanged = false;
+    bool screenshotsOnly = false;
     bool invalid = true;
     std::uint64_t shownScene = 0, shownOverlays = 0;
     bool sceneChanging = false;  // the scene changed in the last frame drawn too
@@ -103,6 +104,7 @@ void DrawPump() {
     State& s = S();
     SDL_Renderer* r = Window::renderer();
     if (!r) return;
+    if (s.screenshotsOnly && !ScreenshotDue()) return;
     int w = Window::width(), h = Window::height();
     RenderSystem::Stats st;
     Prepare(w, h, st);
@@ -353,6 +355,7 @@ void RenderSystem::SetSkipUnchanged(bool on) {
         });
 }
 void RenderSystem::Invalidate() { S().invalid = true; }
+void RenderSystem::SetDrawOnlyForScreenshots(bool on) { S().screenshotsOnly = on; }
 std::int64_t RenderSystem::framesDrawn() { return S().drawn; }
 std::int64_t RenderSystem::framesSkipped() { return S().skipped; }
 FrameSignature* RenderSystem::signing() { return S().signing; }
@@ -432,6 +435,7 @@ void RenderSystem::Reset() {
     S().frameBackground.clear();
     S().frameBackgroundKept = false;
     S().skipUnchanged = false;
+    S().screenshotsOnly = false;
     if (S().screenshotNeed) LoopHooks::RemoveFrameNeed(S().screenshotNeed);
     S().screenshotNeed = 0;
     S().invalid = true;

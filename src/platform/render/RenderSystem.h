@@ -35,6 +35,9 @@ public:
     // or presented (an idle screen then costs next to nothing); the engine hears of each frame
     // drawn or left out. Off (every frame drawn) unless turned on.
     static void SetSkipUnchanged(bool on);
+    // Headless pictures: only the frames a screenshot is due in are drawn (nobody sees the others;
+    // offscreen GL queued every one of them, hundreds of megabytes). Off unless turned on.
+    static void SetDrawOnlyForScreenshots(bool on);
     // The window lost its contents (exposed, resized): the next frame is drawn.
     static void Invalidate();
     // Frames drawn and left out since the start (tests, benchmarks).

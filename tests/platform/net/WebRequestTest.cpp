@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Clock.h"
+
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -300,6 +302,20 @@ TEST_F(WebRequestTest, EngineFrameRunsThePump) {
     r->OnComplete([&](WebRequest&) { frame = Time::frameCount; });
     EXPECT_TRUE(Engine::RunUntil([&] { return frame >= 0; }, 5));
     EXPECT_EQ(frame, 1);
+}
+
+// Headless, a local file takes the frame that asked for it even when reading it outlasts the
+// frame (a loaded machine): the course of a run does not depend on the machine's speed.
+TEST_F(WebRequestTest, OnTheVirtualClockALocalFileArrivesInTheFrameThatAskedForIt) {
+    Clock::UseVirtual(1000);  // frames of 1 ms, shorter than the read below
+    std::string path = dir.File("big.bin");
+    Files::WriteWhole(path, std::string(12u << 20, 'b'));
+    std::int64_t asked = Time::frameCount, frame = -1;
+    auto r = WebRequest::Get("file://" + path);
+    r->OnComplete([&](WebRequest&) { frame = Time::frameCount; });
+    EXPECT_TRUE(Engine::RunUntil([&] { return frame >= 0; }, 5000));
+    EXPECT_EQ(frame, asked + 1);
+    EXPECT_TRUE(r->ok()) << r->error();
 }
 
 TEST_F(WebRequestTest, AbortEndsTheTransferWithoutCallback) {

@@ -79,6 +79,20 @@ void Pump(int frames = 40) {
     }
 }
 
+// Frames until the X server's window has that size and the drawing follows it; a loaded machine
+// may take a while to answer.
+bool SettlesAt(const std::string& title, int wantW, int wantH) {
+    for (int i = 0; i < 500; ++i) {
+        Engine::RunFrame();
+        int w = 0, h = 0;
+        if (RealSize(title, w, h) && w == wantW && h == wantH && Window::width() == w && Window::height() == h &&
+            Input::ScreenWidth() == w && Input::ScreenHeight() == h)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 class WindowFullScreenTest : public EngineTestBase {
 protected:
     std::unique_ptr<BareXServer> x;
@@ -113,25 +127,19 @@ TEST_F(WindowFullScreenTest, WithoutAWindowManagerTheWindowCoversTheDisplayAndTh
     EXPECT_EQ(h, 960);
 
     Window::SetFullscreen(true);
-    Pump();
-    ASSERT_TRUE(RealSize(o.title, w, h));
     EXPECT_TRUE(Window::fullscreen());
-    EXPECT_EQ(w, 1280) << "the window covers the display";
-    EXPECT_EQ(h, 1024);
+    EXPECT_TRUE(SettlesAt(o.title, 1280, 1024)) << "the window covers the display and is drawn and laid out at that size";
+    ASSERT_TRUE(RealSize(o.title, w, h));
     EXPECT_EQ(Window::width(), w) << "drawn at the window's real size";
     EXPECT_EQ(Window::height(), h);
     EXPECT_EQ(Input::ScreenWidth(), w) << "the layout follows it";
-    EXPECT_EQ(Input::ScreenHeight(), h);
 
     Window::SetFullscreen(false);
-    Pump();
-    ASSERT_TRUE(RealSize(o.title, w, h));
     EXPECT_FALSE(Window::fullscreen());
-    EXPECT_EQ(w, 540);
-    EXPECT_EQ(h, 960);
-    EXPECT_EQ(Window::width(), 540);
-    EXPECT_EQ(Window::height(), 960);
-    EXPECT_EQ(Input::ScreenWidth(), 540);
+    EXPECT_TRUE(SettlesAt(o.title, 540, 960)) << "back to its own size";
+    ASSERT_TRUE(RealSize(o.title, w, h));
+    EXPECT_EQ(Window::width(), w);
+    EXPECT_EQ(Input::ScreenWidth(), w);
 }
 
 }  // namespace
