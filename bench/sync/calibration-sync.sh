@@ -33,7 +33,7 @@ watcher=$!
 # A first start shows the tutorial; a short one first makes this a returning start.
 SDL_AUDIODRIVER=dummy DISPLAY=":$display" "$game" --data-dir "$out/data" --headless --seconds 4 >/dev/null 2>&1 || true
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$stream DISPLAY=":$display" \
-    "$game" --data-dir "$out/data" --seconds 30 --click Claim@2 --click Settings@3 --click Calibrate@4 2> "$out/stderr.txt" &
+    "$game" --data-dir "$out/data" --seconds 40 --click Claim@2 --click Settings@3 --click Calibrate@4 2> "$out/stderr.txt" &
 game_pid=$!
 DISPLAY=":$display" "${rt[@]}" python3 bench/sync/tapper.py "$stream" "$out/taps.txt" --offset-ms "$offset" --after 7
 wait $game_pid || true

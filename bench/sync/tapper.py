@@ -47,14 +47,10 @@ def wait_until(t):
 
 end = time.monotonic() + a.seconds
 first_tap = time.monotonic() + a.after
-frame_bytes = 4
 read = 0
-samples = array.array("h")
-handovers = []  # (buffer index, moment)
 quiet_until = 0
-clicks = []  # heard moments
 taps = []
-blind = False  # the file grew while we waited for a tap: when is not known
+blind = False  # the file grew while we waited for a tap: when, is not known
 prev = time.monotonic()
 out = open(a.out, "w")
 while time.monotonic() < end and len(taps) < a.taps:
@@ -63,45 +59,47 @@ while time.monotonic() < end and len(taps) < a.taps:
     except FileNotFoundError:
         size = 0
     now = time.monotonic()
-    if size // frame_bytes * frame_bytes > read:
+    if size // 4 * 4 > read:
+        grew = (prev + now) / 2
+        # A write of two buffers may be seen half done: let it finish, the moment stays.
+        time.sleep(0.001)
+        size = os.stat(a.stream).st_size // 4 * 4
         with open(a.stream, "rb") as f:
             f.seek(read)
-            chunk = f.read(size // frame_bytes * frame_bytes - read)
-        start_frame = read // frame_bytes
+            chunk = f.read(size - read)
+        start_frame = read // 4
         read += len(chunk)
-        newest = (read // frame_bytes - 1) // a.buffer
-        if not blind:
-            handovers.append((newest, (prev + now) / 2))
-            handovers = handovers[-80:]
-        blind = False
+        newest = (read // 4 - 1) // a.buffer
         pcm = array.array("h")
         pcm.frombytes(chunk)
-        left = pcm[0::2]
-        for i, v in enumerate(left):
+        stale, blind = blind, False
+        for i, v in enumerate(pcm[0::2]):
             n = start_frame + i
-            if n >= quiet_until and abs(v) > 2000:
-                quiet_until = n + int(0.2 * a.rate)
-                b = n // a.buffer
-                # Heard: the hand-over of its buffer (placed on the line of the recent ones) plus
-                # its place in the buffer.
-                if len(handovers) >= 20:
-                    (b0, t0), (b1, t1) = handovers[0], handovers[-1]
-                    pace = (t1 - t0) / max(1, b1 - b0)
-                    base = sum(t - (bi - b1) * pace for bi, t in handovers) / len(handovers)
-                    heard = base + (b - b1) * pace + (n - b * a.buffer) / a.rate
-                    clicks.append(heard)
-                    # The next click, a period on: tap it at its heard moment plus the offset.
-                    due = heard + a.period + a.offset_ms / 1000
-                    if due >= first_tap:
-                        wait_until(due)
-                        down = time.monotonic()
-                        key(True)
-                        time.sleep(0.05)
-                        key(False)
-                        taps.append(down)
-                        blind = True
-                        out.write(f"{heard + a.period:.6f} {down:.6f}\n")
-                        out.flush()
-    prev = time.monotonic() if blind else now
+            if n < quiet_until or abs(v) <= 2000:
+                continue
+            quiet_until = n + int(0.2 * a.rate)
+            if stale:
+                continue
+            # Heard: the newest buffer was handed over as the file grew; this one so many
+            # samples from its start.
+            heard = grew + (n - newest * a.buffer) / a.rate
+            # This click if there is time, else the next one a period on.
+            due = heard + a.offset_ms / 1000
+            while due < time.monotonic() + 0.002:
+                due += a.period
+            if due < first_tap:
+                continue
+            wait_until(due)
+            down = time.monotonic()
+            key(True)
+            time.sleep(0.05)
+            key(False)
+            taps.append(down)
+            out.write(f"{due - a.offset_ms / 1000:.6f} {down:.6f}\n")
+            out.flush()
+            quiet_until = n + int(0.9 * a.period * a.rate)  # one tap a click
+            blind = True
+            break
+    prev = time.monotonic()
     time.sleep(0.0003)
 print(f"{len(taps)} taps sent")

@@ -18,7 +18,7 @@ public:
     double Latency() const override {
         return AudioOutput::LatencyFrames() / std::max(1, AudioOutput::DeviceRate());
     }
-    void Seek(double position) override { AudioOutput::Music().SetTime(position); }
+    void Seek(double position) override { AudioOutput::SeekFaded(AudioOutput::Music(), position); }
 };
 MixerMusic g_mixer;
 HeardSync::Output* g_out = &g_mixer;

@@ -606,4 +606,16 @@ void AudioOutput::MixStretched(AudioChannel& ch, float* acc, int frames, float v
     for (std::size_t i = 0; i < mus.size(); ++i) acc[i] += mus[i];
 }
 
+void AudioOutput::SeekFaded(AudioChannel& ch, double seconds) {
+    std::lock_guard lock(g_mutex);
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    if (!ch.clip_) {
+        ch.timeWithoutClip_ = seconds;
+        return;
+    }
+    // Through the stretcher the mixer fades its old output out itself after a seek.
+    if (ch.state_ == AudioChannel::State::Playing && ch.playedFrames_ > 0 && !ch.stretching_) KeepTail(ch, false);
+    ch.SeekLocked(static_cast<std::int64_t>(std::llround(seconds * ch.clip_->frequency())));
+}
+
 double AudioOutput::LeadOver(double gameTime) { return Physics::StepLag() + (Time::time - gameTime); }

@@ -59,6 +59,10 @@ public:
     // (nothing listens) every output only moves on, to exactly where mixing would leave it.
     static void MixLocked(std::int16_t* out, int frames);
 
+    // Moves a playing channel to `seconds` with a short crossfade from what it would have played
+    // next (a jump would be heard as a click); otherwise as SetTime.
+    static void SeekFaded(AudioChannel& ch, double seconds);
+
 private:
     // The clip of a channel whose speed is not 1 (or just was), through the time stretch; acc
     // null: only moves on. Adds into acc with the volume ramp v0 -> v1.

@@ -270,6 +270,30 @@ inline int Mul255(int a, int b) {  // a * b / 255, rounded
 }
 }  // namespace
 
+// One row of a tinted picture over the composed layer (RGBA bytes). A source pixel of no alpha
+// leaves a blended pixel as it is, so it is passed over.
+template <RenderBlend B>
+void ComposeRow(std::uint8_t* dp, const std::uint8_t* sp, int step, int n, int mr, int mg, int mb, int ma) {
+    for (int k = 0; k < n; ++k, dp += 4, sp += step) {
+        const int sa = Mul255(sp[3], ma);
+        if (B != RenderBlend::Opaque && sa == 0) continue;
+        const int sr = Mul255(sp[0], mr), sg = Mul255(sp[1], mg), sb = Mul255(sp[2], mb);
+        if constexpr (B == RenderBlend::Opaque) {
+            dp[0] = static_cast<std::uint8_t>(sr);
+            dp[1] = static_cast<std::uint8_t>(sg);
+            dp[2] = static_cast<std::uint8_t>(sb);
+        } else if constexpr (B == RenderBlend::Additive) {
+            dp[0] = static_cast<std::uint8_t>(std::min(255, dp[0] + Mul255(sr, sa)));
+            dp[1] = static_cast<std::uint8_t>(std::min(255, dp[1] + Mul255(sg, sa)));
+            dp[2] = static_cast<std::uint8_t>(std::min(255, dp[2] + Mul255(sb, sa)));
+        } else {
+            dp[0] = static_cast<std::uint8_t>(dp[0] + Mul255(sr - dp[0] + 255, sa) - sa);
+            dp[1] = static_cast<std::uint8_t>(dp[1] + Mul255(sg - dp[1] + 255, sa) - sa);
+            dp[2] = static_cast<std::uint8_t>(dp[2] + Mul255(sb - dp[2] + 255, sa) - sa);
+        }
+    }
+}
+
 float RenderQueue::RectSourceScale() const {
     float scale = 0;
     for (const Item& it : items_) {
@@ -368,21 +392,10 @@ void RenderQueue::ComposeRects(Picture& out, const Color& clear, float scale) co
         for (int y = py0; y < py1; ++y) {
             std::uint8_t* dp = o + (static_cast<std::size_t>(y) * ow + px0) * 4;
             const std::uint8_t* sp = it.picture ? src + static_cast<std::size_t>(y - py0) * n * 4 : kWhite;
-            for (int k = 0; k < n; ++k, dp += 4, sp += step) {
-                int sr = Mul255(sp[0], mr), sg = Mul255(sp[1], mg), sb = Mul255(sp[2], mb), sa = Mul255(sp[3], ma);
-                if (it.blend == Blend::Opaque) {
-                    dp[0] = static_cast<std::uint8_t>(sr);
-                    dp[1] = static_cast<std::uint8_t>(sg);
-                    dp[2] = static_cast<std::uint8_t>(sb);
-                } else if (it.blend == Blend::Additive) {
-                    dp[0] = static_cast<std::uint8_t>(std::min(255, dp[0] + Mul255(sr, sa)));
-                    dp[1] = static_cast<std::uint8_t>(std::min(255, dp[1] + Mul255(sg, sa)));
-                    dp[2] = static_cast<std::uint8_t>(std::min(255, dp[2] + Mul255(sb, sa)));
-                } else {
-                    dp[0] = static_cast<std::uint8_t>(dp[0] + Mul255(sr - dp[0] + 255, sa) - sa);
-                    dp[1] = static_cast<std::uint8_t>(dp[1] + Mul255(sg - dp[1] + 255, sa) - sa);
-                    dp[2] = static_cast<std::uint8_t>(dp[2] + Mul255(sb - dp[2] + 255, sa) - sa);
-                }
+            switch (it.blend) {
+                case Blend::Opaque: ComposeRow<Blend::Opaque>(dp, sp, step, n, mr, mg, mb, ma); break;
+                case Blend::Additive: ComposeRow<Blend::Additive>(dp, sp, step, n, mr, mg, mb, ma); break;
+                case Blend::Alpha: ComposeRow<Blend::Alpha>(dp, sp, step, n, mr, mg, mb, ma); break;
             }
         }
     }

@@ -330,7 +330,9 @@ TEST_F(SettingsStoreTest, DamagedPagesWhileRunningComeBackFromTheLastCopy) {
             SettingsStore::recovered().Disconnect(id);
             // The header and the table's first page lie on every read's way; other pages are found
             // by the read that meets them, else by the pause.
-            if (found == Found::Read && (place == 0 || place == 4096)) EXPECT_TRUE(foundByTheOperation);
+            if (found == Found::Read && (place == 0 || place == 4096)) {
+                EXPECT_TRUE(foundByTheOperation);
+            }
             // A write may put a fresh copy of the damaged page in the log, which mends it.
             if (found == Found::Write && told.empty()) {
                 EXPECT_EQ(SettingsStore::GetInt("diamonds"), 1250);
