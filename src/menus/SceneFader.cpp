@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SongLoad.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "content/LocalizedText.h"
 #include "content/RemoteFilesData.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/net/WebRequests.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiFactory.h"
@@ -107,39 +106,27 @@ void SceneFader::FadeTo(const std::string& scene, const std::optional<std::strin
 }
 
 TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song) {
-    auto* files = RemoteFilesData::instance;
     if (song && CoreData::instance) CoreData::instance->SetCurrentSong(*song);
     canvas->SetActive(true);
     loadingBar->SetActive(false);
     float t = 0;
-    bool newData = false;
-    const bool imported = song && IsImported(*song);
-
-    if (song && !imported) {
-        if (files && files->songList.Contains(*song)) {
-            newData = files->IsNewData(*song);
-        } else {
-            DownloadFailed(scene);
-            co_return;
-        }
+    std::optional<SongLoad> load;
+    if (song) load.emplace(*song, IsImported(*song), loadSongTime);
+    if (load && load->Unknown()) {
+        DownloadFailed(scene);
+        co_return;
     }
+    const bool newData = load && load->Fetches();
     Log::Line("SceneFader.FadeOut song:" + song.value_or("") +
               " is nameData:" + (newData ? "True" : "False"));
 
     // The song decodes while the screen fades out, once its file is in place.
-    bool prefetched = false;
-    auto prefetch = [&] {
-        if (prefetched || !song || newData || !SuperpoweredSDK::instance) return;
-        if (!imported && !(files && files->currentFileStatus == FILE_DATA_STATUS::READY)) return;
-        SuperpoweredSDK::instance->PrefetchMusic(imported ? *song : RemoteFilesData::PlayPath(*song));
-        prefetched = true;
-    };
     if (!newData) {
         img->SetRendererAlpha(1);
         while (t < 1) {
             t += tSpeed;
             SetAlpha(curve.Evaluate(std::min(t, 1.0f)));
-            prefetch();
+            if (load) load->Prefetch();
             co_await NextFrame{};
         }
     }
@@ -162,74 +149,30 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
         text->gameObject()->SetActive(true);
     }
 
-    if (!song) {
+    if (!load) {
         async->allowSceneActivation = true;
         co_return;
     }
 
-    if (!newData) {
-        startLoadTime = Time::unscaledTime;
-        while (!(imported || (files && files->currentFileStatus == FILE_DATA_STATUS::READY))) {
-            // Headless, the engine clock outruns real transfers: one in flight holds the limit.
-            if (Clock::IsVirtual() && WebRequests::ActiveCount() > 0) startLoadTime = Time::unscaledTime;
-            if (Time::unscaledTime - startLoadTime > loadSongTime) {
-                DownloadFailed(scene);
-                co_return;
-            }
-            prefetch();
-            co_await NextFrame{};
-        }
-    } else {
-        files->PrepareRemoteData(*song);
+    if (newData) {
+        load->StartFetch();
         percent->SetText("");
         loadingProgress->fillAmount = 0;
         loadingBar->SetActive(true);
-        while (files->currentFileStatus != FILE_DATA_STATUS::READY) {
-            if (files->currentFileStatus == FILE_DATA_STATUS::ERROR) {
-                // The file could not be written; its error waits for the next fade-in.
-                DownloadFailed(scene);
-                co_return;
-            }
-            if (!files->GetError()) {
-                UpdateProgress();
-                co_await NextFrame{};
-                continue;
-            }
-            if (files->currentFileStatus == FILE_DATA_STATUS::NEED_UPDATE) {
-                Log::Line("SceneFader.FadeOut ex:" + *files->GetError() + " - playing the older copy");
-                files->currentFileStatus = FILE_DATA_STATUS::READY;
-                break;
-            }
+    }
+    for (;;) {
+        const SongLoad::Stage stage = load->Step();
+        if (newData) ShowProgress(load->Progress());
+        if (stage == SongLoad::Stage::Failed) {
             DownloadFailed(scene);
             co_return;
         }
-        UpdateProgress();
-    }
-
-    auto* music = SuperpoweredSDK::instance;
-    if (!music) {
-        DownloadFailed(scene);
-        co_return;
-    }
-    music->LoadMusic(imported ? *song : RemoteFilesData::PlayPath(*song), false, false);
-    // A decode takes a frame at least; one done during the fade keeps that frame, so a run
-    // takes the same course either way.
-    if (prefetched) co_await NextFrame{};
-    startLoadTime = Time::unscaledTime;
-    for (;;) {
-        if (music->isReady) {
-            music->UpdateMusicLength();
+        if (stage == SongLoad::Stage::Ready) {
             if (newData) {
                 async = SceneManager::LoadSceneAsync(scene);
             } else {
                 async->allowSceneActivation = true;
             }
-            co_return;
-        }
-        if (Time::unscaledTime - startLoadTime > loadSongTime) {
-            // A catalogue file that does not decode is taken as broken and fetched again next time.
-            if (!imported) RemoteFilesData::DeleteLocalFile(*song);
-            DownloadFailed(scene);
             co_return;
         }
         co_await NextFrame{};
@@ -262,8 +205,9 @@ TimedTask SceneFader::FadeIn() {
     fadeInFinished.Emit();  // the banner comes back
 }
 
-void SceneFader::UpdateProgress() {
-    float p = RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0;
+void SceneFader::UpdateProgress() { ShowProgress(RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0); }
+
+void SceneFader::ShowProgress(float p) {
     if (p <= loadingProgress->fillAmount) return;  // the bar never moves backwards
     loadingProgress->fillAmount = p;
     percent->SetText(PercentText(p));

@@ -13,8 +13,8 @@ struct SceneLoad;
 class UiImage;
 class UiText;
 
-// Every change of scene after the loading scene: fades the screen out, makes sure the chosen
-// song's file is on the device (fetching it with a progress bar), has the music player load it,
+// Every change of scene after the loading scene: fades the screen out, waits for the chosen
+// song's load (SongLoad: its file fetched with a progress bar, then decoded by the player),
 // switches the scene and fades back in. Songs that cannot be fetched or loaded are reported to
 // the player. Reached through `instance`.
 class SceneFader : public SingleInstance<SceneFader> {
@@ -34,8 +34,7 @@ class SceneFader : public SingleInstance<SceneFader> {
     std::optional<std::string> messageError;  // shown after the next fade-in
     // Raised when a song starts downloading on the way out of a play scene.
     static inline Signal<> songDownloadInPlay;
-    float loadSongTime = 5;
-    double startLoadTime = 0;
+    float loadSongTime = 5;  // seconds a song's file may take to appear, and its decode
     bool allowFadeIn = true;
 
     // Raised as a fade-out to another scene starts and when a fade-in has finished (the ad
@@ -58,6 +57,7 @@ class SceneFader : public SingleInstance<SceneFader> {
     // The error shown after the next fade-in (kept when there is no fader yet).
     static void SetError(const std::string& error);
     void UpdateProgress();
+    void ShowProgress(float share);
     // "37%": the share in whole percent, halves to the even neighbour.
     static std::string PercentText(float share);
 

@@ -1,0 +1,109 @@
+#include "audio/SongLoad.h"
+
+#include <utility>
+
+#include "audio/SuperpoweredSDK.h"
+#include "content/RemoteFilesData.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/net/WebRequests.h"
+
+namespace {
+bool FileInPlace() {
+    return RemoteFilesData::instance && RemoteFilesData::instance->currentFileStatus == FILE_DATA_STATUS::READY;
+}
+}  // namespace
+
+SongLoad::SongLoad(std::string song, bool imported, float timeout)
+    : song_(std::move(song)), imported_(imported), timeout_(timeout) {
+    if (imported_) return;
+    auto* files = RemoteFilesData::instance;
+    unknown_ = !(files && files->songList.Contains(song_));
+    fetches_ = !unknown_ && files->IsNewData(song_);
+}
+
+bool SongLoad::Prefetch() {
+    if (prefetched_ || fetches_ || unknown_ || stage_ != Stage::Fetch || !SuperpoweredSDK::instance) return prefetched_;
+    if (!imported_ && !FileInPlace()) return false;
+    SuperpoweredSDK::instance->PrefetchMusic(imported_ ? song_ : RemoteFilesData::PlayPath(song_));
+    prefetched_ = true;
+    return true;
+}
+
+void SongLoad::StartFetch() {
+    if (fetches_ && RemoteFilesData::instance) RemoteFilesData::instance->PrepareRemoteData(song_);
+}
+
+float SongLoad::Progress() const {
+    if (!fetches_) return 1;
+    return RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0;
+}
+
+SongLoad::Stage SongLoad::Finish(bool ok) {
+    stage_ = ok ? Stage::Ready : Stage::Failed;
+    finished.Emit(ok);
+    return stage_;
+}
+
+void SongLoad::StartDecode() {
+    stage_ = Stage::Decode;
+    auto* music = SuperpoweredSDK::instance;
+    if (!music) {
+        Finish(false);
+        return;
+    }
+    music->LoadMusic(imported_ ? song_ : RemoteFilesData::PlayPath(song_), false, false);
+    // A decode takes a frame at least; one done during the fade keeps that frame, so a run
+    // takes the same course either way.
+    waitFrame_ = prefetched_;
+    startTime_ = Time::unscaledTime;
+}
+
+SongLoad::Stage SongLoad::Step() {
+    if (stage_ == Stage::Fetch) {
+        auto* files = RemoteFilesData::instance;
+        if (fetches_) {
+            if (!files || files->currentFileStatus == FILE_DATA_STATUS::ERROR) {
+                // The file could not be written; its error waits for the next fade-in.
+                return Finish(false);
+            }
+            if (files->currentFileStatus != FILE_DATA_STATUS::READY) {
+                if (!files->GetError()) return stage_;
+                if (files->currentFileStatus != FILE_DATA_STATUS::NEED_UPDATE) return Finish(false);
+                Log::Line("SceneFader.FadeOut ex:" + *files->GetError() + " - playing the older copy");
+                files->currentFileStatus = FILE_DATA_STATUS::READY;
+            }
+        } else {
+            if (!waiting_) {
+                waiting_ = true;
+                startTime_ = Time::unscaledTime;
+            }
+            if (!(imported_ || FileInPlace())) {
+                // Headless, the engine clock outruns real transfers: one in flight holds the limit.
+                if (Clock::IsVirtual() && WebRequests::ActiveCount() > 0) startTime_ = Time::unscaledTime;
+                if (Time::unscaledTime - startTime_ > timeout_) return Finish(false);
+                Prefetch();
+                return stage_;
+            }
+        }
+        StartDecode();
+        if (stage_ != Stage::Decode || waitFrame_) return stage_;
+    } else if (stage_ == Stage::Decode && waitFrame_) {
+        waitFrame_ = false;
+        startTime_ = Time::unscaledTime;
+    }
+    if (stage_ != Stage::Decode) return stage_;
+    auto* music = SuperpoweredSDK::instance;
+    if (!music) return Finish(false);
+    if (music->isReady) {
+        music->UpdateMusicLength();
+        return Finish(true);
+    }
+    if (Time::unscaledTime - startTime_ > timeout_) {
+        // A catalogue file that does not decode is taken as broken and fetched again next time.
+        if (!imported_) RemoteFilesData::DeleteLocalFile(song_);
+        return Finish(false);
+    }
+    return stage_;
+}

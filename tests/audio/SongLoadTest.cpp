@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/SongLoad.h"
+#include "audio/SuperpoweredSDK.h"
+#include "support/FaderTestBase.h"
+#include "support/FixtureServer.h"
+
+// One song's load on its own, stepped a frame at a time as the fade steps it: the stages it goes
+// through, the fetch's progress, and one `finished` with the outcome. A load that reports twice,
+// skips the fetch of a newer file, or leaves a broken file behind fails here.
+class SongLoadTest : public FaderTestBase {
+protected:
+    void SetUp() override {
+        FaderTestBase::SetUp();
+        ASSERT_TRUE(MakeSong(songs_, "remote.mp3", 3));
+        remoteMp3_ = Files::ReadAll(songs_.File("remote.mp3")).value();
+        RemoteVariables::ConfigPath = server_.Url("/songconfig.json");
+        RemoteVariables::DataPath = server_.Url("/songs/");
+        CreateFaderServices(
+            R"([{"path":"remote.mp3","name":"Remote","bmp":120,"type":"LOCK","version":2}])");
+    }
+    struct Course {
+        std::vector<SongLoad::Stage> stages;  // each stage once, in order
+        std::vector<bool> reports;
+        float lastProgress = -1;
+        bool progressFell = false;
+    };
+    Course Run(SongLoad& load, int frames = 900) {
+        Course c;
+        load.finished.Connect([&](bool ok) { c.reports.push_back(ok); });
+        load.StartFetch();
+        for (int i = 0; i < frames; ++i) {
+            SongLoad::Stage s = load.Step();
+            if (c.stages.empty() || c.stages.back() != s) c.stages.push_back(s);
+            float p = load.Progress();
+            c.progressFell = c.progressFell || p < c.lastProgress;
+            c.lastProgress = p;
+            if (s == SongLoad::Stage::Ready || s == SongLoad::Stage::Failed) break;
+            Engine::RunFrame();
+        }
+        load.Step();  // a step after the end changes nothing and reports nothing more
+        return c;
+    }
+    FixtureServer server_;
+    TempDir songs_;
+    std::string remoteMp3_;
+};
+
+TEST_F(SongLoadTest, FetchesANewFileDecodesItAndReportsOnce) {
+    using S = SongLoad::Stage;
+    server_.Drip("/songs/remote.mp3", remoteMp3_, 8, 0.03);
+    SongLoad load("remote.mp3", false, 5);
+    EXPECT_FALSE(load.Unknown());
+    ASSERT_TRUE(load.Fetches());
+    Course c = Run(load);
+    EXPECT_EQ(c.stages, (std::vector<S>{S::Fetch, S::Decode, S::Ready}));
+    EXPECT_EQ(c.reports, std::vector<bool>{true});
+    EXPECT_FALSE(c.progressFell);
+    EXPECT_FLOAT_EQ(c.lastProgress, 1);
+    EXPECT_EQ(DataFile("songs/remote.mp3"), remoteMp3_);
+    EXPECT_TRUE(SuperpoweredSDK::instance->isReady);
+}
+
+TEST_F(SongLoadTest, CurrentCopyDecodesWithoutFetchingABrokenOneFailsAndIsDeleted) {
+    using S = SongLoad::Stage;
+    struct Case {
+        const char* what;
+        bool broken;
+        std::vector<S> stages;
+        bool ok;
+    } cases[] = {
+        // The file is there: the decode starts in the first step. The broken one first: the
+        // player keeps a song it holds already.
+        {"broken copy", true, {S::Decode, S::Failed}, false},
+        {"current copy", false, {S::Decode, S::Ready}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(Files::WriteWhole(data_.File("songs/remote.mp3"), k.broken ? std::string("not a song") : remoteMp3_));
+        CoreData::instance->SetSongVersion("remote.mp3", 2);
+        SongLoad load("remote.mp3", false, 5);
+        ASSERT_FALSE(load.Fetches());
+        Course c = Run(load);
+        EXPECT_EQ(c.stages, k.stages);
+        EXPECT_EQ(c.reports, std::vector<bool>{k.ok});
+        EXPECT_EQ(Files::Exists(data_.File("songs/remote.mp3")), !k.broken);
+        EXPECT_EQ(server_.Hits("/songs/remote.mp3"), 0);
+    }
+    EXPECT_TRUE(SongLoad("elsewhere.mp3", false, 5).Unknown());
+}
