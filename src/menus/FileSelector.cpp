@@ -1,5 +1,7 @@
 #include "menus/FileSelector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -156,27 +158,93 @@ void FileSelector::SetCurrentFolder(std::optional<std::string> folder) {
 }
 
 void FileSelector::ClearRows() {
-    for (auto* row : buttonList) SceneObject::Destroy(row->gameObject());
+    // Kept for the next folder: building rows is what a big folder cannot afford.
+    for (auto* row : buttonList) {
+        row->gameObject()->SetActive(false);
+        spare_[static_cast<int>(row->type)].push_back(row);
+    }
     buttonList.clear();
+    entries_.clear();
 }
 
 void FileSelector::AddRow(const std::string& name, const std::string& path, FileSelectorItem::ITEM_TYPE type,
                           const std::string& subtitle) {
-    const RowTemplate& make = type == FileSelectorItem::ITEM_TYPE::FOLDER ? itemFolder : itemFile;
-    if (!make || !container) return;
-    FileSelectorItem* row = make(container->gameObject());
-    if (!row) return;
-    row->gameObject()->SetName(name);  // scripted clicks find a row by its file or folder name
-    row->SetValues(Util::FileNameToTitle(name), path, type);
-    if (row->pathText) {
-        const auto* box = row->pathText->gameObject()->GetComponent<RectTransform>();
-        row->pathText->SetText(FitPath(*row->pathText, subtitle, box ? box->sizeDelta.x : 0));
-        row->pathText->gameObject()->SetActive(!subtitle.empty());
-    }
-    row->gameObject()->SetActive(true);
-    if (auto* r = row->gameObject()->GetComponent<RectTransform>()) r->anchoredPosition = {0, kFirstRow - positionY};
-    buttonList.push_back(row);
+    if (entries_.empty()) firstRowY_ = positionY;
+    entries_.push_back({name, path, subtitle, type});
     positionY += kRowPitch;
+}
+
+void FileSelector::FillRow(FileSelectorItem& row, std::size_t index) {
+    const Entry& e = entries_[index];
+    row.index = index;
+    row.gameObject()->SetName(e.name);  // scripted clicks find a row by its file or folder name
+    row.SetValues(Util::FileNameToTitle(e.name), e.path, e.type);
+    if (row.pathText) {
+        const auto* box = row.pathText->gameObject()->GetComponent<RectTransform>();
+        row.pathText->SetText(e.subtitle.empty() ? "" : FitPath(*row.pathText, e.subtitle, box ? box->sizeDelta.x : 0));
+        row.pathText->gameObject()->SetActive(!e.subtitle.empty());
+    }
+    if (auto* r = row.gameObject()->GetComponent<RectTransform>()) r->anchoredPosition = {0, kFirstRow - RowTop(index)};
+    row.gameObject()->SetActive(true);
+}
+
+void FileSelector::ShowRowsInView() {
+    if (!container) return;
+    // The rows whose boxes meet the viewport, plus a few each side for the focus ring's next step.
+    const float scroll = container->anchoredPosition.y;
+    float view = scrollView && scrollView->viewport ? scrollView->viewport->rect().h : 0;
+    if (view <= 0) view = 1060;
+    const auto rowAt = [&](float y) {  // the first entry whose top is at or below y from the content's top
+        return (y - (firstRowY_ - kFirstRow)) / kRowPitch;
+    };
+    const long count = static_cast<long>(entries_.size());
+    long first = static_cast<long>(std::floor(rowAt(scroll))) - kRowsAround;
+    long last = static_cast<long>(std::ceil(rowAt(scroll + view))) + kRowsAround;  // exclusive
+    first = std::clamp(first, 0L, count);
+    last = std::clamp(last, first, count);
+    // The last entry stays built too: the focus ring wraps from the top button to it, as when
+    // every row was there.
+    std::vector<std::size_t> wanted;
+    for (long i = first; i < last; ++i) wanted.push_back(static_cast<std::size_t>(i));
+    if (count > 0 && last < count) wanted.push_back(static_cast<std::size_t>(count - 1));
+    auto isWanted = [&](std::size_t i) {
+        return (static_cast<long>(i) >= first && static_cast<long>(i) < last) ||
+               (last < count && static_cast<long>(i) == count - 1);
+    };
+    std::vector<FileSelectorItem*> kept;
+    std::vector<bool> built(wanted.size(), false);
+    auto slot = [&](std::size_t i) {
+        return static_cast<long>(i) < last ? static_cast<std::size_t>(static_cast<long>(i) - first) : wanted.size() - 1;
+    };
+    for (auto* row : buttonList) {
+        if (row->index < entries_.size() && isWanted(row->index) && !built[slot(row->index)] &&
+            row->type == entries_[row->index].type) {
+            built[slot(row->index)] = true;
+            kept.push_back(row);
+        } else {
+            row->gameObject()->SetActive(false);
+            spare_[static_cast<int>(row->type)].push_back(row);
+        }
+    }
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        if (built[k]) continue;
+        const std::size_t i = wanted[k];
+        const auto type = entries_[i].type;
+        auto& spare = spare_[static_cast<int>(type)];
+        FileSelectorItem* row = nullptr;
+        if (!spare.empty()) {
+            row = spare.back();
+            spare.pop_back();
+        } else {
+            const RowTemplate& make = type == FileSelectorItem::ITEM_TYPE::FOLDER ? itemFolder : itemFile;
+            if (make) row = make(container->gameObject());
+            if (!row) continue;
+        }
+        FillRow(*row, i);
+        kept.push_back(row);
+    }
+    std::sort(kept.begin(), kept.end(), [](auto* a, auto* b) { return a->index < b->index; });
+    buttonList = std::move(kept);
 }
 
 void FileSelector::OpenFolder(const std::string& folder) {
@@ -185,6 +253,11 @@ void FileSelector::OpenFolder(const std::string& folder) {
 }
 
 void FileSelector::BuildView() {
+    if (scrollView && !scrollHooked_) {
+        // Wheel, drag, glide and the focus ring all move the content through the scroll view.
+        scrollHooked_ = true;
+        scrollView->onValueChanged.Connect([this](Vector2) { ShowRowsInView(); });
+    }
     if (container) container->anchoredPosition = {0, 0};
     if (scrollView) scrollView->StopMovement();
     positionY = 0;
@@ -204,6 +277,7 @@ void FileSelector::BuildView() {
                 AddRow("Storage " + std::to_string(i), mainFolder[i], FileSelectorItem::ITEM_TYPE::FOLDER,
                        FolderListing::ValidUtf8(mainFolder[i]));
         if (container) container->sizeDelta.y = positionY + kTail;
+        ShowRowsInView();
         return;
     }
     std::error_code ec;
@@ -231,6 +305,7 @@ void FileSelector::BuildView() {
         Util::ShowMessage(FolderListing::ValidUtf8(e.code().message() + ": " + *currentFolder), 0);
     }
     if (container) container->sizeDelta.y = positionY + kTail;
+    ShowRowsInView();
 }
 
 void FileSelector::Up_Click() {

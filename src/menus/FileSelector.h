@@ -25,6 +25,7 @@ public:
     UiText* titleText = nullptr;
     UiText* pathText = nullptr;  // optional second line (the storage roots show where they are)
     SceneObject* addButton = nullptr;  // folder rows, developers only
+    std::size_t index = 0;  // the listing's entry this row shows now
 
     void SetValues(const std::string& rowTitle, const std::string& rowPath, ITEM_TYPE rowType);
     void Item_Click();
@@ -48,7 +49,7 @@ public:
     RectTransform* container = nullptr;
     UiScrollView* scrollView = nullptr;
     UiText* folderText = nullptr;  // optional: the folder shown now
-    std::vector<FileSelectorItem*> buttonList;
+    std::vector<FileSelectorItem*> buttonList;  // the rows built now: those in view and a few around
     std::vector<std::string> mainFolder;
     std::optional<std::string> currentFolder;
     float positionY = 0;
@@ -57,6 +58,16 @@ public:
     static constexpr float kRowPitch = 100;
     static constexpr float kTail = 300;
     static constexpr float kFirstRow = -98;  // rows start under the up button
+    static constexpr int kRowsAround = 3;    // built beyond each edge of the view
+
+    // What the folder shown holds, row by row; only the rows in view are built.
+    struct Entry {
+        std::string name, path, subtitle;
+        FileSelectorItem::ITEM_TYPE type = FileSelectorItem::ITEM_TYPE::FILE;
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Builds the rows the view shows now (and a few around), reusing those scrolled away.
+    void ShowRowsInView();
 
     void Awake() override;
     void Start() override;
@@ -83,6 +94,8 @@ private:
     void AddRow(const std::string& name, const std::string& path, FileSelectorItem::ITEM_TYPE type,
                 const std::string& subtitle = "");
     void ClearRows();
+    void FillRow(FileSelectorItem& row, std::size_t index);
+    float RowTop(std::size_t index) const { return firstRowY_ + kRowPitch * static_cast<float>(index); }
     void SetCurrentFolder(std::optional<std::string> folder);
     bool IsRoot(const std::string& folder) const;
     void ShowConfirmText(const std::string& text, bool buttons);
@@ -90,4 +103,8 @@ private:
     // A file that does not play: the message says why, nothing is paid or added.
     void RefuseImport(const Item& record, const std::string& reason);
     bool importing_ = false;
+    std::vector<Entry> entries_;
+    float firstRowY_ = 0;                          // positionY of the first entry
+    std::vector<FileSelectorItem*> spare_[2];      // rows out of use, by ITEM_TYPE
+    bool scrollHooked_ = false;
 };

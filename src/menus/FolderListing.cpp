@@ -161,10 +161,12 @@ std::vector<FolderListing::Entry> FolderListing::List(const std::string& folder)
         const std::string raw = p.filename().string();
         std::error_code ec;
         if (!raw.empty() && raw[0] != '.') {
-            // is_directory and is_regular_file follow links: a broken one is neither.
-            if (fs::is_directory(p, ec)) {
+            // status follows links: a broken one is neither. One look at each entry, as a music
+            // folder may hold thousands.
+            const fs::file_status st = fs::status(p, ec);
+            if (fs::is_directory(st)) {
                 if (Util::CanReadDirectory(p.string())) folders.push_back({ValidUtf8(raw), p.string(), true});
-            } else if (fs::is_regular_file(p, ec) && IsSongFileName(raw)) {
+            } else if (fs::is_regular_file(st) && IsSongFileName(raw)) {
                 files.push_back({ValidUtf8(raw), p.string(), false});
             }
         }

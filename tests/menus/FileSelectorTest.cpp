@@ -17,7 +17,10 @@
 #include "menus/SongList.h"
 #include "menus/Util.h"
 #include "platform/core/Files.h"
+#include "platform/core/Input.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 #include "progress/CONFIG_STRING.h"
 #include "scenes/HomeScene.h"
@@ -434,6 +437,83 @@ TEST_F(FileSelectorTest, ASongTooShortForABeatJoinsAtTheFixedTempo) {
     EXPECT_FLOAT_EQ(files->localSongList.at(0)->bmp, 100);
     EXPECT_FLOAT_EQ(files->localSongList.at(0)->startTime, 0);
     EXPECT_NE(Log::Captured().find("FileSelector.Import bpm:100 start:0 no steady beat found (too short)"), std::string::npos);
+}
+
+TEST_F(FileSelectorTest, ABigFolderBuildsOnlyTheRowsInViewAndReusesThemAsItScrolls) {
+    constexpr int kFiles = 2000;
+    fs::create_directories(fs::path(music.path()) / "Album B");
+    fs::create_directories(fs::path(music.path()) / "Album A");
+    for (int i = 1; i <= kFiles; ++i) Touch(fs::path(music.path()) / ("track " + std::to_string(i) + ".mp3"));
+    TempDir home;  // a second root, so the roots list shows
+    EnvVar h("HOME", home.path());
+    Open();
+    selector->OpenFolder(music.path());
+    // Every entry is listed in order, folders first, and the content is as tall as all of them.
+    const auto& entries = selector->entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kFiles + 2));
+    EXPECT_EQ(entries[0].name, "Album A");
+    EXPECT_EQ(entries[1].name, "Album B");
+    EXPECT_EQ(entries[2].name, "track 1.mp3");
+    EXPECT_EQ(entries[11].name, "track 10.mp3");
+    EXPECT_EQ(entries.back().name, "track 2000.mp3");
+    EXPECT_FLOAT_EQ(selector->container->sizeDelta.y, FileSelector::kRowPitch * (kFiles + 2) + FileSelector::kTail);
+    SceneObject* content = selector->container->gameObject();
+    const float view = selector->scrollView->viewport->rect().h;
+    // Every built row is in its place and shows its entry; those meeting the view are all there.
+    auto check = [&](const char* when) {
+        const float scroll = selector->container->anchoredPosition.y;
+        std::vector<bool> built(entries.size(), false);
+        for (auto* row : selector->buttonList) {
+            ASSERT_LT(row->index, entries.size()) << when;
+            EXPECT_TRUE(row->gameObject()->activeSelf()) << when;
+            EXPECT_EQ(row->gameObject()->name(), entries[row->index].name) << when;
+            EXPECT_EQ(row->path, entries[row->index].path) << when;
+            EXPECT_FALSE(row->pathText->gameObject()->activeSelf()) << when << ": a root's path line stayed";
+            const float top = -row->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y;
+            EXPECT_FLOAT_EQ(top, FileSelector::kRowPitch * static_cast<float>(row->index) - FileSelector::kFirstRow);
+            built[row->index] = true;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const float top = FileSelector::kRowPitch * static_cast<float>(i) - FileSelector::kFirstRow;
+            if (top + 90 > scroll && top < scroll + view) {
+                EXPECT_TRUE(built[i]) << when << ": row " << i << " missing";
+            }
+        }
+        EXPECT_LT(selector->buttonList.size(), 30u) << when;
+        EXPECT_LT(content->childCount(), 40u) << when << ": rows are made, not reused";
+    };
+    check("opened");
+    EXPECT_EQ(Rows().front(), "Album A");
+    // The wheel over the list.
+    ASSERT_FALSE(UiCanvas::All().empty());
+    UiCanvas* canvas = UiCanvas::All().front();
+    const Vector2 at = canvas->CanvasToScreen(selector->scrollView->viewport->CanvasRect().center());
+    Input::InjectMove(at.x, at.y);
+    Engine::RunFrame();
+    Input::InjectWheel(0, -10);
+    Engine::RunFrames(300);
+    EXPECT_GT(selector->container->anchoredPosition.y, 5 * FileSelector::kRowPitch);
+    check("wheeled");
+    // A drag or glide far down: the rows there are built and answer a click.
+    selector->container->anchoredPosition = {0, FileSelector::kRowPitch * 1500};
+    Engine::RunFrames(2);
+    check("far down");
+    FileSelectorItem* far = RowNamed("track 1500.mp3");
+    ASSERT_NE(far, nullptr);
+    far->Item_Click();
+    EXPECT_NE(ConfirmText().find("track 1500.mp3"), std::string::npos) << ConfirmText();
+    selector->Confirm_No();
+    // Another folder starts at the top with its own rows; the roots get their path lines.
+    selector->OpenFolder((fs::path(music.path()) / "Album A").string());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FLOAT_EQ(selector->container->anchoredPosition.y, 0);
+    selector->Up_Click();
+    selector->Up_Click();
+    ASSERT_NE(RowNamed("Storage 0"), nullptr);
+    EXPECT_TRUE(RowNamed("Storage 0")->pathText->gameObject()->activeSelf());
+    RowNamed("Storage 0")->Item_Click();
+    Engine::RunFrames(2);
+    check("reopened");
 }
 
 }  // namespace
