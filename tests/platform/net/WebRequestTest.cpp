@@ -273,7 +273,8 @@ TEST_F(WebRequestTest, CompletionArrivesOnlyThroughThePump) {
     EXPECT_FALSE(kept->isDone());
     EXPECT_EQ(calls, 0);
     // The transfers end on their own thread; only a pump finishes them and runs the callbacks.
-    for (int i = 0; i < 200 && calls < 1; ++i) {
+    // Until both have come (the dropped one's callback may come a pump before `kept` ends).
+    for (int i = 0; i < 200 && (calls < 1 || !kept->isDone()); ++i) {
         WebRequests::WaitForActivity(50);
         EXPECT_FALSE(kept->isDone() && calls == 0 && !inPump) << "done outside the pump";
         inPump = true;

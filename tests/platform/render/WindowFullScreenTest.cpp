@@ -121,10 +121,10 @@ TEST_F(WindowFullScreenTest, WithoutAWindowManagerTheWindowCoversTheDisplayAndTh
     ASSERT_EQ(Window::backend(), Window::Backend::Accelerated);
     Input::Install();
     Pump(80);  // a player's F11 comes once the window has settled
+    // A loaded machine's X server may show the window later than that: wait for it to be there.
+    EXPECT_TRUE(SettlesAt(o.title, 540, 960)) << "the window as it opens";
     int w = 0, h = 0;
     ASSERT_TRUE(RealSize(o.title, w, h));
-    EXPECT_EQ(w, 540);
-    EXPECT_EQ(h, 960);
 
     Window::SetFullscreen(true);
     EXPECT_TRUE(Window::fullscreen());
