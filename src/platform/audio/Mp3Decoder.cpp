@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/ByteSource.h"
+#include "platform/audio/ClipSink.h"
 #include "platform/core/Files.h"
 
 namespace {
@@ -235,29 +236,6 @@ bool Run(mpg123_handle* mh, const Probe& probe, const std::function<std::size_t(
                                      " frames");
     return true;
 }
-
-// Collects the samples in one buffer of the announced length, so it is never copied.
-struct ClipSink {
-    int rate = 0, channels = 0;
-    std::vector<std::int16_t> pcm;
-    Mp3Decoder::Sink Sink() {
-        return {[this](int r, int c, std::int64_t announced) {
-                    rate = r;
-                    channels = c;
-                    if (announced > 0) pcm.reserve(static_cast<std::size_t>(announced) * c);
-                    return true;
-                },
-                [this](const std::int16_t* s, std::size_t n) {
-                    pcm.insert(pcm.end(), s, s + n);
-                    return true;
-                }};
-    }
-    AudioClipPtr Clip(std::string name) {
-        pcm.resize(pcm.size() / channels * channels);
-        pcm.shrink_to_fit();  // nothing to do when the announced length was exact
-        return AudioClip::Create(std::move(name), rate, channels, std::move(pcm));
-    }
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/ByteSource.h"
+#include "platform/audio/ClipSink.h"
 #include "platform/audio/FlacDecoder.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/OggPages.h"
@@ -52,29 +53,6 @@ std::string Head(ByteSource& src) {
     }
     return head.substr(0, 10) + src.ReadAt(static_cast<std::int64_t>(pos), 64);
 }
-
-// A clip buffer reserved once from the announced length: the decoded song takes its size.
-struct ClipSink {
-    int rate = 0, channels = 0;
-    std::vector<std::int16_t> pcm;
-    DecodeSink Sink() {
-        return {[this](int r, int c, std::int64_t announced) {
-                    rate = r;
-                    channels = c;
-                    if (announced > 0) pcm.reserve(static_cast<std::size_t>(announced) * c);
-                    return true;
-                },
-                [this](const std::int16_t* s, std::size_t n) {
-                    pcm.insert(pcm.end(), s, s + n);
-                    return true;
-                }};
-    }
-    AudioClipPtr Clip(std::string name) {
-        pcm.resize(pcm.size() / channels * channels);
-        pcm.shrink_to_fit();  // nothing to do when the announced length was exact
-        return AudioClip::Create(std::move(name), rate, channels, std::move(pcm));
-    }
-};
 
 }  // namespace
 
