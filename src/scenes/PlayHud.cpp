@@ -55,7 +55,7 @@ void BuildProgressBar(SceneObject* root, UIController* ui) {
 }
 }  // namespace
 
-void BuildPlayHud() {
+void BuildPlayHud(const Services& /*services*/) {
     UiCanvas* canvas = F::Canvas("UICanvas", 10);
     SceneObject* root = canvas->gameObject();
     auto* ui = root->AddComponent<UIController>();

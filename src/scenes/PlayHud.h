@@ -1,5 +1,7 @@
 #pragma once
 
+struct Services;
+
 // Builds the play scene's UI hub: the top bar with the run score, the prepare screen and the
 // song progress bar with its star marks.
-void BuildPlayHud();
+void BuildPlayHud(const Services& services);
