@@ -1,19 +1,37 @@
 #pragma once
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/core/Signal.h"
 
+class AudioClipRequest;
+
 // One song on its way to the music player: its file fetched when the catalogue has a newer one
 // (or none on the device), or waited for while another fetch puts it in place; then decoded;
-// then ready. Stepped once a frame by whoever waits for it (the scene fade); says how far the
-// fetch is and raises `finished` once, ready or not.
+// then ready. Stepped once a frame by whoever waits for it (the scene fade, the home's music,
+// a direct play); says how far the fetch is and raises `finished` once, ready or not.
 class SongLoad {
 public:
     enum class Stage { Fetch, Decode, Ready, Failed };
+    static constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
+    // What a caller needs beyond the fade's load.
+    struct How {
+        bool loop = false;  // the player repeats the song (the home's background music)
+        // Decoded on a request of its own before the player takes it: a file that does not
+        // decode fails at once with the decoder's reason (a direct play reports it).
+        bool checkedDecode = false;
+    };
 
     // song: a catalogue path, or an imported file's own path. timeout: seconds the file may take
     // to appear, and the decode to finish, before the load fails.
     SongLoad(std::string song, bool imported, float timeout);
+    SongLoad(std::string song, bool imported, float timeout, How how);
+    ~SongLoad();
+
+    // An imported song whose file is no longer there: its load cannot succeed.
+    static bool Missing(const std::string& importedPath);
 
     // Not in the catalogue (and not imported): nothing to load.
     bool Unknown() const { return unknown_; }
@@ -27,18 +45,26 @@ public:
     // at the decoder happen in the same step, as the file is there.
     Stage Step();
     Stage stage() const { return stage_; }
+    bool Done() const { return stage_ == Stage::Ready || stage_ == Stage::Failed; }
     // 0 to 1 of the fetch (1 once the file is in place).
     float Progress() const;
+
+    // Why it failed, and in which stage (Fetch: the file never came; Decode: it did not decode).
+    const std::string& error() const { return error_; }
+    Stage failedIn() const { return failedIn_; }
 
     Signal<bool> finished;  // true: the player holds the decoded song
 
 private:
     void StartDecode();
-    Stage Finish(bool ok);
+    Stage Finish(bool ok, std::string error = {});
+    Stage StepCheckedDecode();
+    std::string PlayerPath() const;
 
     std::string song_;
     bool imported_;
     float timeout_;
+    How how_;
     bool unknown_ = false;
     bool fetches_ = false;
     bool prefetched_ = false;
@@ -46,4 +72,7 @@ private:
     bool waiting_ = false;    // the wait for a file another fetch puts in place has begun
     double startTime_ = 0;
     Stage stage_ = Stage::Fetch;
+    Stage failedIn_ = Stage::Fetch;
+    std::string error_;
+    std::shared_ptr<AudioClipRequest> request_;  // the checked decode
 };
