@@ -83,6 +83,7 @@ struct Texts : Services::Texts {
 
 struct Messages : Services::Messages {
     void Show(const std::string& text, int followUp) override { Util::ShowMessage(text, followUp); }
+    void ShowPending() override { Util::ShowPendingMessages(); }
 };
 
 struct Ads : Services::Ads {

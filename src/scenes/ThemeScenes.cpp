@@ -16,6 +16,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/TrackFollower.h"
+#include "gameplay/UIController.h"
 #include "platform/render/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -69,7 +70,8 @@ SceneObject* MakeThemeTile(int theme) {
 void BuildThemeScene(int theme, const Services& services) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
-    BuildPlayHud(services);
+    UIController* hud = BuildPlayHud(services);
+    hud->session = gc;
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
@@ -119,6 +121,7 @@ void BuildThemeScene(int theme, const Services& services) {
     sp->ball = ballObj;
     sp->makeTile = [theme] { return MakeThemeTile(theme); };
     ballPart->track = sp;
+    hud->track = sp;
 
     for (int i = 0; i < 4; ++i) {
         SceneObject* g = SceneObject::Create("Ground" + std::to_string(i));

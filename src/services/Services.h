@@ -63,6 +63,7 @@ struct Services {
     struct Messages {
         virtual ~Messages() = default;
         virtual void Show(const std::string& /*text*/, int /*followUp*/) {}
+        virtual void ShowPending() {}  // those raised before the scene could show them
     };
     struct Ads {
         virtual ~Ads() = default;
