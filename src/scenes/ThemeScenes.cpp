@@ -115,6 +115,9 @@ void BuildThemeScene(int theme, const Services& services) {
 
     SceneObject* spawnerObj = SceneObject::Create("Spawner");
     auto* sp = spawnerObj->AddComponent<Spawner>();
+    sp->services = &services;
+    sp->session = gc;
+    sp->ballPhysics = ballObj->GetComponent<Physics2>();
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
