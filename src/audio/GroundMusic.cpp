@@ -6,7 +6,6 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
-#include "platform/audio/AudioClipRequest.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -138,18 +137,20 @@ void GroundMusic::PlayMusicOnline(const std::string& songName) {
 
 TimedTask GroundMusic::PreviewFetch(std::string songName) {
     ShowLoading(true);
-    auto req = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + songName),
-                                     AudioClipRequest::AudioType::MPEG);
-    const AudioClipRequest* pending = req.get();
-    WaitUntil done{[pending] { return pending->isDone(); }};
+    SongLoad load = SongLoad::Preview(songName);
+    SongLoad* loading = &load;
+    WaitUntil done{[loading] {
+        loading->Step();
+        return loading->Done();
+    }};
     co_await done;
-    if (!req->ok() || !audioSource) {  // the request logged why; the player sees no message
+    if (!load.clip() || !audioSource) {  // the request logged why; the player sees no message
         ShowLoading(false);
         co_return;
     }
     ShowLoading(false);
     // This routine ends here; the loop it hands over to is the one kept from now on.
-    previewTask_ = StartCoroutine(PreviewLoop(kPreviewFade, req->clip()));
+    previewTask_ = StartCoroutine(PreviewLoop(kPreviewFade, load.clip()));
 }
 
 TimedTask GroundMusic::PreviewLoop(float fade, AudioClipPtr clip) {

@@ -6,6 +6,8 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
 #include "platform/audio/AudioClipRequest.h"
+#include "platform/audio/DecodeWorker.h"
+#include "platform/audio/SongDecoder.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -30,6 +32,44 @@ SongLoad::SongLoad(std::string song, bool imported, float timeout, How how)
 
 SongLoad::~SongLoad() = default;
 
+// Shared with the decode worker, which may finish after the load is gone.
+struct SongLoad::Check {
+    bool done = false, ok = false;
+    std::string reason;
+};
+
+SongLoad::SongLoad(Kind kind, std::string song) : song_(std::move(song)), imported_(kind == Kind::Import),
+                                                    timeout_(kNoLimit), kind_(kind) {}
+
+SongLoad SongLoad::Preview(const std::string& song) {
+    SongLoad load(Kind::Preview, song);
+    load.fetches_ = true;
+    load.request_ = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + song), AudioClipRequest::AudioType::MPEG);
+    return load;
+}
+
+SongLoad SongLoad::Import(const std::string& path, bool listenForBeat) {
+    SongLoad load(Kind::Import, path);
+    load.stage_ = Stage::Decode;
+    if (listenForBeat) {
+        load.listen_ = TempoDetector::DetectAsync(path);
+    } else {
+        auto check = std::make_shared<Check>();
+        DecodeWorker::Submit([check, path] { check->ok = SongDecoder::Check(path, &check->reason); },
+                             [check] { check->done = true; });
+        load.check_ = check;
+    }
+    return load;
+}
+
+AudioClipPtr SongLoad::clip() const {
+    return kind_ == Kind::Preview && stage_ == Stage::Ready ? request_->clip() : nullptr;
+}
+
+const TempoDetector::Result* SongLoad::tempo() const {
+    return listen_ && stage_ == Stage::Ready ? &listen_->result : nullptr;
+}
+
 bool SongLoad::Missing(const std::string& importedPath) {
     std::error_code ec;
     return !std::filesystem::is_regular_file(importedPath, ec);
@@ -46,10 +86,13 @@ bool SongLoad::Prefetch() {
 }
 
 void SongLoad::StartFetch() {
-    if (fetches_ && RemoteFilesData::instance) RemoteFilesData::instance->PrepareRemoteData(song_);
+    if (kind_ == Kind::Play && fetches_ && RemoteFilesData::instance) RemoteFilesData::instance->PrepareRemoteData(song_);
 }
 
 float SongLoad::Progress() const {
+    if (kind_ == Kind::Preview) return request_->downloadProgress();
+    // The listening may end before its own count reaches the end.
+    if (kind_ == Kind::Import) return Done() ? 1.0f : listen_ ? listen_->progress.load() : 0.0f;
     if (!fetches_) return 1;
     return RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0;
 }
@@ -82,7 +125,29 @@ void SongLoad::StartDecode() {
     startTime_ = Time::unscaledTime;
 }
 
+SongLoad::Stage SongLoad::StepPreview() {
+    if (!request_->isDone()) {
+        // The request downloads first, then decodes.
+        if (!request_->downloading()) stage_ = Stage::Decode;
+        return stage_;
+    }
+    return request_->ok() ? Finish(true) : Finish(false, request_->error());
+}
+
+SongLoad::Stage SongLoad::StepImport() {
+    if (listen_) {
+        if (!listen_->done) return stage_;
+        const TempoDetector::Result& heard = listen_->result;
+        return heard.unreadable ? Finish(false, heard.reason) : Finish(true);
+    }
+    if (!check_->done) return stage_;
+    return check_->ok ? Finish(true) : Finish(false, check_->reason);
+}
+
 SongLoad::Stage SongLoad::Step() {
+    if (Done()) return stage_;
+    if (kind_ == Kind::Preview) return StepPreview();
+    if (kind_ == Kind::Import) return StepImport();
     if (stage_ == Stage::Fetch) {
         auto* files = RemoteFilesData::instance;
         if (fetches_) {
