@@ -16,6 +16,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/TrackFollower.h"
+#include "gameplay/UIController.h"
 #include "platform/render/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -66,10 +67,11 @@ SceneObject* MakeThemeTile(int theme) {
     return tile;
 }
 
-void BuildThemeScene(int theme) {
+void BuildThemeScene(int theme, const Services& services) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
-    BuildPlayHud();
+    UIController* hud = BuildPlayHud(services);
+    hud->session = gc;
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
@@ -86,10 +88,12 @@ void BuildThemeScene(int theme) {
     rb->useGravity = false;
     // Disabled until the first touch, so that the hop clock starts then.
     ballObj->AddComponent<Physics2>()->SetEnabled(false);
-    ballObj->AddComponent<Ball>();
+    auto* ballPart = ballObj->AddComponent<Ball>();
+    ballPart->services = &services;
+    ballPart->session = gc;
     SceneObject* broken = SceneObject::Create("BrokenEffect");
     broken->SetActive(false);
-    ballObj->GetComponent<Ball>()->brokenEffect = broken;
+    ballPart->brokenEffect = broken;
     gc->ball = ballObj;
     cam->AddComponent<Follow>()->aim = ballObj;
 
@@ -111,11 +115,16 @@ void BuildThemeScene(int theme) {
 
     SceneObject* spawnerObj = SceneObject::Create("Spawner");
     auto* sp = spawnerObj->AddComponent<Spawner>();
+    sp->services = &services;
+    sp->session = gc;
+    sp->ballPhysics = ballObj->GetComponent<Physics2>();
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
     sp->ball = ballObj;
     sp->makeTile = [theme] { return MakeThemeTile(theme); };
+    ballPart->track = sp;
+    hud->track = sp;
 
     for (int i = 0; i < 4; ++i) {
         SceneObject* g = SceneObject::Create("Ground" + std::to_string(i));
@@ -148,7 +157,8 @@ void BuildThemeScene(int theme) {
     if (Autopilot::Enabled()) SceneObject::Create("Autopilot")->AddComponent<Autopilot>();
 }
 
-void RegisterThemeScenes() {
+void RegisterThemeScenes(const Services& services) {
     ThemeLook::RegisterResources();
-    for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [i] { BuildThemeScene(i); });
+    for (int i = 0; i < 8; ++i)
+        SceneManager::Register("Theme" + std::to_string(i), [i, &services] { BuildThemeScene(i, services); });
 }

@@ -55,7 +55,7 @@ TEST_F(SessionRulesTest, ContinueIsOfferedFromElevenLandingsWhileContinuesRemain
         {50, 1, 2, false, true},  {50, 0, 1, true, false}, {50, 0, 0, false, false},
     };
     auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
-    UIController* ui = MakeScreenStubs();
+    UIController* ui = MakeScreenStubs(gc);
     for (auto c : cases) {
         RemoteVariables::ContinueMax = c.continueMax;
         cfg->isDebug = c.debug;
@@ -174,7 +174,7 @@ TEST_F(HopWindowTest, SpeedUpGrowsWithTheSongPosition) {
 
 TEST_F(SessionRulesTest, SolidDeathObstacleBouncesTheBallAndEndsTheRunTwoSecondsLater) {
     auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
-    MakeScreenStubs();
+    MakeScreenStubs(gc);
     SceneObject* ball = SceneObject::Create("Ball");
     ball->SetTag("Ball");
     Collider::AddSphere(ball, 0.5f, false);
@@ -199,7 +199,7 @@ TEST_F(SessionRulesTest, TutorialPausesWhenTheFingerLiftsWhileTheBallIsInTheAir)
     auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
     cfg->isTutorial = true;
     auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
-    MakeScreenStubs();
+    MakeScreenStubs(gc);
     auto* sp = SceneObject::Create("Spawner")->AddComponent<Spawner>();
     sp->block = SceneObject::Create("Block");
     gc->ball = SceneObject::Create("Ball");

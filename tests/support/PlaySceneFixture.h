@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
@@ -51,7 +52,7 @@ protected:
             SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
                 AudioClip::Create("test", rate, 1, std::vector<std::int16_t>(frames, 0));
         SuperpoweredSDK::instance->LoadMusic(path, false, false);
-        RegisterThemeScenes();
+        RegisterThemeScenes(GameServices());
         SceneManager::LoadSceneNow("Theme" + std::to_string(theme));
     }
 };
