@@ -72,6 +72,8 @@ void BuildThemeScene(int theme, const Services& services) {
     auto* gc = ctrlObj->AddComponent<GameController>();
     UIController* hud = BuildPlayHud(services);
     hud->session = gc;
+    gc->services = &services;
+    gc->hud = hud;
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
@@ -95,6 +97,7 @@ void BuildThemeScene(int theme, const Services& services) {
     broken->SetActive(false);
     ballPart->brokenEffect = broken;
     gc->ball = ballObj;
+    gc->ballPhysics = ballObj->GetComponent<Physics2>();
     cam->AddComponent<Follow>()->aim = ballObj;
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
@@ -115,6 +118,10 @@ void BuildThemeScene(int theme, const Services& services) {
 
     SceneObject* spawnerObj = SceneObject::Create("Spawner");
     auto* sp = spawnerObj->AddComponent<Spawner>();
+    sp->services = &services;
+    sp->session = gc;
+    gc->track = sp;
+    sp->ballPhysics = ballObj->GetComponent<Physics2>();
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
