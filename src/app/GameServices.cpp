@@ -25,6 +25,12 @@ struct Sound : Services::Sound {
     void PlayCheckPoint() override {
         if (s()) s()->PlayCheckPoint();
     }
+    void PlayCoins() override {
+        if (s()) s()->PlayCoins();
+    }
+    void PlayDie() override {
+        if (s()) s()->PlayDie();
+    }
 };
 
 struct Music : Services::Music {
@@ -53,6 +59,12 @@ struct PlayerData : Services::PlayerData {
     int SelectedTheme(const std::string& song) const override { return d() ? d()->GetSelectedTheme(song) : 0; }
     bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
     int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }
+    std::optional<Gradient> BallTrail() const override {
+        if (!d() || d()->ballGradient.empty()) return std::nullopt;
+        const auto& all = d()->ballGradient;
+        int id = d()->GetSelectedBall();
+        return all[id >= 0 && id < static_cast<int>(all.size()) ? id : 0];
+    }
 };
 
 struct Settings : Services::Settings {

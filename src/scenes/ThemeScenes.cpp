@@ -89,7 +89,10 @@ void BuildThemeScene(int theme, const Services& services) {
     auto* rb = ballObj->AddComponent<Rigidbody>();
     rb->useGravity = false;
     // Disabled until the first touch, so that the hop clock starts then.
-    ballObj->AddComponent<Physics2>()->SetEnabled(false);
+    auto* hop = ballObj->AddComponent<Physics2>();
+    hop->services = &services;
+    hop->session = gc;
+    hop->SetEnabled(false);
     auto* ballPart = ballObj->AddComponent<Ball>();
     ballPart->services = &services;
     ballPart->session = gc;
@@ -97,7 +100,7 @@ void BuildThemeScene(int theme, const Services& services) {
     broken->SetActive(false);
     ballPart->brokenEffect = broken;
     gc->ball = ballObj;
-    gc->ballPhysics = ballObj->GetComponent<Physics2>();
+    gc->ballPhysics = hop;
     cam->AddComponent<Follow>()->aim = ballObj;
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
@@ -111,6 +114,7 @@ void BuildThemeScene(int theme, const Services& services) {
     SceneObject* gem = SceneObject::Create("Gem", diamond);
     Collider::AddSphere(gem, 0.8f, true);
     auto* dia = gem->AddComponent<Diamond>();
+    dia->services = &services;
     dia->mesh = SceneObject::Create("Mesh", gem);
     dia->effect = SceneObject::Create("Effect", gem);
     dia->effect->SetActive(false);
@@ -121,7 +125,8 @@ void BuildThemeScene(int theme, const Services& services) {
     sp->services = &services;
     sp->session = gc;
     gc->track = sp;
-    sp->ballPhysics = ballObj->GetComponent<Physics2>();
+    sp->ballPhysics = hop;
+    hop->track = sp;
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
@@ -142,7 +147,9 @@ void BuildThemeScene(int theme, const Services& services) {
     SceneObject* death = SceneObject::Create("DeathZone");
     death->transform().localPosition = {0, -5, 0};
     Collider::AddBox(death, {200, 4, 60}, true);
-    death->AddComponent<DeathTrigger>();
+    auto* deathVolume = death->AddComponent<DeathTrigger>();
+    deathVolume->services = &services;
+    deathVolume->session = gc;
     auto* follow = death->AddComponent<TrackFollower>();
     follow->target = ballObj;
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/render/Gradient.h"
 #include "services/AnalyticsEnums.h"
 
 class Item;
@@ -18,6 +20,8 @@ struct Services {
         virtual void PlayDiamond() {}
         virtual void PlayImpactExtend() {}
         virtual void PlayCheckPoint() {}
+        virtual void PlayCoins() {}
+        virtual void PlayDie() {}
     };
     // The song player. Off: not ready, nothing loaded, silent.
     struct Music {
@@ -38,6 +42,7 @@ struct Services {
         virtual int SelectedTheme(const std::string& /*song*/) const { return 0; }
         virtual bool NewChallenge() const { return false; }
         virtual int BestScore(const std::string& /*song*/) const { return 0; }
+        virtual std::optional<Gradient> BallTrail() const { return std::nullopt; }  // the chosen ball's
     };
     // The player's settings and the session's state. Off: the defaults of a fresh start.
     struct Settings {

@@ -19,14 +19,15 @@
 #include "services/Services.h"
 #include "support/PlaySceneFixture.h"
 
-// The play scene's ball, track, session and HUD reach their services only through the context
+// The play scene's ball (its contact, hop and death volume), track, session and HUD reach their services only through the context
 // their builder was given; an absent service is one that does nothing.
 namespace {
 struct HeardSounds : Services::Sound {
-    int impactExtend = 0, checkPoint = 0, diamond = 0;
+    int impactExtend = 0, checkPoint = 0, diamond = 0, die = 0;
     void PlayImpactExtend() override { ++impactExtend; }
     void PlayCheckPoint() override { ++checkPoint; }
     void PlayDiamond() override { ++diamond; }
+    void PlayDie() override { ++die; }
 };
 struct OneSong : Services::PlayerData {
     std::shared_ptr<Item> song;
@@ -100,6 +101,7 @@ TEST_F(PlaySceneServicesTest, ARunFollowsItsContextWhereTheSingletonsSayOtherwis
     ASSERT_TRUE(Engine::RunUntil([&] { return gc->score == 15 && gc->game == GameStatus::DIE; }, 20 * fps()));
     // Five Perfects and on: the track's widening sound, on the context's sound, every landing.
     EXPECT_EQ(sounds.impactExtend, 11);
+    EXPECT_EQ(sounds.die, 1);  // the fall into the death volume
     EXPECT_EQ(reports.seen, std::vector<std::string>{"start /songs/test.mp3"});
     EXPECT_TRUE(UIController::ui->ContinueShown());  // not a debug build: the revive is offered
     EXPECT_FALSE(UIController::ui->GameOverShown());

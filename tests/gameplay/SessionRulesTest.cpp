@@ -128,6 +128,7 @@ protected:
         SceneObject* ball = SceneObject::Create("Ball");
         rb = ball->AddComponent<Rigidbody>();
         ph = ball->AddComponent<Physics2>();
+        ph->track = sp;
         ph->SetEnabled(false);
         Time::time = 10;
         ph->SetEnabled(true);  // the clock starts now
@@ -186,7 +187,7 @@ TEST_F(SessionRulesTest, SolidDeathObstacleBouncesTheBallAndEndsTheRunTwoSeconds
     ball->transform().localPosition = {0, 0, -2};
     SceneObject* wall = SceneObject::Create("Wall");
     Collider::AddBox(wall, {4, 4, 1}, false);
-    wall->AddComponent<DeathTrigger>();
+    wall->AddComponent<DeathTrigger>()->session = gc;
     gc->game = GameStatus::LIVE;
     rb->SetVelocity({0, 0, 10});
     ASSERT_TRUE(Engine::RunUntil([&] { return gc->game == GameStatus::P_DIE; }, 60));
