@@ -79,6 +79,9 @@ struct Settings : Services::Settings {
     void AddPlayDuration(float seconds) override {
         if (c()) c()->playDuration += seconds;
     }
+    const AnimationCurve& DefaultCurve() const override {
+        return c() ? c()->defaultCurve : Services::Settings::DefaultCurve();
+    }
 };
 
 struct Catalogue : Services::Catalogue {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/Gradient.h"
+#include "platform/scene/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
 class Item;
@@ -53,6 +54,11 @@ struct Services {
         virtual bool AdAvailable(int /*stars*/) const { return false; }
         virtual void SetTutorialAdOn() {}
         virtual void AddPlayDuration(float /*seconds*/) {}
+        // The ease of the tiles' fly-in.
+        virtual const AnimationCurve& DefaultCurve() const {
+            static const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
+            return ease;
+        }
     };
     // The song catalogue. Off: an empty one.
     struct Catalogue {
