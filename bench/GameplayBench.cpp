@@ -2,6 +2,7 @@
 // with the autopilot playing: per frame, and the wall time of a whole 3-minute song at 60 fps.
 #include <benchmark/benchmark.h>
 
+#include "app/GameServices.h"
 #include "BenchPlay.h"
 
 #include <memory>
@@ -45,7 +46,7 @@ void OpenPlayScene(float seconds) {
     Autopilot::Mode m;
     m.quitWhenOver = false;
     Autopilot::Configure(m);
-    RegisterThemeScenes();
+    RegisterThemeScenes(GameServices());
     SceneManager::LoadSceneNow("Theme0");
 }
 

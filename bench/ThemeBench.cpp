@@ -3,6 +3,7 @@
 // include landings and a background cross-fade.
 #include <benchmark/benchmark.h>
 
+#include "app/GameServices.h"
 #include "BenchPlay.h"
 
 #include <SDL.h>
@@ -63,7 +64,7 @@ bool Open(benchmark::State& state, Window::Backend backend, int theme) {
     Autopilot::Mode m;
     m.quitWhenOver = false;
     Autopilot::Configure(m);
-    RegisterThemeScenes();
+    RegisterThemeScenes(GameServices());
     SceneManager::LoadSceneNow("Theme" + std::to_string(theme));
     RenderSystem::Install();
     UiSystem::InstallOverlay();  // the HUD over the world, as in the game

@@ -1,10 +1,12 @@
-// The tempo detector fed garbage samples. The first two bytes pick the channel count and the rate;
-// the rest are 16-bit samples, repeated to the eight seconds the detector needs at the least (the
-// third byte adds up to twelve more), so every input reaches the listening itself.
+// The tempo detector fed garbage samples. The first three bytes pick the shape of the sound: most
+// inputs are eight seconds (the detector's least) at 8000 Hz mono, the cheapest sound it listens
+// to, plus up to 239 frames; one in sixteen takes two or three channels, another rate or up to
+// twelve seconds more (each a whole analysis of 8-20 s costs 2-7 times as much). The rest are 16-bit samples, repeated to that length, so every input reaches the
+// listening itself.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/audio/TempoDetector.h"
 #include "platform/core/Log.h"
@@ -13,17 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (Log::SetQuiet(true), true);
     (void)quiet;
     if (size < 5) return 0;
-    static const int kRates[] = {8000, 8000, 8000, 11025, 22050, 7999, 1, 0};
-    const int channels = 1 + data[0] % 3;
-    const int rate = kRates[data[1] % 8];
-    const double seconds = 8.0 + (data[2] % 13);
-    std::vector<std::int16_t> pattern((size - 3) / 2);
-    if (pattern.empty()) return 0;
-    std::memcpy(pattern.data(), data + 3, pattern.size() * 2);
-    const std::size_t frames = static_cast<std::size_t>(seconds * (rate > 0 ? rate : 8000));
-    std::vector<std::int16_t> pcm(frames * static_cast<std::size_t>(channels));
-    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = pattern[i % pattern.size()];
-    auto r = TempoDetector::Analyze(pcm.data(), frames, channels, rate);
+    static const int kRates[] = {8001, 11025, 12000, 22050};
+    const int channels = data[0] < 240 ? 1 : 2 + data[0] % 2;
+    const int rate = data[1] < 240 ? 8000 : kRates[data[1] % 4];
+    const std::size_t extra = data[2] < 240 ? data[2] : static_cast<std::size_t>(data[2] % 13) * rate;
+    const std::size_t frames = static_cast<std::size_t>(8 * rate) + extra;
+    const std::size_t patternSize = (size - 3) / 2;
+    const std::size_t n = frames * static_cast<std::size_t>(channels);
+    // Exactly the samples given (not a reused buffer), so a read past them is caught.
+    std::unique_ptr<std::int16_t[]> pcm(new std::int16_t[n]);
+    std::size_t have = std::min(patternSize, n);
+    std::memcpy(pcm.get(), data + 3, have * 2);
+    for (; have < n; have *= 2) std::memcpy(pcm.get() + have, pcm.get(), std::min(have, n - have) * 2);
+    auto r = TempoDetector::Analyze(pcm.get(), frames, channels, rate);
     if (r.found && !(r.bpm >= TempoDetector::kMinBpm / 2 && r.bpm <= TempoDetector::kMaxBpm * 2)) __builtin_trap();
     if (r.found && !(std::isfinite(r.firstBeat) && r.firstBeat >= 0)) __builtin_trap();
     return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "app/GameServices.h"
 #include "app/LayerWiring.h"
 #include "platform/store/AnalyticsService.h"
 #include "platform/store/EncryptedStore.h"
@@ -156,7 +157,7 @@ std::string SceneList() {
 }  // namespace
 
 std::string App::HelpText() {
-    RegisterScenes();
+    RegisterScenes(GameServices());
     std::string text = CommandLine::Usage();
     text += "\nData folder: " + Files::DefaultDataDir() + " ($XDG_DATA_HOME/beatbounce; --data-dir DIR)\n";
     text += "Scenes for --scene: " + SceneList() + "\n";
@@ -332,7 +333,7 @@ Stop RegisterScenesAndLayers(const CommandLine& cl) {
         EventLog::Write("scene_loaded", {{"scene", name}});
     });
     ConnectLayers();
-    RegisterScenes();
+    RegisterScenes(GameServices());
     if (!cl.scene.empty() && !SceneManager::IsRegistered(cl.scene)) {
         std::fprintf(stderr, "beatbounce: no scene '%s'; the scenes are: %s\n", cl.scene.c_str(), SceneList().c_str());
         SceneManager::Reset();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "audio/SongLoad.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
-#include "platform/audio/AudioClipRequest.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -71,28 +71,19 @@ void GroundMusic::PlayMusic() {
 }
 
 TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
-    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
-    if (!sdk) co_return;
-    const bool local = RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path);
-    if (local) {
-        isLoading = true;
-        sdk->LoadMusic(song->path, false, true);
-    } else {
-        RemoteFilesData* files = RemoteFilesData::instance;
-        if (!files || files->IsNewData(song->path)) co_return;  // no up-to-date copy: no music
-        isLoading = true;
-        WaitUntil copied{[] {
-            return !RemoteFilesData::instance ||
-                   RemoteFilesData::instance->currentFileStatus == FILE_DATA_STATUS::READY;
-        }};
-        co_await copied;
-        sdk = SuperpoweredSDK::instance;
-        if (!sdk) co_return;
-        sdk->LoadMusic(RemoteFilesData::PlayPath(song->path), false, true);
-    }
-    WaitUntil ready{[] { return SuperpoweredSDK::instance && SuperpoweredSDK::instance->isReady; }};
+    if (!SuperpoweredSDK::instance || !RemoteFilesData::instance) co_return;
+    const bool local = RemoteFilesData::instance->IsLocalSong(song->path);
+    SongLoad::How how;
+    how.loop = true;
+    // The home waits as long as it takes: no limit, so the load never fails for time.
+    SongLoad load(song->path, local, SongLoad::kNoLimit, how);
+    if (!local && (load.Unknown() || load.Fetches())) co_return;  // no up-to-date copy: no music
+    isLoading = true;
+    // A load that fails (the player gone) leaves the music off, as a wait that never ends did.
+    WaitUntil ready = load.Loaded();
     co_await ready;
-    sdk = SuperpoweredSDK::instance;
+    if (load.stage() != SongLoad::Stage::Ready) co_return;
+    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
     sdk->SetVolume(kVolume);
     sdk->SetPosition(time);
     sdk->SetSpeed(1);
@@ -142,18 +133,16 @@ void GroundMusic::PlayMusicOnline(const std::string& songName) {
 
 TimedTask GroundMusic::PreviewFetch(std::string songName) {
     ShowLoading(true);
-    auto req = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + songName),
-                                     AudioClipRequest::AudioType::MPEG);
-    const AudioClipRequest* pending = req.get();
-    WaitUntil done{[pending] { return pending->isDone(); }};
+    SongLoad load = SongLoad::Preview(songName);
+    WaitUntil done = load.Loaded();
     co_await done;
-    if (!req->ok() || !audioSource) {  // the request logged why; the player sees no message
+    if (!load.clip() || !audioSource) {  // the request logged why; the player sees no message
         ShowLoading(false);
         co_return;
     }
     ShowLoading(false);
     // This routine ends here; the loop it hands over to is the one kept from now on.
-    previewTask_ = StartCoroutine(PreviewLoop(kPreviewFade, req->clip()));
+    previewTask_ = StartCoroutine(PreviewLoop(kPreviewFade, load.clip()));
 }
 
 TimedTask GroundMusic::PreviewLoop(float fade, AudioClipPtr clip) {

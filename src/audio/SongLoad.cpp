@@ -1,9 +1,13 @@
 #include "audio/SongLoad.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
+#include "platform/audio/AudioClipRequest.h"
+#include "platform/audio/DecodeWorker.h"
+#include "platform/audio/SongDecoder.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -16,31 +20,88 @@ bool FileInPlace() {
 }  // namespace
 
 SongLoad::SongLoad(std::string song, bool imported, float timeout)
-    : song_(std::move(song)), imported_(imported), timeout_(timeout) {
+    : SongLoad(std::move(song), imported, timeout, How{}) {}
+
+SongLoad::SongLoad(std::string song, bool imported, float timeout, How how)
+    : song_(std::move(song)), imported_(imported), timeout_(timeout), how_(how) {
     if (imported_) return;
     auto* files = RemoteFilesData::instance;
     unknown_ = !(files && files->songList.Contains(song_));
     fetches_ = !unknown_ && files->IsNewData(song_);
 }
 
+SongLoad::~SongLoad() = default;
+
+// Shared with the decode worker, which may finish after the load is gone.
+struct SongLoad::Check {
+    bool done = false, ok = false;
+    std::string reason;
+};
+
+SongLoad::SongLoad(Kind kind, std::string song) : song_(std::move(song)), imported_(kind == Kind::Import),
+                                                    timeout_(kNoLimit), kind_(kind) {}
+
+SongLoad SongLoad::Preview(const std::string& song) {
+    SongLoad load(Kind::Preview, song);
+    load.fetches_ = true;
+    load.request_ = AudioClipRequest::Get(RemoteFilesData::RemotePath("Preview/" + song), AudioClipRequest::AudioType::MPEG);
+    return load;
+}
+
+SongLoad SongLoad::Import(const std::string& path, bool listenForBeat) {
+    SongLoad load(Kind::Import, path);
+    load.stage_ = Stage::Decode;
+    if (listenForBeat) {
+        load.listen_ = TempoDetector::DetectAsync(path);
+    } else {
+        auto check = std::make_shared<Check>();
+        DecodeWorker::Submit([check, path] { check->ok = SongDecoder::Check(path, &check->reason); },
+                             [check] { check->done = true; });
+        load.check_ = check;
+    }
+    return load;
+}
+
+AudioClipPtr SongLoad::clip() const {
+    return kind_ == Kind::Preview && stage_ == Stage::Ready ? request_->clip() : nullptr;
+}
+
+const TempoDetector::Result* SongLoad::tempo() const {
+    return listen_ && stage_ == Stage::Ready ? &listen_->result : nullptr;
+}
+
+bool SongLoad::Missing(const std::string& importedPath) {
+    std::error_code ec;
+    return !std::filesystem::is_regular_file(importedPath, ec);
+}
+
+std::string SongLoad::PlayerPath() const { return imported_ ? song_ : RemoteFilesData::PlayPath(song_); }
+
 bool SongLoad::Prefetch() {
     if (prefetched_ || fetches_ || unknown_ || stage_ != Stage::Fetch || !SuperpoweredSDK::instance) return prefetched_;
     if (!imported_ && !FileInPlace()) return false;
-    SuperpoweredSDK::instance->PrefetchMusic(imported_ ? song_ : RemoteFilesData::PlayPath(song_));
+    SuperpoweredSDK::instance->PrefetchMusic(PlayerPath());
     prefetched_ = true;
     return true;
 }
 
 void SongLoad::StartFetch() {
-    if (fetches_ && RemoteFilesData::instance) RemoteFilesData::instance->PrepareRemoteData(song_);
+    if (kind_ == Kind::Play && fetches_ && RemoteFilesData::instance) RemoteFilesData::instance->PrepareRemoteData(song_);
 }
 
 float SongLoad::Progress() const {
+    if (kind_ == Kind::Preview) return request_->downloadProgress();
+    // The listening may end before its own count reaches the end.
+    if (kind_ == Kind::Import) return Done() ? 1.0f : listen_ ? listen_->progress.load() : 0.0f;
     if (!fetches_) return 1;
     return RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0;
 }
 
-SongLoad::Stage SongLoad::Finish(bool ok) {
+SongLoad::Stage SongLoad::Finish(bool ok, std::string error) {
+    if (!ok) {
+        failedIn_ = stage_;
+        error_ = std::move(error);
+    }
     stage_ = ok ? Stage::Ready : Stage::Failed;
     finished.Emit(ok);
     return stage_;
@@ -50,27 +111,61 @@ void SongLoad::StartDecode() {
     stage_ = Stage::Decode;
     auto* music = SuperpoweredSDK::instance;
     if (!music) {
-        Finish(false);
+        Finish(false, "no music player");
         return;
     }
-    music->LoadMusic(imported_ ? song_ : RemoteFilesData::PlayPath(song_), false, false);
+    if (how_.checkedDecode) {
+        request_ = AudioClipRequest::Get("file://" + PlayerPath(), AudioClipRequest::AudioType::MPEG);
+        return;
+    }
+    music->LoadMusic(PlayerPath(), false, how_.loop);
     // A decode takes a frame at least; one done during the fade keeps that frame, so a run
     // takes the same course either way.
     waitFrame_ = prefetched_;
     startTime_ = Time::unscaledTime;
 }
 
+WaitUntil SongLoad::Loaded() {
+    return WaitUntil{[this] {
+        Step();
+        return Done();
+    }};
+}
+
+SongLoad::Stage SongLoad::StepPreview() {
+    if (!request_->isDone()) {
+        // The request downloads first, then decodes.
+        if (!request_->downloading()) stage_ = Stage::Decode;
+        return stage_;
+    }
+    return request_->ok() ? Finish(true) : Finish(false, request_->error());
+}
+
+SongLoad::Stage SongLoad::StepImport() {
+    if (listen_) {
+        if (!listen_->done) return stage_;
+        const TempoDetector::Result& heard = listen_->result;
+        return heard.unreadable ? Finish(false, heard.reason) : Finish(true);
+    }
+    if (!check_->done) return stage_;
+    return check_->ok ? Finish(true) : Finish(false, check_->reason);
+}
+
 SongLoad::Stage SongLoad::Step() {
+    if (Done()) return stage_;
+    if (kind_ == Kind::Preview) return StepPreview();
+    if (kind_ == Kind::Import) return StepImport();
     if (stage_ == Stage::Fetch) {
         auto* files = RemoteFilesData::instance;
         if (fetches_) {
-            if (!files || files->currentFileStatus == FILE_DATA_STATUS::ERROR) {
+            if (!files) return Finish(false, "no catalogue");
+            if (files->currentFileStatus == FILE_DATA_STATUS::ERROR) {
                 // The file could not be written; its error waits for the next fade-in.
-                return Finish(false);
+                return Finish(false, files->GetError().value_or("the file could not be saved"));
             }
             if (files->currentFileStatus != FILE_DATA_STATUS::READY) {
                 if (!files->GetError()) return stage_;
-                if (files->currentFileStatus != FILE_DATA_STATUS::NEED_UPDATE) return Finish(false);
+                if (files->currentFileStatus != FILE_DATA_STATUS::NEED_UPDATE) return Finish(false, *files->GetError());
                 Log::Line("SceneFader.FadeOut ex:" + *files->GetError() + " - playing the older copy");
                 files->currentFileStatus = FILE_DATA_STATUS::READY;
             }
@@ -82,20 +177,22 @@ SongLoad::Stage SongLoad::Step() {
             if (!(imported_ || FileInPlace())) {
                 // Headless, the engine clock outruns real transfers: one in flight holds the limit.
                 if (Clock::IsVirtual() && WebRequests::ActiveCount() > 0) startTime_ = Time::unscaledTime;
-                if (Time::unscaledTime - startTime_ > timeout_) return Finish(false);
+                if (Time::unscaledTime - startTime_ > timeout_) return Finish(false, "the file did not arrive in time");
                 Prefetch();
                 return stage_;
             }
         }
         StartDecode();
+        if (request_) return StepCheckedDecode();
         if (stage_ != Stage::Decode || waitFrame_) return stage_;
     } else if (stage_ == Stage::Decode && waitFrame_) {
         waitFrame_ = false;
         startTime_ = Time::unscaledTime;
     }
     if (stage_ != Stage::Decode) return stage_;
+    if (request_) return StepCheckedDecode();
     auto* music = SuperpoweredSDK::instance;
-    if (!music) return Finish(false);
+    if (!music) return Finish(false, "no music player");
     if (music->isReady) {
         music->UpdateMusicLength();
         return Finish(true);
@@ -103,7 +200,18 @@ SongLoad::Stage SongLoad::Step() {
     if (Time::unscaledTime - startTime_ > timeout_) {
         // A catalogue file that does not decode is taken as broken and fetched again next time.
         if (!imported_) RemoteFilesData::DeleteLocalFile(song_);
-        return Finish(false);
+        return Finish(false, "the song did not decode in time");
     }
     return stage_;
+}
+
+SongLoad::Stage SongLoad::StepCheckedDecode() {
+    if (!request_->isDone()) return stage_;
+    if (!request_->ok()) return Finish(false, request_->error());
+    auto* music = SuperpoweredSDK::instance;
+    if (!music) return Finish(false, "no music player");
+    // The player takes the clip from its cache and is ready at once.
+    music->_dicAudioClipMusic[PlayerPath()] = request_->clip();
+    music->LoadMusic(PlayerPath(), false, how_.loop);
+    return music->isReady ? Finish(true) : Finish(false, "the player did not take the decoded song");
 }

@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "audio/SoundManager.h"
 #include "content/RemoteVariables.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
@@ -58,8 +57,8 @@ double Ball::TouchMoment(const Collider& surface) const {
 }
 
 void Ball::OnTriggerEnter(Collider* other) {
-    auto* gc = GameController::controller;
-    auto* sp = Spawner::instance;
+    GameController* gc = session;
+    Spawner* sp = track;
     if (!gc || !sp || gc->game != GameStatus::LIVE) return;
     try {
         SceneObject* o = other->gameObject();
@@ -79,7 +78,7 @@ void Ball::OnTriggerEnter(Collider* other) {
             if (RemoteVariables::Block_BadTrigger == -perfectCount) perfectCount = 0;
         } else if (o->CompareTag(GAMETAG::BlockClone)) {
             // The decoy breaks; the ball is not launched and falls on.
-            if (SoundManager::instance) SoundManager::instance->PlayDiamond();
+            services->sound->PlayDiamond();
             SceneObject* root = o->parent();
             if (brokenEffect) {
                 brokenEffect->transform().SetPosition(transform().position());

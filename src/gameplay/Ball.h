@@ -1,11 +1,14 @@
 #pragma once
 #include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
+#include "services/Services.h"
 
 struct Block;
 class Collider;
+class GameController;
 class Physics2;
 class SceneObject;
+class Spawner;
 class Transform;
 
 // The ball's contact handler: landings on real tiles (judged Perfect or not), decoys. A landing is
@@ -25,6 +28,10 @@ public:
     static Signal<const Landing&>& landed();
 
     static inline Ball* b = nullptr;
+    // Set by the scene builder: the services, and the session and track of the ball's scene.
+    const Services* services = &Services::Null();
+    GameController* session = nullptr;
+    Spawner* track = nullptr;
     Physics2* ph = nullptr;
     int perfectCount = 0;  // n > 0: the last n landings were Perfect; n < 0: the last -n were not
     SceneObject* brokenEffect = nullptr;

@@ -2,19 +2,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "audio/AudioManager.h"
+#include "audio/SongLoad.h"
 #include "audio/SoundManager.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/LocalizationManager.h"
-#include "platform/audio/AudioClipRequest.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "menus/SceneFader.h"
 #include "platform/loop/Engine.h"
 #include "platform/core/EventLog.h"
-#include "platform/core/Files.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
@@ -74,32 +74,18 @@ TimedTask DirectPlay::Run() {
         song = files->songList.Find(request.song);
     }
     std::string path;
+    std::optional<SongLoad> load;
+    SongLoad::How how;
+    // Decoded on its own request rather than by the player's load, so that a file that cannot be
+    // decoded is reported at once; the player then takes the clip from its cache.
+    how.checkedDecode = true;
     if (song) {
         // The fetched copy when it is current, else the packaged one, else fetched now.
-        if (files->IsNewData(song->path)) {
+        load.emplace(song->path, false, SongLoad::kNoLimit, how);
+        if (load->Fetches()) {
             std::fprintf(stderr, "beatbounce: fetching %s from %s\n", song->path.c_str(),
                          RemoteFilesData::RemotePath(song->path).c_str());
-            files->PrepareRemoteData(song->path);
-        }
-        RemoteFilesData* f = files;
-        WaitUntil fetched{[f] {
-            return f->currentFileStatus == FILE_DATA_STATUS::READY ||
-                   f->currentFileStatus == FILE_DATA_STATUS::ERROR || f->GetError();
-        }};
-        co_await fetched;
-        if (files->currentFileStatus != FILE_DATA_STATUS::READY &&
-            !(files->currentFileStatus == FILE_DATA_STATUS::NEED_UPDATE && Files::Exists(RemoteFilesData::LocalPath(song->path)))) {
-            Fail("cannot fetch the song " + song->path + " from " + RemoteFilesData::RemotePath(song->path) + ": " +
-                 files->GetError().value_or("the file could not be saved"));
-            co_return;
-        }
-        path = RemoteFilesData::PlayPath(song->path);
-        if (request.bpm > 0 || request.startTime >= 0) {
-            auto copy = std::make_shared<Item>(*song);
-            if (request.bpm > 0) copy->bmp = request.bpm;
-            if (request.startTime >= 0) copy->startTime = request.startTime;
-            files->songList.Set(copy);
-            song = copy;
+            load->StartFetch();
         }
     } else {
         if (!isFile) {
@@ -111,6 +97,29 @@ TimedTask DirectPlay::Run() {
             Fail("--song with a file needs --bpm (beats per minute)");
             co_return;
         }
+        load.emplace(path, true, SongLoad::kNoLimit, how);
+    }
+    WaitUntil loaded = load->Loaded();
+    co_await loaded;
+    if (load->stage() == SongLoad::Stage::Failed) {
+        if (load->failedIn() == SongLoad::Stage::Fetch)
+            Fail("cannot fetch the song " + song->path + " from " + RemoteFilesData::RemotePath(song->path) + ": " +
+                 load->error());
+        else
+            Fail("cannot load the song " + (song ? RemoteFilesData::PlayPath(song->path) : path) + ": " +
+                 load->error());
+        co_return;
+    }
+    if (song) {
+        path = RemoteFilesData::PlayPath(song->path);
+        if (request.bpm > 0 || request.startTime >= 0) {
+            auto copy = std::make_shared<Item>(*song);
+            if (request.bpm > 0) copy->bmp = request.bpm;
+            if (request.startTime >= 0) copy->startTime = request.startTime;
+            files->songList.Set(copy);
+            song = copy;
+        }
+    } else {
         song = std::make_shared<Item>(path, fs::path(path).stem().string(), request.bpm,
                                       request.startTime >= 0 ? request.startTime : 0, 0, "OPEN", 1);
         if (files) {
@@ -119,24 +128,7 @@ TimedTask DirectPlay::Run() {
         }
     }
     if (CoreData::instance) CoreData::instance->SetCurrentSong(song->path);
-
-    // Decoded here rather than by the player's load, so that a file that cannot be decoded is
-    // reported at once; the player then takes the clip from its cache.
-    auto request = AudioClipRequest::Get("file://" + path, AudioClipRequest::AudioType::MPEG);
-    const AudioClipRequest* pending = request.get();
-    WaitUntil done{[pending] { return pending->isDone(); }};
-    co_await done;
-    if (!request->ok()) {
-        Fail("cannot load the song " + path + ": " + request->error());
-        co_return;
-    }
     auto* music = SuperpoweredSDK::instance;
-    music->_dicAudioClipMusic[path] = request->clip();
-    music->LoadMusic(path, false, false);
-    if (!music->isReady) {
-        Fail("cannot load the song " + path);
-        co_return;
-    }
     int theme = CoreData::instance ? CoreData::instance->GetSelectedTheme(song->path) : 0;
     EventLog::Write("direct_play", {{"song", song->path}, {"bpm", song->bmp}, {"start", song->startTime},
                                     {"theme", theme}, {"length", music->musicLength}});

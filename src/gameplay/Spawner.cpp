@@ -5,13 +5,11 @@
 #include <exception>
 
 #include "audio/HeardSync.h"
-#include "audio/SoundManager.h"
 #include "audio/SongClock.h"
-#include "audio/SuperpoweredSDK.h"
-#include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "content/SONGTYPE.h"
 #include "gameplay/Ball.h"
+#include "content/Item.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
 #include "gameplay/LineBreak.h"
@@ -33,41 +31,36 @@
 #include "platform/render/SpriteRenderer.h"
 #include "gameplay/HitShadowAnim.h"
 #include "platform/core/Time.h"
-#include "progress/Configuration.h"
-#include "progress/CoreData.h"
 
 namespace {
 constexpr float kEps = 1e-4f;
 bool Near(float a, float b) { return std::fabs(a - b) <= kEps; }
-Physics2* BallPhysics() { return Ball::b ? Ball::b->ph : nullptr; }
-int EndlessCount() { return BallPhysics() ? BallPhysics()->endlessMode : 0; }
-float BallTimeScale() { return BallPhysics() ? BallPhysics()->timeScale : 1.0f; }
-SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
 }  // namespace
+
+int Spawner::EndlessCount() const { return ballPhysics ? ballPhysics->endlessMode : 0; }
 
 void Spawner::Awake() {
     instance = this;
     look = TrackLook::On(gameObject());
     look->track = this;
-    if (CoreData::instance) {
-        song = CoreData::instance->GetCurrentSong();
-        if (song) themeId = CoreData::instance->GetSelectedTheme(song->path);
-    }
+    song = services->player->CurrentSong();
+    if (song) themeId = services->player->SelectedTheme(song->path);
     blockTotal = RemoteVariables::Block_Total + (ThemeTraits::Of(themeId).extraTile ? 1 : 0);
     cloneTotal = 2 * blockTotal + 2;
     if (song) {
         bmp = song->bmp;
         delayTime = song->startTime;
     }
-    isNewChallenge = CoreData::instance && CoreData::instance->CheckNewChallenge();
+    isNewChallenge = services->player->NewChallenge();
     if (!isNewChallenge) cloneTotal = 0;
 
-    if (!Music() || !Music()->isReady || !song || bmp <= 0) return;
+    Services::Music& music = *services->music;
+    if (!music.Ready() || !song || bmp <= 0) return;
 
     if (IsOpenSong()) isNewChallenge = false;
     jumpTime = 60.0f / bmp;
     delayTime = song->startTime - jumpTime;
-    fullTime = Music()->musicLength - delayTime;
+    fullTime = music.Length() - delayTime;
 
     if (!block) return;
     if (SceneObject* sq = block->Find("Square")) blockScale = sq->transform().localScale;
@@ -81,7 +74,7 @@ void Spawner::Awake() {
     }
     blockPosition = block->transform().position();
     scaleTextSize.x = 2 * RemoteVariables::Block_MaxDistance + blockList[0].sq->transform().localScale.x;
-    float L = Music()->musicLength;
+    float L = music.Length();
     float e = jumpTime * static_cast<float>(blockTotal - 2);
     parts = {static_cast<int>(L / 3 - e), static_cast<int>(L / 3),     static_cast<int>(2 * L / 3 - e),
              static_cast<int>(2 * L / 3), static_cast<int>(L - e), static_cast<int>(L)};
@@ -90,7 +83,7 @@ void Spawner::Awake() {
 
 void Spawner::Start() {
     instance = this;
-    if (GameController::controller) GameController::controller->addSubscriber(this);
+    if (session) session->addSubscriber(this);
     if (!landedId_)
         landedId_ = Ball::landed().Connect([this](const Ball::Landing& l) { OnLanding(l.tile, l.perfectCount); });
 }
@@ -167,7 +160,7 @@ void Spawner::FillMapPositions(std::vector<float>& out) const {
 
 bool Spawner::IsOpenSong() const {
     return song && song->type == ToName(SONGTYPE::OPEN) &&
-           !(RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song->path));
+           !services->catalogue->IsLocalSong(song->path);
 }
 
 void Spawner::spawn(Block& tile) {
@@ -195,7 +188,7 @@ void Spawner::spawn(Block& tile) {
         tile.obj->transform().localPosition = {t.x, y, t.z};
 
         switch (TrackLayout::DiamondFor(t, static_cast<int>(blockList.size()), diamond && !diamond->activeSelf(),
-                                        BallTimeScale())) {
+                                        ballPhysics ? ballPhysics->timeScale : 1.0f)) {
             case TrackLayout::Diamond::Hide:
                 if (diamond) diamond->SetActive(false);
                 break;
@@ -251,7 +244,7 @@ void Spawner::ClearText(Block& tile) {
 void Spawner::gamePrepare() {
     if (!ready) return;
     gamePlay = GAME_PLAY::NORMAL;
-    run.bestScore = (CoreData::instance && song) ? CoreData::instance->GetBestScore(song->path) : 0;
+    run.bestScore = song ? services->player->BestScore(song->path) : 0;
     run.showedEndlessModeText = false;
     run.endlessMode = false;
     run.spawnCount = -1;
@@ -280,10 +273,9 @@ void Spawner::generate() {
 
 void Spawner::ResetGame() {
     generate();
-    auto* gc = GameController::controller;
     if (ball) {
         ball->SetActive(true);
-        float y = gc ? gc->ballPosition.y : ball->transform().position().y;
+        float y = session ? session->ballPosition.y : ball->transform().position().y;
         ball->transform().SetPosition({0, y, blockList[0].obj->transform().position().z});
     }
     if (followCamera) {
@@ -299,8 +291,7 @@ void Spawner::ResetGame() {
 }
 
 void Spawner::gameStart() {
-    auto* gc = GameController::controller;
-    PlayMusic(gc && gc->replayCount > 0);
+    PlayMusic(session && session->replayCount > 0);
 }
 
 void Spawner::gameContinue() {
@@ -322,8 +313,8 @@ void Spawner::gameOver() {
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->SetVelocity({});
         ball->SetActive(false);
     }
-    if (Physics2* ph = BallPhysics()) ph->SetEnabled(false);
-    if (Music()) Music()->SmoothStop(0.1f);
+    if (ballPhysics) ballPhysics->SetEnabled(false);
+    services->music->SmoothStop(0.1f);
     HeardSync::Stopped();
 }
 
@@ -343,25 +334,22 @@ void Spawner::onGame() {
         if (!look->onTransition && k > blockTotal && rest == 0 && !ThemeTraits::Of(themeId).keepsBackground)
             look->SwitchBackGround();
     }
-    if (Music() && Music()->_musicSource &&
-        static_cast<int>(Music()->GetPosition()) == parts[4])
+    if (services->music->Loaded() && static_cast<int>(services->music->Position()) == parts[4])
         run.endlessMode = true;
 }
 
 void Spawner::PlayMusic(bool isContinue) {
-    auto* music = Music();
-    if (!music) return;
-    bool musicOn = !Configuration::instance || Configuration::instance->musicIsOn;
-    if (music->_musicSource) music->_musicSource->SetVolume(musicOn ? 1.0f : 0.0f);
+    Services::Music& music = *services->music;
+    music.SetVolume(services->settings->MusicOn() ? 1.0f : 0.0f);
     const float heard = isContinue ? savedMusicTime : delayTime + SongClock::Latency();
     // Heard from now on: started from a landing, the song stays on the hop clock.
     float start = SongClock::SeekTarget(heard);
     if (start >= 0) {
-        music->SetPosition(start, false);
-        music->SmoothPlay(1);
+        music.SetPosition(start, false);
+        music.SmoothPlay(1);
         HeardSync::Started(heard, Time::time);  // a sound card: held in step with the ear
     } else {
-        music->SetPosition(0, false);
+        music.SetPosition(0, false);
         StartCoroutine(PlayMusicDelay(-start));
     }
 }
@@ -369,11 +357,9 @@ void Spawner::PlayMusic(bool isContinue) {
 TimedTask Spawner::PlayMusicDelay(float seconds) {
     double due = Time::time + seconds;
     co_await WaitSeconds{seconds};
-    auto* music = Music();
-    if (!music) co_return;
     // The wait ends on a frame boundary; start as far into the song as the overshoot.
-    music->SetPosition(static_cast<float>(std::max(0.0, Time::time - due)), false);
-    music->SmoothPlay(1);
+    services->music->SetPosition(static_cast<float>(std::max(0.0, Time::time - due)), false);
+    services->music->SmoothPlay(1);
     HeardSync::Started(std::max(0.0, Time::time - due), Time::time);
 }
 
@@ -382,14 +368,13 @@ void Spawner::OnLanding(Block& tile, int perfectCount) {
     Hit(tile, perfectCount);
     if (perfectCount >= RemoteVariables::Block_PerfectTrigger) {
         ChangeBlockSize(perfectCount);
-        if (SoundManager::instance) SoundManager::instance->PlayImpactExtend();
+        services->sound->PlayImpactExtend();
     }
     if (RemoteVariables::Block_BadTrigger == -perfectCount) ChangeBlockSize(perfectCount);
 }
 
 void Spawner::Hit(Block& tile, int perfectCount) {
-    if (tile.sq && tile.sq->transform().localScale.x > 10 && SoundManager::instance)
-        SoundManager::instance->PlaySingleSound(SoundManager::instance->checkPoint);
+    if (tile.sq && tile.sq->transform().localScale.x > 10) services->sound->PlayCheckPoint();
     // The song-progress bar belongs to the UI hub.
     if (tile.text && tile.text->gameObject()->activeSelf() && ThemeTraits::Of(themeId).labelAboveTile) tile.text->StartHide();
     float tz = tile.obj->transform().position().z;

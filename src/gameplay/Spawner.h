@@ -14,8 +14,11 @@
 #include "platform/scene/Component.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector3.h"
+#include "services/Services.h"
 
+class GameController;
 class ParticleSystem;
+class Physics2;
 class SceneObject;
 class ScreenImage;
 class SpriteRenderer;
@@ -31,6 +34,9 @@ public:
     static inline float groundPathLength = 40;
 
     // Scene data, set by the scene builder before the scene wakes up.
+    const Services* services = &Services::Null();
+    GameController* session = nullptr;
+    Physics2* ballPhysics = nullptr;  // the ball's hop clock: its speed-up and endless count
     SceneObject* block = nullptr;         // template tile, pool index 0
     SceneObject* diamond = nullptr;       // the track's one diamond
     SceneObject* followCamera = nullptr;
@@ -107,4 +113,5 @@ private:
     TimedTask UpdateBlockSize(int n);
     TimedTask HideCloneTask(SceneObject* decoy);
     bool IsOpenSong() const;
+    int EndlessCount() const;
 };

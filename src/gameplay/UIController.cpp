@@ -5,6 +5,7 @@
 #include "gameplay/ContinueUI.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
+#include "menus/TopBar.h"
 #include "menus/MessagePopup.h"
 #include "menus/Util.h"
 #include "platform/scene/SceneObject.h"
@@ -32,15 +33,16 @@ void UIController::OnDestroy() {
     MessagePopup::followUp().Disconnect(messageId_);
     if (Util::playHub == gameObject()) Util::playHub = nullptr;
     if (ui == this) ui = nullptr;
-    if (subscribed_ && GameController::controller) {
-        auto& subs = GameController::controller->gameSubscribers;
+    // The builder makes the session first, so it is torn down after the hub.
+    if (subscribed_ && session) {
+        auto& subs = session->gameSubscribers;
         std::erase(subs, static_cast<GameSubscriber*>(this));
     }
 }
 
 void UIController::Start() {
-    if (GameController::controller && !subscribed_) {
-        GameController::controller->addSubscriber(this);
+    if (session && !subscribed_) {
+        session->addSubscriber(this);
         subscribed_ = true;
     }
     // At Start: the session (connected at Awake) has counted the landing the bar shows.
@@ -48,7 +50,7 @@ void UIController::Start() {
         landedId_ = Ball::landed().Connect([this](const Ball::Landing&) {
             if (ui == this) SetRoadPercent();
         });
-    Util::ShowPendingMessages();
+    services->messages->ShowPending();
 }
 
 bool UIController::ScreenShown(SceneObject* screen) const {
@@ -81,10 +83,8 @@ float UIController::RoadPercent(int score, float fullTime, float jumpTime) {
 }
 
 void UIController::SetRoadPercent() {
-    Spawner* sp = Spawner::instance;
-    GameController* gc = GameController::controller;
-    if (!sp || !gc) return;
-    SetRoadPercentAt(RoadPercent(gc->score, sp->fullTime, sp->jumpTime));
+    if (!track || !session) return;
+    SetRoadPercentAt(RoadPercent(session->score, track->fullTime, track->jumpTime));
 }
 
 void UIController::SetRoadPercentAt(float a) {
@@ -109,6 +109,10 @@ void UIController::ShowPause() {
 
 void UIController::ShowPrepare() {
     if (gameui) gameui->SetActive(true);
+}
+
+void UIController::PrepareTopBar(int score) {
+    if (topBar) topBar->GamePrepare(score);
 }
 
 void UIController::CancelContinueIfShown() {

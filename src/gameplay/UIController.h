@@ -4,9 +4,13 @@
 
 #include "gameplay/GameSubscriber.h"
 #include "platform/scene/Component.h"
+#include "services/Services.h"
 
+class GameController;
 class RectTransform;
 class SceneObject;
+class Spawner;
+class TopBar;
 class UiImage;
 
 // The play scene's UI hub: parent of its popups, the play-flow screens and the song progress bar
@@ -14,6 +18,12 @@ class UiImage;
 class UIController : public Component, public GameSubscriber {
   public:
     static inline UIController* ui = nullptr;
+
+    // Set by the scene builder: the services, and the session and track whose run it shows.
+    const Services* services = &Services::Null();
+    GameController* session = nullptr;
+    Spawner* track = nullptr;
+    TopBar* topBar = nullptr;  // the HUD's score and balance
 
     // Height of the bar's travel and the score points of the star marks on it.
     static constexpr float kBarLength = 290;
@@ -42,6 +52,8 @@ class UIController : public Component, public GameSubscriber {
     void ShowContinue();
     void ShowPause();
     void ShowPrepare();
+    // The top bar set for a new run with `score`.
+    void PrepareTopBar(int score);
     // Cancels the revive offer when it is up.
     void CancelContinueIfShown();
 

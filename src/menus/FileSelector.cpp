@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "audio/SongLoad.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/LocalizationManager.h"
@@ -14,7 +15,6 @@
 #include "menus/SongList.h"
 #include "menus/TopBar.h"
 #include "menus/Util.h"
-#include "platform/audio/DecodeWorker.h"
 #include "platform/audio/SongDecoder.h"
 #include "platform/audio/TempoDetector.h"
 #include "platform/core/EventLog.h"
@@ -369,48 +369,38 @@ void FileSelector::Confirm_Yes() {
 TimedTask FileSelector::ImportTask(std::shared_ptr<Item> record, int buttonType) {
     co_await NextFrame{};
     auto bpm = SuperpoweredSDK::GetBPM(record->path);  // the fixed 100 BPM from the start
-    if (DetectTempoIsOn()) {
-        auto job = TempoDetector::DetectAsync(record->path);
-        const std::string importing = LocalizationManager::Get("IMPORTING");
-        int shown = -1;
-        while (!job->done) {
-            const int percent = static_cast<int>(job->progress.load() * 100);
+    // Listened to for its beat, or only decoded once: a file that does not play is not added.
+    const bool listen = DetectTempoIsOn();
+    SongLoad load = SongLoad::Import(record->path, listen);
+    const std::string importing = LocalizationManager::Get("IMPORTING");
+    int shown = -1;
+    for (;;) {
+        load.Step();
+        if (load.Done()) break;
+        if (listen) {
+            const int percent = static_cast<int>(load.Progress() * 100);
             if (percent != shown) {
                 shown = percent;
                 ShowConfirmText(importing + "\n" + std::to_string(percent) + "%", false);
             }
-            co_await NextFrame{};
         }
-        const TempoDetector::Result& r = job->result;
-        if (r.unreadable) {
-            RefuseImport(*record, r.reason);
-            co_return;
-        }
+        co_await NextFrame{};
+    }
+    if (load.stage() == SongLoad::Stage::Failed) {
+        RefuseImport(*record, load.error());
+        co_return;
+    }
+    if (const TempoDetector::Result* heard = load.tempo()) {
         char line[160];
-        if (r.found) {
-            bpm = {r.bpm, r.firstBeat};
-            std::snprintf(line, sizeof line, "FileSelector.Import bpm:%.3f start:%.4f confidence:%.2f", r.bpm,
-                          r.firstBeat, r.confidence);
+        if (heard->found) {
+            bpm = {heard->bpm, heard->firstBeat};
+            std::snprintf(line, sizeof line, "FileSelector.Import bpm:%.3f start:%.4f confidence:%.2f", heard->bpm,
+                          heard->firstBeat, heard->confidence);
         } else {
             std::snprintf(line, sizeof line, "FileSelector.Import bpm:%.0f start:%.0f no steady beat found (%s)",
-                          bpm[0], bpm[1], r.reason.c_str());
+                          bpm[0], bpm[1], heard->reason.c_str());
         }
         Log::Line(line);
-    } else {
-        // Not listened to, but still decoded once: a file that does not play is not added.
-        struct Check {
-            bool done = false, ok = false;
-            std::string reason;
-        };
-        auto check = std::make_shared<Check>();
-        const std::string path = record->path;
-        DecodeWorker::Submit([check, path] { check->ok = SongDecoder::Check(path, &check->reason); },
-                             [check] { check->done = true; });
-        while (!check->done) co_await NextFrame{};
-        if (!check->ok) {
-            RefuseImport(*record, check->reason);
-            co_return;
-        }
     }
     record->UpdateBPM(bpm[0], bpm[1]);
     // Paid for when the song is really added: a game closed while listening loses nothing.

@@ -3,9 +3,9 @@
 #include "progress/UserEntry.h"
 #include "progress/CoreUser.h"
 
-#include <filesystem>
 
 #include "audio/GroundMusic.h"
+#include "audio/SongLoad.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
 #include "menus/DiskAnim.h"
@@ -167,8 +167,7 @@ void SongItem::ItemClick() {
             break;
         case SONGTYPE::OPEN: {
             const bool local = RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(songID);
-            std::error_code ec;
-            if (local && !std::filesystem::is_regular_file(songID, ec)) {
+            if (local && SongLoad::Missing(songID)) {
                 Util::ShowMessage(LocalizationManager::Get("MISSING_SONG_FILE") + "\n<color='#00E031'>" + songID +
                                       "</color>",
                                   0);

@@ -55,10 +55,11 @@ void BuildProgressBar(SceneObject* root, UIController* ui) {
 }
 }  // namespace
 
-void BuildPlayHud() {
+UIController* BuildPlayHud(const Services& services) {
     UiCanvas* canvas = F::Canvas("UICanvas", 10);
     SceneObject* root = canvas->gameObject();
     auto* ui = root->AddComponent<UIController>();
+    ui->services = &services;
 
     RectTransform* barRt = F::Element(root, "TopBar");
     barRt->anchorMin = {0, 1};
@@ -67,6 +68,7 @@ void BuildPlayHud() {
     barRt->sizeDelta = {0, 130};
     barRt->anchoredPosition = {0, 0};
     auto* top = barRt->gameObject()->AddComponent<TopBar>();
+    ui->topBar = top;
     RectTransform* box = F::Element(barRt->gameObject(), "DiamondContainer");
     box->SetPoint({0, 0.5f}, {140, -6}, {220, 70});
     top->diamondContainer = box->gameObject();
@@ -101,4 +103,5 @@ void BuildPlayHud() {
     BuildPlayFlowScreens(root, ui);
     // Over the screens: the balance counts up above the results and the revive offer.
     barRt->gameObject()->SetSiblingIndex(static_cast<int>(root->childCount()) - 1);
+    return ui;
 }

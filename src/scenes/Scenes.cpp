@@ -13,7 +13,7 @@
 #include "scenes/ThemeScenes.h"
 #include "scenes/UiGallery.h"
 
-void RegisterScenes() {
+void RegisterScenes(const Services& services) {
     SceneManager::Register("Loading", BuildLoadingScene);
     SceneManager::Register("Home", BuildHomeScene);
     RegisterShellPopups();
@@ -23,5 +23,5 @@ void RegisterScenes() {
     RegisterAdsScreens();
     SceneManager::Register("RenderGallery", BuildRenderGallery);
     SceneManager::Register("UiGallery", BuildUiGallery);
-    RegisterThemeScenes();
+    RegisterThemeScenes(services);
 }

@@ -16,6 +16,7 @@
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/TrackFollower.h"
+#include "gameplay/UIController.h"
 #include "platform/render/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -66,10 +67,13 @@ SceneObject* MakeThemeTile(int theme) {
     return tile;
 }
 
-void BuildThemeScene(int theme) {
+void BuildThemeScene(int theme, const Services& services) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
-    BuildPlayHud();
+    UIController* hud = BuildPlayHud(services);
+    hud->session = gc;
+    gc->services = &services;
+    gc->hud = hud;
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
@@ -85,12 +89,18 @@ void BuildThemeScene(int theme) {
     auto* rb = ballObj->AddComponent<Rigidbody>();
     rb->useGravity = false;
     // Disabled until the first touch, so that the hop clock starts then.
-    ballObj->AddComponent<Physics2>()->SetEnabled(false);
-    ballObj->AddComponent<Ball>();
+    auto* hop = ballObj->AddComponent<Physics2>();
+    hop->services = &services;
+    hop->session = gc;
+    hop->SetEnabled(false);
+    auto* ballPart = ballObj->AddComponent<Ball>();
+    ballPart->services = &services;
+    ballPart->session = gc;
     SceneObject* broken = SceneObject::Create("BrokenEffect");
     broken->SetActive(false);
-    ballObj->GetComponent<Ball>()->brokenEffect = broken;
+    ballPart->brokenEffect = broken;
     gc->ball = ballObj;
+    gc->ballPhysics = hop;
     cam->AddComponent<Follow>()->aim = ballObj;
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
@@ -104,6 +114,7 @@ void BuildThemeScene(int theme) {
     SceneObject* gem = SceneObject::Create("Gem", diamond);
     Collider::AddSphere(gem, 0.8f, true);
     auto* dia = gem->AddComponent<Diamond>();
+    dia->services = &services;
     dia->mesh = SceneObject::Create("Mesh", gem);
     dia->effect = SceneObject::Create("Effect", gem);
     dia->effect->SetActive(false);
@@ -111,11 +122,18 @@ void BuildThemeScene(int theme) {
 
     SceneObject* spawnerObj = SceneObject::Create("Spawner");
     auto* sp = spawnerObj->AddComponent<Spawner>();
+    sp->services = &services;
+    sp->session = gc;
+    gc->track = sp;
+    sp->ballPhysics = hop;
+    hop->track = sp;
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
     sp->ball = ballObj;
     sp->makeTile = [theme] { return MakeThemeTile(theme); };
+    ballPart->track = sp;
+    hud->track = sp;
 
     for (int i = 0; i < 4; ++i) {
         SceneObject* g = SceneObject::Create("Ground" + std::to_string(i));
@@ -129,7 +147,9 @@ void BuildThemeScene(int theme) {
     SceneObject* death = SceneObject::Create("DeathZone");
     death->transform().localPosition = {0, -5, 0};
     Collider::AddBox(death, {200, 4, 60}, true);
-    death->AddComponent<DeathTrigger>();
+    auto* deathVolume = death->AddComponent<DeathTrigger>();
+    deathVolume->services = &services;
+    deathVolume->session = gc;
     auto* follow = death->AddComponent<TrackFollower>();
     follow->target = ballObj;
 
@@ -148,7 +168,8 @@ void BuildThemeScene(int theme) {
     if (Autopilot::Enabled()) SceneObject::Create("Autopilot")->AddComponent<Autopilot>();
 }
 
-void RegisterThemeScenes() {
+void RegisterThemeScenes(const Services& services) {
     ThemeLook::RegisterResources();
-    for (int i = 0; i < 8; ++i) SceneManager::Register("Theme" + std::to_string(i), [i] { BuildThemeScene(i); });
+    for (int i = 0; i < 8; ++i)
+        SceneManager::Register("Theme" + std::to_string(i), [i, &services] { BuildThemeScene(i, services); });
 }

@@ -91,3 +91,56 @@ TEST_F(SongLoadTest, CurrentCopyDecodesWithoutFetchingABrokenOneFailsAndIsDelete
     }
     EXPECT_TRUE(SongLoad("elsewhere.mp3", false, 5).Unknown());
 }
+
+// A preview comes to its own clip through the same task: fetched, decoded, one report; the
+// music player and the song's own file are left alone.
+TEST_F(SongLoadTest, APreviewFetchesItsOwnFileIntoAClipAndLeavesThePlayerAlone) {
+    using S = SongLoad::Stage;
+    server_.Drip("/songs/Preview/remote.mp3", remoteMp3_, 8, 0.03);
+    server_.Text("/songs/remote.mp3", remoteMp3_);
+    SongLoad preview = SongLoad::Preview("remote.mp3");
+    Course c = Run(preview);
+    Engine::RunFrames(30);  // a fetch of the song itself, wrongly started, would be in by now
+    EXPECT_EQ(c.stages, (std::vector<S>{S::Fetch, S::Decode, S::Ready}));
+    EXPECT_EQ(c.reports, std::vector<bool>{true});
+    EXPECT_FALSE(c.progressFell);
+    EXPECT_FLOAT_EQ(c.lastProgress, 1);
+    ASSERT_TRUE(preview.clip());
+    EXPECT_GT(preview.clip()->length(), 2.5f);
+    EXPECT_EQ(server_.Hits("/songs/remote.mp3"), 0);
+    EXPECT_FALSE(Files::Exists(data_.File("songs/remote.mp3")));
+    EXPECT_TRUE(SuperpoweredSDK::instance->_path.empty());
+
+    SongLoad missing = SongLoad::Preview("elsewhere.mp3");  // the server has none
+    c = Run(missing);
+    EXPECT_EQ(c.stages.back(), S::Failed);
+    EXPECT_EQ(c.reports, std::vector<bool>{false});
+    EXPECT_FALSE(missing.clip());
+    EXPECT_FALSE(missing.error().empty());
+}
+
+// A file about to be imported: decoded once, or listened to for its beat with the listening's
+// progress; a file that does not play fails once with the decoder's reason.
+TEST_F(SongLoadTest, AnImportIsCheckedOnceListenedToWhenAskedAndAFileThatDoesNotPlayFails) {
+    using S = SongLoad::Stage;
+    TempDir own;
+    ASSERT_TRUE(MakeSong(own, "mine.mp3", 3));
+    ASSERT_TRUE(Files::WriteWhole(own.File("noise.mp3"), std::string(4000, '\x5a')));
+    struct Case {
+        const char* file;
+        bool listen, ok;
+    } cases[] = {{"mine.mp3", false, true}, {"mine.mp3", true, true},
+                 {"noise.mp3", false, false}, {"noise.mp3", true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + (k.listen ? " listened to" : " checked"));
+        SongLoad load = SongLoad::Import(own.File(k.file), k.listen);
+        Course c = Run(load, 3000);
+        EXPECT_EQ(c.stages, (std::vector<S>{S::Decode, k.ok ? S::Ready : S::Failed}));
+        EXPECT_EQ(c.reports, std::vector<bool>{k.ok});
+        EXPECT_FALSE(c.progressFell);
+        EXPECT_EQ(load.tempo() != nullptr, k.ok && k.listen);
+        EXPECT_EQ(load.error().empty(), k.ok);
+        EXPECT_FLOAT_EQ(c.lastProgress, 1);
+    }
+    EXPECT_TRUE(SuperpoweredSDK::instance->_path.empty());
+}

@@ -37,7 +37,8 @@ protected:
     }
     void SetEndless(int count) {
         SceneObject* ball = SceneObject::Create("Ball");
-        ball->AddComponent<Physics2>()->endlessMode = count;
+        sp->ballPhysics = ball->AddComponent<Physics2>();
+        sp->ballPhysics->endlessMode = count;
         ball->AddComponent<Ball>();
     }
     // Places pool tile 0 as tile number k (the spawner counts from k - 1).
@@ -269,9 +270,9 @@ TEST_F(TrackRulesTest, MovingTilesOnlyInEndlessModeBeyondTheSpeedUpTile) {
     EXPECT_NEAR(moving(40), 100, 35);  // one tile in 10
     EXPECT_EQ(moving(30), 0);          // not up to UpSpeedScore
     RemoteVariables::Block_EndlessMovingOnly = 0;
-    Ball::b->ph->endlessMode = 0;
+    sp->ballPhysics->endlessMode = 0;
     EXPECT_NEAR(moving(40), 100, 35);
     sp->song->type = "OPEN";  // an open catalogue song never has them
-    Ball::b->ph->endlessMode = 1;
+    sp->ballPhysics->endlessMode = 1;
     EXPECT_EQ(moving(40), 0);
 }

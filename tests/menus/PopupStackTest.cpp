@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/GameServices.h"
 #include "gameplay/BackKey.h"
 #include "menus/AchievementPopUp.h"
 #include "menus/BoardManager.h"
@@ -29,7 +30,7 @@ class PopupStackTest : public MenuTestBase {
         OsServices::Reset();
         cu = SceneObject::Create("CoreUser")->AddComponent<CoreUser>();
         SetCatalogue({{"a.mp3", "OPEN"}, {"b.mp3", "LOCK"}, {"c.mp3", "OPEN"}});
-        RegisterScenes();
+        RegisterScenes(GameServices());
         SceneManager::LoadSceneNow("Home");
         ASSERT_NE(HomeManager::instance, nullptr);
         Engine::RunFrames(3);

@@ -1,3 +1,4 @@
+#include "app/GameServices.h"
 #include "scenes/LoadingScene.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ namespace {
 class LoadingSceneTest : public ServicesTestBase {};
 
 TEST_F(LoadingSceneTest, ServicesComeUpOnceAndOutliveSceneChanges) {
-    RegisterScenes();
+    RegisterScenes(GameServices());
     SceneManager::Register("Elsewhere", [] { SceneObject::Create("Thing"); });
     SceneManager::LoadSceneNow("Loading");
     Engine::RunFrame();
@@ -51,7 +52,7 @@ TEST_F(LoadingSceneTest, SoundEffectsArePlayableOnceLoadingHasStarted) {
     AudioOutput::Options o;
     o.headless = true;
     AudioOutput::Init(o);
-    RegisterScenes();
+    RegisterScenes(GameServices());
     SceneManager::LoadSceneNow("Loading");
     Engine::RunFrame();
     ASSERT_TRUE(SoundManager::instance && AudioManager::instance) << "the effects player comes with the services";
@@ -63,7 +64,7 @@ TEST_F(LoadingSceneTest, SoundEffectsArePlayableOnceLoadingHasStarted) {
 
 TEST_F(LoadingSceneTest, LoadingScreenShowsTheTitleArtAndAFillingBar) {
     ASSERT_TRUE(OpenSoftwareScreen());
-    RegisterScenes();
+    RegisterScenes(GameServices());
     SceneManager::LoadSceneNow("Loading");
     Engine::RunFrames(50);  // well before the least loading time is over
     PicturePtr p = Screenshot::Capture();

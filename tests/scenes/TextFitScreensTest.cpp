@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "content/CSVReader.h"
 #include "content/LocalizationManager.h"
 #include "gameplay/ContinueUI.h"
@@ -61,7 +62,7 @@ protected:
         list.Set(std::make_shared<Item>("b.mp3", "Midnight Carousel Parade", 120.f, 0.5f, 40, "LOCK", 1));
         list.Set(std::make_shared<Item>("c.mp3", "Neon Tide", 120.f, 0.5f, 0, "VIDEO", 1));
         files->ReplaceSongList(std::move(list));
-        RegisterScenes();
+        RegisterScenes(GameServices());
     }
     void TearDown() override {
         SceneManager::Reset();

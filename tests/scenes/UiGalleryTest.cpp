@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "platform/core/Input.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderSystem.h"
@@ -36,7 +37,7 @@ protected:
         ASSERT_TRUE(OpenSoftwareScreen(w, h));
         Input::Reset();
         Input::SetScreenSize(w, h);
-        RegisterScenes();  // the game's popup templates too, as in a run
+        RegisterScenes(GameServices());  // the game's popup templates too, as in a run
         SceneManager::LoadSceneNow("UiGallery");
         canvas = SceneManager::FindObjectOfType<UiCanvas>();
         ASSERT_NE(canvas, nullptr);

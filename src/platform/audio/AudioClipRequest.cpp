@@ -45,7 +45,11 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, 
     }
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
         // Download on the web pump, then decode on the worker.
-        WebRequest::Get(url)->OnComplete([req](WebRequest& web) {
+        auto web = WebRequest::Get(url);
+        req->downloaded_ = false;
+        req->web_ = web;
+        web->OnComplete([req](WebRequest& web) {
+            req->downloaded_ = true;
             if (!web.ok()) {
                 req->Finish(nullptr, web.error().empty() ? "download failed" : web.error());
                 return;
@@ -62,6 +66,12 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, 
     out->error = "unsupported address";
     DecodeWorker::Submit([] {}, [req, out] { req->Finish(nullptr, out->error); });
     return req;
+}
+
+float AudioClipRequest::downloadProgress() const {
+    if (downloaded_) return 1;
+    auto web = web_.lock();
+    return web ? web->downloadProgress() : 0;
 }
 
 void AudioClipRequest::StartDecode(std::shared_ptr<std::string> bytes, std::string name) {

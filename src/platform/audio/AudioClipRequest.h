@@ -6,6 +6,8 @@
 
 #include "platform/audio/AudioClip.h"
 
+class WebRequest;
+
 // A request for an audio clip at an address: "file://" followed by a local path (taken as it
 // is), or an http(s) address (downloaded first). The file is read and decoded on the decode
 // worker; the result and the callbacks arrive on the main thread in a later frame. A failure
@@ -22,6 +24,10 @@ public:
     // Empty on success.
     const std::string& error() const { return error_; }
     AudioClipPtr clip() const { return clip_; }
+    // An http(s) address: 0 to 1 of the download, 1 once it is in (then it decodes). A local
+    // file has nothing to download: 1.
+    float downloadProgress() const;
+    bool downloading() const { return !downloaded_; }
     // Called once when done (at once if it already is), on the main thread.
     void OnComplete(std::function<void(AudioClipRequest&)> callback);
 
@@ -36,5 +42,7 @@ private:
     bool done_ = false;
     AudioClipPtr clip_;
     std::string error_;
+    bool downloaded_ = true;
+    std::weak_ptr<WebRequest> web_;  // the pump keeps the download; this only looks at it
     std::vector<std::function<void(AudioClipRequest&)>> callbacks_;
 };

@@ -253,18 +253,59 @@ double MeanAt(const std::vector<Onset>& onsets, const Grid& g, double offset, in
 // The strongest tempo of the onset function by autocorrelation, in seconds per beat.
 double AutocorrelationPeriod(const std::vector<float>& raw, double frameRate) {
     // Blurred over a few frames, so a period between two whole lags still correlates fully.
-    std::vector<float> e(raw.size(), 0.0f);
     const long n = static_cast<long>(raw.size());
-    for (long i = 0; i < n; ++i)
-        for (long d = -2; d <= 2; ++d)
-            if (i + d >= 0 && i + d < n) e[static_cast<std::size_t>(i)] += raw[static_cast<std::size_t>(i + d)] * (3 - std::abs(d)) / 9.0f;
     const long lagMin = static_cast<long>(std::floor(60.0 * frameRate / TempoDetector::kMaxBpm));
     const long lagMax = static_cast<long>(std::ceil(60.0 * frameRate / TempoDetector::kMinBpm));
     if (n < 2 * lagMax + 2) return 0;
+    std::vector<float> e(raw.size(), 0.0f);
+    const float* in = raw.data();
+    auto blur = [&](long i, long d) { return in[i + d] * static_cast<float>(3 - std::abs(d)) / 9.0f; };
+    for (long i = 0; i < n; ++i) {
+        float s = 0;
+        if (i >= 2 && i + 2 < n) {
+            s = (((((0.0f + blur(i, -2)) + blur(i, -1)) + blur(i, 0)) + blur(i, 1)) + blur(i, 2));
+        } else {
+            for (long d = -2; d <= 2; ++d)
+                if (i + d >= 0 && i + d < n) s += blur(i, d);
+        }
+        e[static_cast<std::size_t>(i)] = s;
+    }
+    // Four lags in one sweep (each summed in the same order as alone): four times fewer passes
+    // over the onset function, and four independent sums for the processor to overlap.
     std::vector<double> r(static_cast<std::size_t>(lagMax + 2), 0.0);
-    for (long lag = std::max(1L, lagMin - 1); lag <= lagMax + 1; ++lag) {
+    const float* p = e.data();
+    long lag = std::max(1L, lagMin - 1);
+    for (; lag + 3 <= lagMax + 1; lag += 4) {
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        long i = 0;
+        for (; i + lag + 3 < n; ++i) {
+            const double a = p[i];
+            s0 += a * p[i + lag];
+            s1 += a * p[i + lag + 1];
+            s2 += a * p[i + lag + 2];
+            s3 += a * p[i + lag + 3];
+        }
+        // The longer lags end first.
+        for (; i + lag + 2 < n; ++i) {
+            const double a = p[i];
+            s0 += a * p[i + lag];
+            s1 += a * p[i + lag + 1];
+            s2 += a * p[i + lag + 2];
+        }
+        for (; i + lag + 1 < n; ++i) {
+            const double a = p[i];
+            s0 += a * p[i + lag];
+            s1 += a * p[i + lag + 1];
+        }
+        for (; i + lag < n; ++i) s0 += static_cast<double>(p[i]) * p[i + lag];
+        r[static_cast<std::size_t>(lag)] = s0 / static_cast<double>(n - lag);
+        r[static_cast<std::size_t>(lag + 1)] = s1 / static_cast<double>(n - lag - 1);
+        r[static_cast<std::size_t>(lag + 2)] = s2 / static_cast<double>(n - lag - 2);
+        r[static_cast<std::size_t>(lag + 3)] = s3 / static_cast<double>(n - lag - 3);
+    }
+    for (; lag <= lagMax + 1; ++lag) {
         double s = 0;
-        for (long i = 0; i + lag < n; ++i) s += static_cast<double>(e[i]) * e[i + lag];
+        for (long i = 0; i + lag < n; ++i) s += static_cast<double>(p[i]) * p[i + lag];
         r[static_cast<std::size_t>(lag)] = s / static_cast<double>(n - lag);
     }
     long best = -1;
@@ -321,11 +362,11 @@ std::vector<Onset> OnsetsAt(const std::vector<std::pair<double, std::size_t>>& r
     onsets.reserve(raw.size());
     for (const auto& [t, frame] : raw) {
         Onset o;
-        o.t = RefineAttack(x, rate, t);
         // The peak of the onset function lies a few frames before or after the detection.
         for (std::size_t f = frame >= 5 ? frame - 5 : 0; f <= frame + 3 && f < e.size(); ++f)
             o.strength = std::max(o.strength, e[f]);
         if (o.strength <= 0) continue;
+        o.t = RefineAttack(x, rate, t);
         // A small bump just before a big attack is the same sound: keep the stronger.
         if (!onsets.empty() && o.t < onsets.back().t + 0.04) {
             if (o.strength > onsets.back().strength) onsets.back() = o;
@@ -352,7 +393,23 @@ TempoDetector::Result ListenEnergy(const std::vector<float>& x, int rate, std::a
     std::vector<float> level(hops, 0.0f);
     {
         std::vector<double> hopEnergy(hops, 0.0);
-        for (std::size_t h = 0; h < hops; ++h) {
+        // Four hops at a time, each summed in order: four independent sums to overlap.
+        std::size_t h = 0;
+        for (; h + 4 <= hops; h += 4) {
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            const float* p = x.data() + h * hop;
+            for (unsigned i = 0; i < hop; ++i) {
+                s0 += static_cast<double>(p[i]) * p[i];
+                s1 += static_cast<double>(p[hop + i]) * p[hop + i];
+                s2 += static_cast<double>(p[2 * hop + i]) * p[2 * hop + i];
+                s3 += static_cast<double>(p[3 * hop + i]) * p[3 * hop + i];
+            }
+            hopEnergy[h] = s0;
+            hopEnergy[h + 1] = s1;
+            hopEnergy[h + 2] = s2;
+            hopEnergy[h + 3] = s3;
+        }
+        for (; h < hops; ++h) {
             double s = 0;
             const float* p = x.data() + h * hop;
             for (unsigned i = 0; i < hop; ++i) s += static_cast<double>(p[i]) * p[i];
@@ -519,10 +576,18 @@ TempoDetector::Result AnalyzePcm(const std::int16_t* pcm, std::size_t frames, in
     // A steady beat shows long before ten minutes; a long mix is not copied whole.
     frames = std::min(frames, static_cast<std::size_t>(TempoDetector::kMaxSeconds) * static_cast<std::size_t>(rate));
     std::vector<float> x(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        int s = 0;
-        for (int c = 0; c < channels; ++c) s += pcm[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
-        x[i] = static_cast<float>(s) / (32768.0f * static_cast<float>(channels));
+    const float scale = 32768.0f * static_cast<float>(channels);
+    // Mono and stereo without the loop over channels, which keeps the compiler from vectorizing.
+    if (channels == 1) {
+        for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(pcm[i]) / scale;
+    } else if (channels == 2) {
+        for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(pcm[2 * i] + pcm[2 * i + 1]) / scale;
+    } else {
+        for (std::size_t i = 0; i < frames; ++i) {
+            int s = 0;
+            for (int c = 0; c < channels; ++c) s += pcm[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+            x[i] = static_cast<float>(s) / scale;
+        }
     }
     // The loud pulse (kick, bass) first: where the beat is felt. Spectral change, which also
     // follows hats and off-beats, only for music without one.

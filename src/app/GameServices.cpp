@@ -1,0 +1,141 @@
+#include "app/GameServices.h"
+
+#include "audio/SoundManager.h"
+#include "audio/SuperpoweredSDK.h"
+#include "content/Item.h"
+#include "content/LocalizationManager.h"
+#include "content/RemoteFilesData.h"
+#include "menus/Util.h"
+#include "platform/audio/AudioSource.h"
+#include "progress/Configuration.h"
+#include "progress/CoreData.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticHelper.h"
+
+namespace {
+// Each answers as its base (off) while its singleton is absent: the one place that asks.
+struct Sound : Services::Sound {
+    static SoundManager* s() { return SoundManager::instance; }
+    void PlayDiamond() override {
+        if (s()) s()->PlayDiamond();
+    }
+    void PlayImpactExtend() override {
+        if (s()) s()->PlayImpactExtend();
+    }
+    void PlayCheckPoint() override {
+        if (s()) s()->PlayCheckPoint();
+    }
+    void PlayCoins() override {
+        if (s()) s()->PlayCoins();
+    }
+    void PlayDie() override {
+        if (s()) s()->PlayDie();
+    }
+};
+
+struct Music : Services::Music {
+    static SuperpoweredSDK* m() { return SuperpoweredSDK::instance; }
+    bool Ready() const override { return m() && m()->isReady; }
+    float Length() const override { return m() ? m()->musicLength : 0; }
+    bool Loaded() const override { return m() && m()->_musicSource; }
+    float Position() const override { return m() ? m()->GetPosition() : 0; }
+    void SetPosition(float at, bool andStop) override {
+        if (m()) m()->SetPosition(at, andStop);
+    }
+    void SetVolume(float v) override {
+        if (Loaded()) m()->_musicSource->SetVolume(v);
+    }
+    void SmoothPlay(float s) override {
+        if (m()) m()->SmoothPlay(s);
+    }
+    void SmoothStop(float s) override {
+        if (m()) m()->SmoothStop(s);
+    }
+};
+
+struct PlayerData : Services::PlayerData {
+    static CoreData* d() { return CoreData::instance; }
+    std::shared_ptr<Item> CurrentSong() const override { return d() ? d()->GetCurrentSong() : nullptr; }
+    int SelectedTheme(const std::string& song) const override { return d() ? d()->GetSelectedTheme(song) : 0; }
+    bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
+    int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }
+    std::optional<Gradient> BallTrail() const override {
+        if (!d() || d()->ballGradient.empty()) return std::nullopt;
+        const auto& all = d()->ballGradient;
+        int id = d()->GetSelectedBall();
+        return all[id >= 0 && id < static_cast<int>(all.size()) ? id : 0];
+    }
+};
+
+struct Settings : Services::Settings {
+    static Configuration* c() { return Configuration::instance; }
+    bool Tutorial() const override { return c() && c()->isTutorial; }
+    bool Debug() const override { return c() && c()->isDebug; }
+    bool MusicOn() const override { return !c() || c()->musicIsOn; }
+    bool AdAvailable(int stars) const override { return c() && c()->isAdAvailable(stars); }
+    void SetTutorialAdOn() override {
+        if (c()) c()->SetTutorialAdOn();
+    }
+    void AddPlayDuration(float seconds) override {
+        if (c()) c()->playDuration += seconds;
+    }
+};
+
+struct Catalogue : Services::Catalogue {
+    bool IsLocalSong(const std::string& song) const override {
+        return RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song);
+    }
+};
+
+struct Texts : Services::Texts {
+    std::string Get(const std::string& key) const override {
+        return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue(key) : key;
+    }
+};
+
+struct Messages : Services::Messages {
+    void Show(const std::string& text, int followUp) override { Util::ShowMessage(text, followUp); }
+    void ShowPending() override { Util::ShowPendingMessages(); }
+};
+
+struct Ads : Services::Ads {
+    void RequestInterstitialVideo() override {
+        if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
+    }
+};
+
+struct Analytics : Services::Analytics {
+    void Song(SONG_STATUS st, const Item& song, float songTime, int count, SONG_PLAY_COST cost) override {
+        AnalyticHelper::Song(st, song, songTime, count, cost);
+    }
+    void Tutorial(const std::string& name, float totalTime, int score, int stars, int revivals, int retries) override {
+        AnalyticHelper::Tutorial(name, totalTime, score, stars, revivals, retries);
+    }
+};
+}  // namespace
+
+const Services& GameServices() {
+    static Sound sound;
+    static Music music;
+    static PlayerData player;
+    static Settings settings;
+    static Catalogue catalogue;
+    static Texts texts;
+    static Messages messages;
+    static Ads ads;
+    static Analytics analytics;
+    static const Services game = [] {
+        Services s;
+        s.sound = &sound;
+        s.music = &music;
+        s.player = &player;
+        s.settings = &settings;
+        s.catalogue = &catalogue;
+        s.texts = &texts;
+        s.messages = &messages;
+        s.ads = &ads;
+        s.analytics = &analytics;
+        return s;
+    }();
+    return game;
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/Gradient.h"
+#include "services/AnalyticsEnums.h"
+
+class Item;
+
+// The services a scene's objects reach, handed to the scene builders in one context (a service
+// locator). Each is an interface whose base answers "off": no sound card, no ads, no player data
+// is a service that does nothing, not a null pointer to check at every call. The game's forms,
+// over the long-lived singletons, are made once in app/ (GameServices); a test builds a scene
+// with the null forms and swaps in the one it watches.
+struct Services {
+    // Effect sounds.
+    struct Sound {
+        virtual ~Sound() = default;
+        virtual void PlayDiamond() {}
+        virtual void PlayImpactExtend() {}
+        virtual void PlayCheckPoint() {}
+        virtual void PlayCoins() {}
+        virtual void PlayDie() {}
+    };
+    // The song player. Off: not ready, nothing loaded, silent.
+    struct Music {
+        virtual ~Music() = default;
+        virtual bool Ready() const { return false; }
+        virtual float Length() const { return 0; }
+        virtual bool Loaded() const { return false; }  // has a source to play
+        virtual float Position() const { return 0; }
+        virtual void SetPosition(float, bool /*andStop*/) {}
+        virtual void SetVolume(float) {}
+        virtual void SmoothPlay(float) {}
+        virtual void SmoothStop(float) {}
+    };
+    // The player's data. Off: no song chosen, no records.
+    struct PlayerData {
+        virtual ~PlayerData() = default;
+        virtual std::shared_ptr<Item> CurrentSong() const { return nullptr; }
+        virtual int SelectedTheme(const std::string& /*song*/) const { return 0; }
+        virtual bool NewChallenge() const { return false; }
+        virtual int BestScore(const std::string& /*song*/) const { return 0; }
+        virtual std::optional<Gradient> BallTrail() const { return std::nullopt; }  // the chosen ball's
+    };
+    // The player's settings and the session's state. Off: the defaults of a fresh start.
+    struct Settings {
+        virtual ~Settings() = default;
+        virtual bool Tutorial() const { return false; }
+        virtual bool Debug() const { return false; }
+        virtual bool MusicOn() const { return true; }
+        virtual bool AdAvailable(int /*stars*/) const { return false; }
+        virtual void SetTutorialAdOn() {}
+        virtual void AddPlayDuration(float /*seconds*/) {}
+    };
+    // The song catalogue. Off: an empty one.
+    struct Catalogue {
+        virtual ~Catalogue() = default;
+        virtual bool IsLocalSong(const std::string& /*song*/) const { return false; }
+    };
+    // Texts in the player's language. Off: the key itself.
+    struct Texts {
+        virtual ~Texts() = default;
+        virtual std::string Get(const std::string& key) const { return key; }
+    };
+    // Messages to the player (a popup). Off: none shown.
+    struct Messages {
+        virtual ~Messages() = default;
+        virtual void Show(const std::string& /*text*/, int /*followUp*/) {}
+        virtual void ShowPending() {}  // those raised before the scene could show them
+    };
+    struct Ads {
+        virtual ~Ads() = default;
+        virtual void RequestInterstitialVideo() {}
+    };
+    struct Analytics {
+        virtual ~Analytics() = default;
+        virtual void Song(SONG_STATUS, const Item&, float /*songTime*/, int /*count*/, SONG_PLAY_COST) {}
+        virtual void Tutorial(const std::string& /*name*/, float /*totalTime*/, int /*score*/, int /*stars*/,
+                              int /*revivals*/, int /*retries*/) {}
+    };
+
+    Sound* sound = &null<Sound>();
+    Music* music = &null<Music>();
+    PlayerData* player = &null<PlayerData>();
+    Settings* settings = &null<Settings>();
+    Catalogue* catalogue = &null<Catalogue>();
+    Texts* texts = &null<Texts>();
+    Messages* messages = &null<Messages>();
+    Ads* ads = &null<Ads>();
+    Analytics* analytics = &null<Analytics>();
+
+    // Every service off.
+    static const Services& Null() {
+        static const Services none;
+        return none;
+    }
+
+private:
+    template <typename T>
+    static T& null() {
+        static T off;
+        return off;
+    }
+};
