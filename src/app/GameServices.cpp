@@ -79,6 +79,9 @@ struct Settings : Services::Settings {
     void AddPlayDuration(float seconds) override {
         if (c()) c()->playDuration += seconds;
     }
+    void SetLocation(LOCATION_NAME where) override {
+        if (c()) c()->SetCurrentLocation(where, false);
+    }
     const AnimationCurve& DefaultCurve() const override {
         return c() ? c()->defaultCurve : Services::Settings::DefaultCurve();
     }

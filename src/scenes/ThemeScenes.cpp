@@ -70,8 +70,7 @@ SceneObject* MakeThemeTile(int theme) {
 void BuildThemeScene(int theme, const Services& services) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
-    UIController* hud = BuildPlayHud(services);
-    hud->session = gc;
+    UIController* hud = BuildPlayHud(services, gc);
     gc->services = &services;
     gc->hud = hud;
 

@@ -54,6 +54,7 @@ struct Services {
         virtual bool AdAvailable(int /*stars*/) const { return false; }
         virtual void SetTutorialAdOn() {}
         virtual void AddPlayDuration(float /*seconds*/) {}
+        virtual void SetLocation(LOCATION_NAME) {}  // where the player is, for the reports
         // The ease of the tiles' fly-in.
         virtual const AnimationCurve& DefaultCurve() const {
             static const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
