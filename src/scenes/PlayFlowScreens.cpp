@@ -125,6 +125,8 @@ void BuildContinue(SceneObject* root, UIController* ui) {
     UiImage* disc = F::Image(ring->gameObject(), "Disc", UiArt::kPink, UiArt::Circle());
     F::Rt(disc)->SetPoint({0.5f, 0.5f}, {0, 0}, {172, 172});
     auto* offer = s->AddComponent<ContinueUI>();
+    offer->services = ui->services;
+    offer->hub = ui;
     offer->countDownText = S::Label(ring->gameObject(), "CountDown", "", "3", 110, {1, 1, 1, 1}, true,
                                     {0.5f, 0.5f}, {0, 4}, {170, 150});
 
