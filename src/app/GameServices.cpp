@@ -25,6 +25,12 @@ struct Sound : Services::Sound {
     void PlayCheckPoint() override {
         if (s()) s()->PlayCheckPoint();
     }
+    void PlayCoins() override {
+        if (s()) s()->PlayCoins();
+    }
+    void PlayDie() override {
+        if (s()) s()->PlayDie();
+    }
 };
 
 struct Music : Services::Music {
@@ -53,6 +59,13 @@ struct PlayerData : Services::PlayerData {
     int SelectedTheme(const std::string& song) const override { return d() ? d()->GetSelectedTheme(song) : 0; }
     bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
     int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }
+    int Diamonds() const override { return d() ? d()->GetDiamonds() : 0; }
+    std::optional<Gradient> BallTrail() const override {
+        if (!d() || d()->ballGradient.empty()) return std::nullopt;
+        const auto& all = d()->ballGradient;
+        int id = d()->GetSelectedBall();
+        return all[id >= 0 && id < static_cast<int>(all.size()) ? id : 0];
+    }
 };
 
 struct Settings : Services::Settings {
@@ -60,12 +73,19 @@ struct Settings : Services::Settings {
     bool Tutorial() const override { return c() && c()->isTutorial; }
     bool Debug() const override { return c() && c()->isDebug; }
     bool MusicOn() const override { return !c() || c()->musicIsOn; }
-    bool AdAvailable(int stars) const override { return c() && c()->isAdAvailable(stars); }
+    bool AdAvailable(std::optional<int> stars) const override { return c() && c()->isAdAvailable(stars); }
     void SetTutorialAdOn() override {
         if (c()) c()->SetTutorialAdOn();
     }
     void AddPlayDuration(float seconds) override {
         if (c()) c()->playDuration += seconds;
+    }
+    void SetLocation(LOCATION_NAME where) override {
+        if (c()) c()->SetCurrentLocation(where, false);
+    }
+    int ABTestGroup(int groups, const std::string& test) const override { return c() ? c()->GetABTestID(groups, test) : 0; }
+    const AnimationCurve& DefaultCurve() const override {
+        return c() ? c()->defaultCurve : Services::Settings::DefaultCurve();
     }
 };
 
@@ -87,8 +107,14 @@ struct Messages : Services::Messages {
 };
 
 struct Ads : Services::Ads {
+    static AdsManager* a() { return AdsManager::instance; }
+    bool Available() const override { return a() != nullptr; }
+    bool Rewarding(VIDEOREWARD kind) const override { return a() && a()->rewardType == kind; }
+    void ShowRewardVideo(VIDEOREWARD kind, bool wait) override {
+        if (a()) a()->ShowRewardAds(kind, nullptr, wait);
+    }
     void RequestInterstitialVideo() override {
-        if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
+        if (a()) a()->RequestInterstitialVideo();
     }
 };
 
@@ -99,6 +125,7 @@ struct Analytics : Services::Analytics {
     void Tutorial(const std::string& name, float totalTime, int score, int stars, int revivals, int retries) override {
         AnalyticHelper::Tutorial(name, totalTime, score, stars, revivals, retries);
     }
+    void Fire(FIRE_EVENT type, const nlohmann::json& data) override { AnalyticHelper::FireEvent(type, data); }
 };
 }  // namespace
 

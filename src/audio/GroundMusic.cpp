@@ -79,12 +79,8 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
     SongLoad load(song->path, local, SongLoad::kNoLimit, how);
     if (!local && (load.Unknown() || load.Fetches())) co_return;  // no up-to-date copy: no music
     isLoading = true;
-    SongLoad* loading = &load;
     // A load that fails (the player gone) leaves the music off, as a wait that never ends did.
-    WaitUntil ready{[loading] {
-        loading->Step();
-        return loading->Done();
-    }};
+    WaitUntil ready = load.Loaded();
     co_await ready;
     if (load.stage() != SongLoad::Stage::Ready) co_return;
     SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
@@ -138,11 +134,7 @@ void GroundMusic::PlayMusicOnline(const std::string& songName) {
 TimedTask GroundMusic::PreviewFetch(std::string songName) {
     ShowLoading(true);
     SongLoad load = SongLoad::Preview(songName);
-    SongLoad* loading = &load;
-    WaitUntil done{[loading] {
-        loading->Step();
-        return loading->Done();
-    }};
+    WaitUntil done = load.Loaded();
     co_await done;
     if (!load.clip() || !audioSource) {  // the request logged why; the player sees no message
         ShowLoading(false);

@@ -116,8 +116,9 @@ void HeardSync::Step() {
     }
     const double t = Time::frameTime;
     if (t < g_settleUntil && !stalled) return;
-    // Heard now, carried back to the frame's start, against what is due at the frame's game time.
-    const double heard = Out().Heard() - IntoFrame();
+    // Heard now, carried back to the frame's start (the song moves on at its speed meanwhile),
+    // against what is due at the frame's game time.
+    const double heard = Out().Heard() - IntoFrame() * g_speed;
     g_error = heard - DueAt(t);
     if (std::fabs(g_error) > (stalled ? kStallRealign : kRealign)) {
         Log::Line(std::string("HeardSync.Realign ") + (stalled ? "after a stall " : "") +
@@ -128,13 +129,19 @@ void HeardSync::Step() {
     }
     const double dt = std::clamp(static_cast<double>(Time::unscaledDeltaTime), 0.0, 0.1);
     g_filtered += (g_error - g_filtered) * std::min(1.0, dt / kFilter);
-    // Time lost at once is taken up at once (beyond kCatchUpFrom, from the unfiltered difference),
-    // and is no pace of the card: the pace is learned from small differences only.
+    // Time lost at once is taken up at once (beyond kCatchUpFrom, from the unfiltered difference).
+    // The pace is learned no faster than a difference of kCatchUpFrom teaches it: a loss taken up
+    // within a fraction of a second barely moves it, a pace that changed at once is learned within
+    // seconds (frozen beyond kCatchUpFrom, a change of more than kGain * kCatchUpFrom was held
+    // as a steady difference instead).
+    g_drift = std::clamp(g_drift + kIntegral * std::clamp(g_filtered, -kCatchUpFrom, kCatchUpFrom) * dt, -kMaxPace, kMaxPace);
     const double beyond = std::max(0.0, std::fabs(g_error) - kCatchUpFrom);
-    if (beyond == 0) g_drift = std::clamp(g_drift + kIntegral * g_filtered * dt, -kMaxSlew, kMaxSlew);
     const double limit = kMaxSlew + (kMaxCatchUp - kMaxSlew) * std::min(1.0, beyond / 0.008);
     const double catchUp = std::copysign(beyond * kCatchUpGain, g_error);
-    Time::clockRate = 1 + std::clamp(g_drift + kGain * g_filtered + catchUp, -limit, limit);
+    // Never more than kMaxCatchUp off normal time, unless the card's own pace is that far off.
+    const double ceiling = std::max(kMaxCatchUp, std::fabs(g_drift) + kMaxSlew);
+    Time::clockRate =
+        1 + std::clamp(g_drift + std::clamp(kGain * g_filtered + catchUp, -limit, limit), -ceiling, ceiling);
 }
 
 double HeardSync::LastError() { return g_error; }

@@ -47,7 +47,11 @@ public:
     // How often the music was moved back in step.
     static int Realigns();
 
+    // The correction on top of the card's learned pace, and that pace itself: SDL's disk and dummy
+    // drivers wait out a buffer's length after mixing it, so they play slower as mixing costs more
+    // (about 5 % with the music stretched, more on a loaded machine).
     static constexpr double kMaxSlew = 0.03;
+    static constexpr double kMaxPace = 0.15;
     static constexpr double kMaxCatchUp = 0.25;
     // Seconds of difference moved back at once without a stall: more than the catch-up rate
     // takes up in about a second.

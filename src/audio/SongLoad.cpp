@@ -125,6 +125,13 @@ void SongLoad::StartDecode() {
     startTime_ = Time::unscaledTime;
 }
 
+WaitUntil SongLoad::Loaded() {
+    return WaitUntil{[this] {
+        Step();
+        return Done();
+    }};
+}
+
 SongLoad::Stage SongLoad::StepPreview() {
     if (!request_->isDone()) {
         // The request downloads first, then decodes.

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/TempoDetector.h"
 #include "platform/core/Signal.h"
+#include "platform/scene/TimedTask.h"
 
 class AudioClipRequest;
 
@@ -58,6 +59,9 @@ public:
     Stage Step();
     Stage stage() const { return stage_; }
     bool Done() const { return stage_ == Stage::Ready || stage_ == Stage::Failed; }
+    // For a routine to await: steps the load once a frame (the first step at once) until it is
+    // ready or failed. Keep it named (WaitUntil w = load.Loaded(); co_await w;).
+    WaitUntil Loaded();
     // 0 to 1 of the fetch (1 once the file is in place); of an import's listening.
     float Progress() const;
 

@@ -1,6 +1,5 @@
 #include "gameplay/DeathTrigger.h"
 
-#include "audio/SoundManager.h"
 #include "gameplay/GAMETAG.h"
 #include "gameplay/GameController.h"
 #include "platform/physics/Collider.h"
@@ -18,23 +17,21 @@ Signal<>& DeathTrigger::struck() {
 }
 
 void DeathTrigger::Start() {
-    if (GameController::controller) GameController::controller->addSubscriber(this);
+    if (session) session->addSubscriber(this);
 }
 
 void DeathTrigger::OnTriggerEnter(Collider* other) {
-    auto* gc = GameController::controller;
-    if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
-    if (gc->game != GameStatus::LIVE) return;
-    if (SoundManager::instance) SoundManager::instance->PlayDie();
+    if (!session || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
+    if (session->game != GameStatus::LIVE) return;
+    services->sound->PlayDie();
     fell().Emit();
 }
 
 void DeathTrigger::OnCollisionEnter(Collider* other) {
-    auto* gc = GameController::controller;
-    if (!gc || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
+    if (!session || !other->gameObject()->CompareTag(GAMETAG::Ball)) return;
     if (Rigidbody* rb = other->attachedRigidbody()) rb->SetVelocity(-rb->velocity());
-    if (gc->game == GameStatus::LIVE) {
-        if (SoundManager::instance) SoundManager::instance->PlayDie();
+    if (session->game == GameStatus::LIVE) {
+        services->sound->PlayDie();
         StartCoroutine(DelayDie());
     }
     struck().Emit();

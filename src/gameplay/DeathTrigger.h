@@ -2,6 +2,9 @@
 #include "gameplay/GameSubscriber.h"
 #include "platform/core/Signal.h"
 #include "platform/scene/Component.h"
+#include "services/Services.h"
+
+class GameController;
 
 // A death volume (trigger: the run ends at once) or a solid death obstacle (the ball bounces back
 // and the run ends 2 seconds later).
@@ -11,6 +14,10 @@ public:
     // is dying (fell follows after the bounce).
     static Signal<>& fell();
     static Signal<>& struck();
+
+    // Set by the scene builder: the services and the session whose run the volume ends.
+    const Services* services = &Services::Null();
+    GameController* session = nullptr;
 
     void Start() override;
     void OnTriggerEnter(Collider* other) override;

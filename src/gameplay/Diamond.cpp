@@ -1,6 +1,5 @@
 #include "gameplay/Diamond.h"
 
-#include "audio/SoundManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneObject.h"
@@ -15,7 +14,7 @@ void Diamond::OnTriggerEnter(Collider* other) {
     // The hidden mesh during the burst keeps a diamond from counting twice.
     if (!mesh || !mesh->activeSelf()) return;
     collected().Emit();
-    if (SoundManager::instance) SoundManager::instance->PlayCoins();
+    services->sound->PlayCoins();
     StartCoroutine(Burst());
 }
 

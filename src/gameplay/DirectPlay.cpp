@@ -99,11 +99,7 @@ TimedTask DirectPlay::Run() {
         }
         load.emplace(path, true, SongLoad::kNoLimit, how);
     }
-    SongLoad* loading = &*load;
-    WaitUntil loaded{[loading] {
-        loading->Step();
-        return loading->Done();
-    }};
+    WaitUntil loaded = load->Loaded();
     co_await loaded;
     if (load->stage() == SongLoad::Stage::Failed) {
         if (load->failedIn() == SongLoad::Stage::Fetch)

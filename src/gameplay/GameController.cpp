@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "audio/SongClock.h"
-#include "audio/SuperpoweredSDK.h"
-#include "content/LocalizationManager.h"
-#include "menus/TopBar.h"
 #include "gameplay/UIController.h"
-#include "menus/Util.h"
-#include "services/AdsManager.h"
-#include "services/AnalyticHelper.h"
 #include "content/RemoteVariables.h"
+#include "content/Item.h"
 #include "gameplay/Ball.h"
 #include "gameplay/DeathTrigger.h"
 #include "gameplay/Diamond.h"
@@ -27,8 +22,6 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiInput.h"
 #include "platform/core/Time.h"
-#include "progress/Configuration.h"
-#include "progress/CoreData.h"
 
 const EventCall GameController::eventStart = [](GameSubscriber* s) { s->gameStart(); };
 const EventCall GameController::eventContinue = [](GameSubscriber* s) { s->gameContinue(); };
@@ -42,11 +35,7 @@ Signal<int>& GameController::scoreChanged() {
 }
 
 namespace {
-SuperpoweredSDK* Music() { return SuperpoweredSDK::instance; }
-bool MusicReady() { return Music() && Music()->isReady; }
-Physics2* BallPhysics() { return Ball::b ? Ball::b->ph : nullptr; }
 bool TimeScaleIsOne() { return std::fabs(Time::timeScale - 1.0f) < 1e-6f; }
-UIController* Ui() { return UIController::ui; }
 void ClearGlow(SceneObject* ball) {
     if (auto* r = ball ? ball->GetComponent<MeshRenderer>() : nullptr) r->material().SetColor("_EmissionColor", {0, 0, 0, 1});
 }
@@ -79,7 +68,7 @@ void GameController::OnLanding(const Ball::Landing& l) {
     PlayTally::Landed(score);
     scoreChanged().Emit(score);
     Physics2& ph = l.physics;
-    if (Spawner::instance && Spawner::instance->run.spawnCount == RemoteVariables::UpSpeedScore) ph.UpSpeed();
+    if (track && track->run.spawnCount == RemoteVariables::UpSpeedScore) ph.UpSpeed();
     if (EventLog::IsOpen()) EventLog::WriteAt(l.at, "landing", {{"score", score},
                                 {"tile", l.tile.number},
                                 {"perfect", l.perfect},
@@ -103,20 +92,18 @@ void GameController::Start() {
         ballRotation = ball->transform().localRotation;
         ballPosition = ball->transform().position();
     }
-    if (MusicReady() && Spawner::instance && Spawner::instance->ready) {
+    if (services->music->Ready() && track && track->ready) {
         GamePrepare();
     } else {
         Log::Line("Velkaron GameController.Start CANT_LOAD_SONG");
-        std::string text = LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue("CANT_LOAD_SONG")
-                                                         : std::string("CANT_LOAD_SONG");
-        Util::ShowMessage(text, 1);  // closing it goes home
+        services->messages->Show(services->texts->Get("CANT_LOAD_SONG"), 1);  // closing it goes home
         EventLog::Write("message", {{"key", "CANT_LOAD_SONG"}});
     }
-    if (Spawner::instance && Spawner::instance->song)
-        AnalyticHelper::Song(SONG_STATUS::song_start, *Spawner::instance->song, 0, 0, SONG_PLAY_COST::None);
-    if (Configuration::instance && Configuration::instance->isTutorial) {
-        AnalyticHelper::Tutorial(TRACK_NAME::tutorial, 0, 0, 0, 0, 0);
-        AnalyticHelper::Tutorial(TRACK_NAME::tutorial_start, 0, 0, 0, 0, 0);
+    if (track && track->song)
+        services->analytics->Song(SONG_STATUS::song_start, *track->song, 0, 0, SONG_PLAY_COST::None);
+    if (services->settings->Tutorial()) {
+        services->analytics->Tutorial(TRACK_NAME::tutorial, 0, 0, 0, 0, 0);
+        services->analytics->Tutorial(TRACK_NAME::tutorial_start, 0, 0, 0, 0, 0);
     }
 }
 
@@ -138,12 +125,12 @@ void GameController::OnGame() {
 }
 
 void GameController::OffGame() {
-    if (!MusicReady()) return;
+    if (!services->music->Ready()) return;
     pos = Input::PointerPosition();
     centerX = 0;
     callEvent(eventOffGame);
     // A press that a button or popup took is not a touch of the play field.
-    if (Input::PointerDown() && !UiInput::PressTakenByUi() && Ui() && Ui()->PrepareShown()) GameStart();
+    if (Input::PointerDown() && !UiInput::PressTakenByUi() && hud && hud->PrepareShown()) GameStart();
 }
 
 void GameController::GamePrepare() {
@@ -154,11 +141,13 @@ void GameController::GamePrepare() {
         ball->SetActive(true);
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;
     }
-    if (Physics2* ph = BallPhysics()) ph->endlessMode = 0;
+    if (ballPhysics) ballPhysics->endlessMode = 0;
     ClearGlow(ball);
-    if (Ui()) Ui()->ShowPrepare();
-    if (TopBar::instance) TopBar::instance->GamePrepare(score);
-    if (Spawner::instance) Spawner::instance->gamePrepare();
+    if (hud) {
+        hud->ShowPrepare();
+        hud->PrepareTopBar(score);
+    }
+    if (track) track->gamePrepare();
     if (streakPs) streakPs->SetActive(streakPs->name() == "Snow");
     if (shadowBall && ball) {
         shadowBall->SetActive(true);
@@ -166,7 +155,7 @@ void GameController::GamePrepare() {
         p.z = ball->transform().position().z;
         shadowBall->transform().SetPosition(p);
     }
-    if (Ui()) Ui()->ResetSetRoadPercent();
+    if (hud) hud->ResetSetRoadPercent();
 }
 
 void GameController::GameStart() {
@@ -174,18 +163,18 @@ void GameController::GameStart() {
     if (shadowBall) shadowBall->SetActive(false);
     game = GameStatus::LIVE;
     callEvent(eventStart);  // the UI hub hides the prepare screen
-    Physics2* ph = BallPhysics();
+    Physics2* ph = ballPhysics;
     if (ph) ph->SetEnabled(true);
     if (ball)
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = true;
-    auto* sp = Spawner::instance;
+    Spawner* sp = track;
     EventLog::Write("run_start", {{"replay", replayCount},
                                   {"song", sp && sp->song ? sp->song->path : std::string()},
                                   {"bpm", sp ? sp->bmp : 0.0f},
                                   {"music", sp ? SongClock::GetMusicTime() : 0.0f}});
     if (ph) ph->Jump();
     if (sp && !sp->blockList.empty()) {
-        if (Ball::b) Ball::b->landedNumber = sp->blockList[0].number;
+        if (auto* contact = ball ? ball->GetComponent<Ball>() : nullptr) contact->landedNumber = sp->blockList[0].number;
         sp->Hit(sp->blockList[0], 0);
     }
     if (streakPs) streakPs->SetActive(true);
@@ -194,8 +183,8 @@ void GameController::GameStart() {
 
 void GameController::GameContinue(SONG_PLAY_COST cost) {
     replayCount += 1;
-    auto* sp = Spawner::instance;
-    if (sp && sp->song) AnalyticHelper::Song(SONG_STATUS::song_revival, *sp->song, sp->savedMusicTime, replayCount, cost);
+    Spawner* sp = track;
+    if (sp && sp->song) services->analytics->Song(SONG_STATUS::song_revival, *sp->song, sp->savedMusicTime, replayCount, cost);
     EventLog::Write("continue", {{"replay", replayCount},
                                  {"saved_music", sp ? sp->savedMusicTime : 0.0f},
                                  {"cost", static_cast<int>(cost)}});
@@ -204,7 +193,7 @@ void GameController::GameContinue(SONG_PLAY_COST cost) {
         ball->transform().localRotation = ballRotation;
         if (auto* rb = ball->GetComponent<Rigidbody>()) rb->useGravity = false;
     }
-    if (Ui()) Ui()->ShowPrepare();
+    if (hud) hud->ShowPrepare();
     if (game == GameStatus::DIE) callEvent(eventContinue);
     if (shadowBall && ball) {
         shadowBall->SetActive(true);
@@ -217,9 +206,8 @@ void GameController::GameContinue(SONG_PLAY_COST cost) {
 void GameController::GameStop() {
     game = GameStatus::DIE;
     PlayTally::Died();
-    bool debug = Configuration::instance && Configuration::instance->isDebug;
-    bool results = replayCount >= RemoteVariables::ContinueMax || score <= 10 || debug;
-    auto* sp = Spawner::instance;
+    bool results = replayCount >= RemoteVariables::ContinueMax || score <= 10 || services->settings->Debug();
+    Spawner* sp = track;
     Vector3 bp = ball ? ball->transform().position() : Vector3{};
     EventLog::Write("death", {{"ball", {bp.x, bp.y, bp.z}},
                               {"score", score},
@@ -228,19 +216,18 @@ void GameController::GameStop() {
                               {"revive_offer", !results},
                               {"music", sp ? SongClock::GetMusicTime() : 0.0f}});
     if (results) {
-        if (Ui()) Ui()->ShowGameOver();
-        if (Configuration::instance && Configuration::instance->isAdAvailable(GetStars())) {
-            Configuration::instance->SetTutorialAdOn();
-            if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
+        if (hud) hud->ShowGameOver();
+        if (services->settings->AdAvailable(GetStars())) {
+            services->settings->SetTutorialAdOn();
+            services->ads->RequestInterstitialVideo();
         }
     } else {
         Log::Line("Velkaron GameController.GameStop continueui score:" + std::to_string(score));
-        if (Ui()) Ui()->ShowContinue();
+        if (hud) hud->ShowContinue();
     }
     callEvent(eventOver);
     auto now = std::chrono::system_clock::now();
-    if (Configuration::instance)
-        Configuration::instance->playDuration += std::chrono::duration<float>(now - playTime).count();
+    services->settings->AddPlayDuration(std::chrono::duration<float>(now - playTime).count());
     playTime = now;
 }
 
@@ -254,25 +241,23 @@ int GameController::StarsFor(int s, float beats) {
 }
 
 int GameController::GetStars() const {
-    auto* sp = Spawner::instance;
+    const Spawner* sp = track;
     if (!sp || sp->jumpTime <= 0) return 0;
     return StarsFor(score, sp->fullTime / sp->jumpTime);
 }
 
 void GameController::PauseRun() {
-    if (Music()) {
-        Music()->SmoothStop(0.5f);
-        pauseTime = Music()->GetPosition();
-    }
+    services->music->SmoothStop(0.5f);
+    pauseTime = services->music->Position();
     Time::timeScale = 0;
-    if (Ui()) Ui()->ShowPause();
+    if (hud) hud->ShowPause();
     EventLog::Write("pause", {{"music", pauseTime}});
 }
 
 void GameController::OnApplicationPause(bool paused) {
     // A desktop window loses focus far more often than a phone app goes to the background: the
     // run waits on the pause screen instead of running on unwatched.
-    if (paused && game == GameStatus::LIVE && TimeScaleIsOne() && !(Ui() && Ui()->PauseShown())) PauseRun();
+    if (paused && game == GameStatus::LIVE && TimeScaleIsOne() && !(hud && hud->PauseShown())) PauseRun();
 }
 
 void GameController::GameInput() {
@@ -281,11 +266,10 @@ void GameController::GameInput() {
         pos = finger;
         centerX = ball ? ball->transform().position().x : 0;
         // The pause screen's own button counts down instead.
-        if (Ui() && Ui()->PauseShown() && !UiInput::PressTakenByUi())
-            if (auto* pause = Ui()->pauseui->GetComponent<PauseUI>()) pause->Resume();
-    } else if (Configuration::instance && Configuration::instance->isTutorial && Input::PointerUp() &&
-               TimeScaleIsOne() && ball && Spawner::instance && Spawner::instance->block &&
-               ball->transform().position().y > Spawner::instance->block->transform().position().y) {
+        if (hud && hud->PauseShown() && !UiInput::PressTakenByUi())
+            if (auto* pause = hud->pauseui->GetComponent<PauseUI>()) pause->Resume();
+    } else if (services->settings->Tutorial() && Input::PointerUp() && TimeScaleIsOne() && ball && track &&
+               track->block && ball->transform().position().y > track->block->transform().position().y) {
         PauseRun();
     } else if (Input::KeyDown(Input::Key::Pause) && game == GameStatus::LIVE && TimeScaleIsOne()) {
         PauseRun();
@@ -293,9 +277,9 @@ void GameController::GameInput() {
     if (!TimeScaleIsOne() || !ball) return;
     if (Input::PointerHeld())
         destination = centerX + (finger.x - pos.x) * RemoteVariables::FingerSpeed / static_cast<float>(Input::ScreenWidth());
-    Physics2* ph = BallPhysics();
+    Physics2* ph = ballPhysics;
     float ts = ph ? ph->timeScale : 1.0f;
-    float bmp = Spawner::instance ? Spawner::instance->bmp : 100.0f;
+    float bmp = track ? track->bmp : 100.0f;
     Vector3 p = ball->transform().position();
     float step = ts * (destination - p.x) / RemoteVariables::FingerSensitivity * (bmp / 100.0f);
     p.x += step;

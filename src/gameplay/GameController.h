@@ -10,9 +10,12 @@
 #include "platform/scene/Component.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
-#include "services/AnalyticsEnums.h"
+#include "services/Services.h"
 
+class Physics2;
 class SceneObject;
+class Spawner;
+class UIController;
 
 // Runs one play session of the scene: the state, the run's counters, the five session broadcasts,
 // the steering of the ball from the pointer, and the stars.
@@ -36,8 +39,13 @@ public:
     Vector3 pos{};
     float centerX = 0;
 
-    // Scene data: the ball.
+    // Scene data, set by the scene builder: the services, the ball and its hop clock, the track
+    // and the HUD of the run.
+    const Services* services = &Services::Null();
     SceneObject* ball = nullptr;
+    Physics2* ballPhysics = nullptr;
+    Spawner* track = nullptr;
+    UIController* hud = nullptr;
 
     void addSubscriber(GameSubscriber* s) { gameSubscribers.push_back(s); }
     void callEvent(const EventCall& call);

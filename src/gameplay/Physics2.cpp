@@ -15,7 +15,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PointLight.h"
-#include "progress/CoreData.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
@@ -28,19 +27,16 @@ std::string F(float v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
-float JumpTime() { return Spawner::instance ? Spawner::instance->jumpTime : 0.6f; }
 }  // namespace
+
+float Physics2::JumpTime() const { return track ? track->jumpTime : 0.6f; }
 
 void Physics2::Awake() {
     rb = gameObject()->GetComponent<Rigidbody>();
     if (!trailParticleSystem) return;
     SceneObject* t = trailParticleSystem->gameObject();
     if (t->childCount() > 0) smokeParticleSystem = t->child(0)->GetComponent<ParticleSystem>();
-    if (CoreData::instance && !CoreData::instance->ballGradient.empty()) {
-        const auto& all = CoreData::instance->ballGradient;
-        int id = CoreData::instance->GetSelectedBall();
-        trailGradient = all[id >= 0 && id < static_cast<int>(all.size()) ? id : 0];
-    }
+    if (auto chosen = services->player->BallTrail()) trailGradient = *chosen;
     colorKeys = trailGradient.colorKeys();
     alphaKeys = trailGradient.alphaKeys();
     if (colorKeys.empty()) colorKeys = {{{1, 1, 1, 1}, 0}, {{1, 1, 1, 1}, 1}};
@@ -94,8 +90,7 @@ void Physics2::OnDisable() {
 }
 
 void Physics2::OnEnable() {
-    auto* gc = GameController::controller;
-    if (!gc || gc->replayCount == 0) {
+    if (!session || session->replayCount == 0) {
         UpdateTimeScale(1);
         speedUpTime = 0;
         timeScaleRoot = 1;
@@ -111,13 +106,12 @@ void Physics2::OnEnable() {
         trailParticleSystem->Play();
     }
     trustTime = 0;
-    if (Ball::b) Ball::b->Reset();
+    if (auto* contact = gameObject()->GetComponent<Ball>()) contact->Reset();
     beginTime = static_cast<float>(Time::time);
 }
 
 void Physics2::Update() {
-    auto* gc = GameController::controller;
-    if (!gc || gc->game == GameStatus::DIE) return;
+    if (!session || session->game == GameStatus::DIE) return;
     if (trailParticleSystem) trailParticleSystem->transform().SetPosition(transform().position());
     if (std::fabs(Time::timeScale - 1.0f) > 1e-6f) return;
     transform().localPosition.z += forwardSpeed * Time::deltaTime;
@@ -144,7 +138,7 @@ float Physics2::GetJumpTime() const { return JumpTime() / timeScale; }
 void Physics2::UpSpeed() { speedUpTime = SongClock::GetMusicTime(); }
 
 bool Physics2::Jump() {
-    auto* gc = GameController::controller;
+    GameController* gc = session;
     if (SongClock::IsStopped() && gc && gc->score > RemoteVariables::Block_Total) SetEndlessMode();
     UpdateTrail();
     if (speedUpTime > 0 || timeScale > 1) UpdateTimeScale(GetTimeScale());
@@ -171,13 +165,13 @@ bool Physics2::Jump() {
         Vector3 v = rb->velocity();
         rb->SetVelocity({v.x, std::fabs(T * 0.5f * g.y), v.z});
     }
-    if (Spawner::instance) Spawner::instance->savedMusicTime = SongClock::Position();
+    if (track) track->savedMusicTime = SongClock::Position();
     return true;
 }
 
 void Physics2::SetEndlessMode() {
     Log::Line("Velkaron Physics2.SetEndlessMode endlessMode:" + std::to_string(endlessMode));
-    if (Spawner::instance) Spawner::instance->PlayMusic(false);
+    if (track) track->PlayMusic(false);
     trustTime = 0;
     speedUpTime = 0;
     beginTime = static_cast<float>(Time::time);

@@ -3,11 +3,15 @@
 
 #include "platform/scene/Component.h"
 #include "platform/render/Gradient.h"
+#include "services/Services.h"
 
 class Material;
 class ParticleSystem;
 class PointLight;
+class Ball;
+class GameController;
 class Rigidbody;
+class Spawner;
 
 // The ball's flight: forward at one tile spacing per beat, up and down in one parabolic hop per
 // beat fitted to an internal hop clock; a landing too far from the clock is refused and the ball
@@ -22,6 +26,10 @@ public:
     int endlessMode = 0;   // restarts of the song in this run
     float forwardSpeed = 0;
     Rigidbody* rb = nullptr;
+    // Set by the scene builder: the services, and the session and track the ball hops in.
+    const Services* services = &Services::Null();
+    GameController* session = nullptr;
+    Spawner* track = nullptr;
 
     // --- trail and glow (scene data: the trail, its light and the ball's material) ---
     ParticleSystem* trailParticleSystem = nullptr;  // optional; its first child's effect is the smoke
@@ -48,6 +56,7 @@ public:
     // The speed-up formula for a given music clock and song length.
     float TimeScaleAt(float musicClock, float musicLength) const;
     float GetJumpTime() const;
+    float JumpTime() const;  // the track's beat, or 0.6 s without a track
     static float GetGravity(float height, float t) { return -8 * height / (t * t); }
 
     void Awake() override;

@@ -70,8 +70,9 @@ SceneObject* MakeThemeTile(int theme) {
 void BuildThemeScene(int theme, const Services& services) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
-    UIController* hud = BuildPlayHud(services);
-    hud->session = gc;
+    UIController* hud = BuildPlayHud(services, gc);
+    gc->services = &services;
+    gc->hud = hud;
 
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->transform().localPosition = {0, 6, -7};
@@ -87,7 +88,10 @@ void BuildThemeScene(int theme, const Services& services) {
     auto* rb = ballObj->AddComponent<Rigidbody>();
     rb->useGravity = false;
     // Disabled until the first touch, so that the hop clock starts then.
-    ballObj->AddComponent<Physics2>()->SetEnabled(false);
+    auto* hop = ballObj->AddComponent<Physics2>();
+    hop->services = &services;
+    hop->session = gc;
+    hop->SetEnabled(false);
     auto* ballPart = ballObj->AddComponent<Ball>();
     ballPart->services = &services;
     ballPart->session = gc;
@@ -95,7 +99,10 @@ void BuildThemeScene(int theme, const Services& services) {
     broken->SetActive(false);
     ballPart->brokenEffect = broken;
     gc->ball = ballObj;
-    cam->AddComponent<Follow>()->aim = ballObj;
+    gc->ballPhysics = hop;
+    auto* follow = cam->AddComponent<Follow>();
+    follow->aim = ballObj;
+    follow->session = gc;
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
     shadow->transform().localPosition = {0, 0, 0};
@@ -108,6 +115,7 @@ void BuildThemeScene(int theme, const Services& services) {
     SceneObject* gem = SceneObject::Create("Gem", diamond);
     Collider::AddSphere(gem, 0.8f, true);
     auto* dia = gem->AddComponent<Diamond>();
+    dia->services = &services;
     dia->mesh = SceneObject::Create("Mesh", gem);
     dia->effect = SceneObject::Create("Effect", gem);
     dia->effect->SetActive(false);
@@ -117,7 +125,10 @@ void BuildThemeScene(int theme, const Services& services) {
     auto* sp = spawnerObj->AddComponent<Spawner>();
     sp->services = &services;
     sp->session = gc;
-    sp->ballPhysics = ballObj->GetComponent<Physics2>();
+    gc->track = sp;
+    sp->ballPhysics = hop;
+    hop->track = sp;
+    follow->track = sp;
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
@@ -138,9 +149,10 @@ void BuildThemeScene(int theme, const Services& services) {
     SceneObject* death = SceneObject::Create("DeathZone");
     death->transform().localPosition = {0, -5, 0};
     Collider::AddBox(death, {200, 4, 60}, true);
-    death->AddComponent<DeathTrigger>();
-    auto* follow = death->AddComponent<TrackFollower>();
-    follow->target = ballObj;
+    auto* deathVolume = death->AddComponent<DeathTrigger>();
+    deathVolume->services = &services;
+    deathVolume->session = gc;
+    death->AddComponent<TrackFollower>()->target = ballObj;
 
     // From 6 units behind the ball to far beyond the fly-in of the newest tile.
     SceneObject* col = SceneObject::Create("Collector");
@@ -149,6 +161,8 @@ void BuildThemeScene(int theme, const Services& services) {
     col->AddComponent<Rigidbody>()->isKinematic = true;
     auto* c = col->AddComponent<Collector>();
     c->target = ballObj;
+    c->session = gc;
+    c->track = sp;
     c->offsetZ = -6 + kLength / 2;
     col->transform().localPosition = {0, 0, c->offsetZ};
 

@@ -1,10 +1,17 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/render/Gradient.h"
+#include "platform/scene/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
 class Item;
+enum class VIDEOREWARD : std::int32_t;
 
 // The services a scene's objects reach, handed to the scene builders in one context (a service
 // locator). Each is an interface whose base answers "off": no sound card, no ads, no player data
@@ -18,6 +25,8 @@ struct Services {
         virtual void PlayDiamond() {}
         virtual void PlayImpactExtend() {}
         virtual void PlayCheckPoint() {}
+        virtual void PlayCoins() {}
+        virtual void PlayDie() {}
     };
     // The song player. Off: not ready, nothing loaded, silent.
     struct Music {
@@ -38,6 +47,8 @@ struct Services {
         virtual int SelectedTheme(const std::string& /*song*/) const { return 0; }
         virtual bool NewChallenge() const { return false; }
         virtual int BestScore(const std::string& /*song*/) const { return 0; }
+        virtual std::optional<Gradient> BallTrail() const { return std::nullopt; }  // the chosen ball's
+        virtual int Diamonds() const { return 0; }
     };
     // The player's settings and the session's state. Off: the defaults of a fresh start.
     struct Settings {
@@ -45,9 +56,16 @@ struct Services {
         virtual bool Tutorial() const { return false; }
         virtual bool Debug() const { return false; }
         virtual bool MusicOn() const { return true; }
-        virtual bool AdAvailable(int /*stars*/) const { return false; }
+        virtual bool AdAvailable(std::optional<int> /*runStars*/) const { return false; }
         virtual void SetTutorialAdOn() {}
         virtual void AddPlayDuration(float /*seconds*/) {}
+        virtual void SetLocation(LOCATION_NAME) {}  // where the player is, for the reports
+        virtual int ABTestGroup(int /*groups*/, const std::string& /*test*/) const { return 0; }
+        // The ease of the tiles' fly-in.
+        virtual const AnimationCurve& DefaultCurve() const {
+            static const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
+            return ease;
+        }
     };
     // The song catalogue. Off: an empty one.
     struct Catalogue {
@@ -65,8 +83,12 @@ struct Services {
         virtual void Show(const std::string& /*text*/, int /*followUp*/) {}
         virtual void ShowPending() {}  // those raised before the scene could show them
     };
+    // Off: no ads, so nothing offered for a video.
     struct Ads {
         virtual ~Ads() = default;
+        virtual bool Available() const { return false; }
+        virtual bool Rewarding(VIDEOREWARD) const { return false; }  // the video shown pays for that
+        virtual void ShowRewardVideo(VIDEOREWARD, bool /*wait*/) {}
         virtual void RequestInterstitialVideo() {}
     };
     struct Analytics {
@@ -74,6 +96,7 @@ struct Services {
         virtual void Song(SONG_STATUS, const Item&, float /*songTime*/, int /*count*/, SONG_PLAY_COST) {}
         virtual void Tutorial(const std::string& /*name*/, float /*totalTime*/, int /*score*/, int /*stars*/,
                               int /*revivals*/, int /*retries*/) {}
+        virtual void Fire(FIRE_EVENT, const nlohmann::json& /*data*/) {}
     };
 
     Sound* sound = &null<Sound>();

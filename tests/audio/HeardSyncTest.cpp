@@ -38,6 +38,12 @@ public:
     double Played() const { return song_ + (wall - from_) * pace; }
     // The card plays on from a moment later (ahead > 0) or earlier in the song.
     void Skip(double ahead) { song_ += ahead; }
+    // From now on it plays at another pace, on from where it is.
+    void ChangePace(double p) {
+        song_ = Played();
+        from_ = wall;
+        pace = p;
+    }
 
 private:
     double Noise() const {
@@ -134,6 +140,29 @@ TEST_F(HeardSyncTest, ACardThatPlaysFastOrSlowIsFollowed) {
         Span later = Run(10);
         EXPECT_LT(later.worst, 0.0001);
         EXPECT_NEAR(Time::clockRate, pace, 0.0002) << "the card's pace learned";
+        EXPECT_EQ(HeardSync::Realigns(), 0);
+    }
+}
+
+// SDL's disk and dummy drivers play a buffer, then wait out its length: a callback that costs more
+// (the music stretched) makes them play slower, 4.6 % at once at the switch into the stretch.
+TEST_F(HeardSyncTest, APaceThatChangesAtOnceByFivePerCentIsLearnedWithinSeconds) {
+    for (double pace : {0.95, 1.05}) {
+        SCOPED_TRACE(pace);
+        SetUp();
+        Run(1);
+        card.ChangePace(pace);
+        // What the landings' mean over a two-minute run moves by: a fraction of a millisecond.
+        double integral = 0;
+        const double start = card.wall;
+        while (card.wall - start < 20) {
+            Frame();
+            integral += std::fabs(Error()) * kFrame;
+        }
+        EXPECT_LT(integral / 120, 0.0003) << "the change held as a difference for seconds";
+        Span later = Run(5);
+        EXPECT_LT(later.worst, 0.0005) << "a steady difference held instead of the pace learned";
+        EXPECT_NEAR(Time::clockRate, pace, 0.001);
         EXPECT_EQ(HeardSync::Realigns(), 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/GameServices.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
@@ -55,6 +56,7 @@ TEST_F(SessionRulesTest, ContinueIsOfferedFromElevenLandingsWhileContinuesRemain
         {50, 1, 2, false, true},  {50, 0, 1, true, false}, {50, 0, 0, false, false},
     };
     auto* cfg = SceneObject::Create("Cfg")->AddComponent<Configuration>();
+    gc->services = &GameServices();
     UIController* ui = MakeScreenStubs(gc);
     for (auto c : cases) {
         RemoteVariables::ContinueMax = c.continueMax;
@@ -90,6 +92,7 @@ TEST_F(SessionRulesTest, SteeringClosesAThirdOfTheGapPerFrameAtTempo100) {
     auto* gc = SceneObject::Create("GC")->AddComponent<GameController>();
     auto* sp = SceneObject::Create("Spawner")->AddComponent<Spawner>();
     sp->bmp = 100;
+    gc->track = sp;
     SceneObject* ball = SceneObject::Create("Ball");
     gc->ball = ball;
     gc->destination = 3;
@@ -125,6 +128,7 @@ protected:
         SceneObject* ball = SceneObject::Create("Ball");
         rb = ball->AddComponent<Rigidbody>();
         ph = ball->AddComponent<Physics2>();
+        ph->track = sp;
         ph->SetEnabled(false);
         Time::time = 10;
         ph->SetEnabled(true);  // the clock starts now
@@ -183,7 +187,7 @@ TEST_F(SessionRulesTest, SolidDeathObstacleBouncesTheBallAndEndsTheRunTwoSeconds
     ball->transform().localPosition = {0, 0, -2};
     SceneObject* wall = SceneObject::Create("Wall");
     Collider::AddBox(wall, {4, 4, 1}, false);
-    wall->AddComponent<DeathTrigger>();
+    wall->AddComponent<DeathTrigger>()->session = gc;
     gc->game = GameStatus::LIVE;
     rb->SetVelocity({0, 0, 10});
     ASSERT_TRUE(Engine::RunUntil([&] { return gc->game == GameStatus::P_DIE; }, 60));
@@ -202,6 +206,8 @@ TEST_F(SessionRulesTest, TutorialPausesWhenTheFingerLiftsWhileTheBallIsInTheAir)
     MakeScreenStubs(gc);
     auto* sp = SceneObject::Create("Spawner")->AddComponent<Spawner>();
     sp->block = SceneObject::Create("Block");
+    gc->services = &GameServices();
+    gc->track = sp;
     gc->ball = SceneObject::Create("Ball");
     gc->ball->transform().localPosition = {0, 0, 0};  // level with the first tile: no pause
     Input::InjectPress(10, 10);

@@ -21,6 +21,8 @@
 // on the virtual audio device.
 class PlaySceneFixture : public GameplayTestBase {
 protected:
+    const Services* context = &GameServices();  // what the scene is built with
+
     void SetUp() override {
         GameplayTestBase::SetUp();
         AudioOutput::Options o;
@@ -52,7 +54,7 @@ protected:
             SuperpoweredSDK::instance->_dicAudioClipMusic[path] =
                 AudioClip::Create("test", rate, 1, std::vector<std::int16_t>(frames, 0));
         SuperpoweredSDK::instance->LoadMusic(path, false, false);
-        RegisterThemeScenes(GameServices());
+        RegisterThemeScenes(*context);
         SceneManager::LoadSceneNow("Theme" + std::to_string(theme));
     }
 };

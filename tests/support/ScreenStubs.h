@@ -10,6 +10,7 @@ inline UIController* MakeScreenStubs(GameController* session) {
     SceneObject* root = SceneObject::Create("UI");
     auto* ui = root->AddComponent<UIController>();
     ui->session = session;
+    session->hud = ui;
     for (SceneObject** s : {&ui->gameui, &ui->continueui, &ui->pauseui, &ui->gameover}) {
         *s = SceneObject::Create("Screen", root);
         (*s)->SetActive(false);
