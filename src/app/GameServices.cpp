@@ -7,6 +7,7 @@
 #include "content/RemoteFilesData.h"
 #include "menus/Util.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
 #include "services/AdsManager.h"
@@ -60,6 +61,7 @@ struct PlayerData : Services::PlayerData {
     bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
     int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }
     int Diamonds() const override { return d() ? d()->GetDiamonds() : 0; }
+    void CountRun() override { SettingsStore::SetInt("PlayCount", SettingsStore::GetInt("PlayCount", 0) + 1); }
     std::optional<Gradient> BallTrail() const override {
         if (!d() || d()->ballGradient.empty()) return std::nullopt;
         const auto& all = d()->ballGradient;

@@ -49,6 +49,7 @@ struct Services {
         virtual int BestScore(const std::string& /*song*/) const { return 0; }
         virtual std::optional<Gradient> BallTrail() const { return std::nullopt; }  // the chosen ball's
         virtual int Diamonds() const { return 0; }
+        virtual void CountRun() {}  // one more run started (not a revive): the rating prompt waits on it
     };
     // The player's settings and the session's state. Off: the defaults of a fresh start.
     struct Settings {
