@@ -10,6 +10,9 @@
 #include "platform/store/SettingsStore.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
+#include "services/SocialManager.h"
+#include "services/z7k/AdsManager.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
@@ -31,6 +34,15 @@ struct Sound : Services::Sound {
     }
     void PlayDie() override {
         if (s()) s()->PlayDie();
+    }
+    void PlayGameCompleted() override {
+        if (s()) s()->PlayGameCompleted();
+    }
+    void PlayStar() override {
+        if (s()) s()->PlayStar();
+    }
+    void PlayButton() override {
+        if (s()) s()->PlayGameButton();
     }
 };
 
@@ -61,6 +73,16 @@ struct PlayerData : Services::PlayerData {
     bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
     int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }
     int Diamonds() const override { return d() ? d()->GetDiamonds() : 0; }
+    int BestStars(const std::string& song) const override { return d() ? d()->GetBestStars(song) : 0; }
+    void SetBestStars(int stars, const std::string& song) override {
+        if (d()) d()->SetBestStars(stars, song);
+    }
+    SONGTYPE SongType(const std::string& song, const std::string& fallback) const override {
+        return d() ? d()->GetSongType(song, fallback) : SONGTYPE::HIDE;
+    }
+    void OpenSong(const std::string& song) override {
+        if (d()) d()->SetOpenSong(song, true);
+    }
     void CountRun() override { SettingsStore::SetInt("PlayCount", SettingsStore::GetInt("PlayCount", 0) + 1); }
     std::optional<Gradient> BallTrail() const override {
         if (!d() || d()->ballGradient.empty()) return std::nullopt;
@@ -86,14 +108,34 @@ struct Settings : Services::Settings {
         if (c()) c()->SetCurrentLocation(where, false);
     }
     int ABTestGroup(int groups, const std::string& test) const override { return c() ? c()->GetABTestID(groups, test) : 0; }
+    float PlayDuration() const override { return c() ? c()->playDuration : 0; }
+    void EndTutorial() override {
+        if (c()) c()->isTutorial = false;
+    }
     const AnimationCurve& DefaultCurve() const override {
         return c() ? c()->defaultCurve : Services::Settings::DefaultCurve();
     }
 };
 
 struct Catalogue : Services::Catalogue {
-    bool IsLocalSong(const std::string& song) const override {
-        return RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song);
+    static RemoteFilesData* r() { return RemoteFilesData::instance; }
+    bool IsLocalSong(const std::string& song) const override { return r() && r()->IsLocalSong(song); }
+    bool HasBoard(const std::string& song) const override { return r() && !r()->IsLocalSong(song); }
+    const ItemList& Songs() const override { return r() ? r()->songList : Services::Catalogue::Songs(); }
+};
+
+struct Cloud : Services::Cloud {
+    long long FriendRank(const std::string& board) const override {
+        if (!CoreUser::SignedIn() || !CoreUser::instance->loadedFriend) return 0;
+        return CoreUser::instance->user->GetMyRank(board);
+    }
+    void ReportScore(int score, const std::string& song) override { CoreUser::ReportScore(score, song); }
+};
+
+struct Social : Services::Social {
+    bool CanShare() const override { return SocialManager::Instance() != nullptr; }
+    void Share() override {
+        if (SocialManager* s = SocialManager::Instance()) s->ShareNative();
     }
 };
 
@@ -118,6 +160,9 @@ struct Ads : Services::Ads {
     void RequestInterstitialVideo() override {
         if (a()) a()->RequestInterstitialVideo();
     }
+    void ShowInterstitial() override {
+        if (auto* mediation = com::Z7K::MobileThird::AdsManager::instance) mediation->ShowInterstitialAds();
+    }
 };
 
 struct Analytics : Services::Analytics {
@@ -141,6 +186,8 @@ const Services& GameServices() {
     static Messages messages;
     static Ads ads;
     static Analytics analytics;
+    static Cloud cloud;
+    static Social social;
     static const Services game = [] {
         Services s;
         s.sound = &sound;
@@ -152,6 +199,8 @@ const Services& GameServices() {
         s.messages = &messages;
         s.ads = &ads;
         s.analytics = &analytics;
+        s.cloud = &cloud;
+        s.social = &social;
         return s;
     }();
     return game;

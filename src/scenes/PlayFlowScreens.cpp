@@ -187,6 +187,8 @@ void BuildPause(SceneObject* root, UIController* ui) {
 void BuildResults(SceneObject* root, UIController* ui) {
     SceneObject* s = Screen(root, "GameOver");
     auto* res = s->AddComponent<GameCompletedUI>();
+    res->services = ui->services;
+    res->hub = ui;
     // The home shell's sky over the track, a little see-through.
     UiImage* sky = F::Image(s, "bg", {1, 1, 1, 0.95f},
                             S::Backdrop(Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF), 7));
