@@ -111,9 +111,10 @@ double RefineAttack(const std::vector<float>& x, int rate, double t, std::vector
     const long block = std::max(1, rate / 1000);
     if (to - from < 4 * block) return t;
     env.clear();
-    for (const float* p = x.data() + from; p + block <= x.data() + to; p += block) {
+    for (long i = from; i + block <= to; i += block) {
+        const float* p = x.data() + i;
         float s = 0;
-        for (const float* q = p; q < p + block; ++q) s = std::max(s, std::abs(*q));
+        for (long j = 0; j < block; ++j) s = std::max(s, std::abs(p[j]));
         env.push_back(s);
     }
     // The steepest rise of the envelope over 3 ms, then back to where it left the floor before it.
