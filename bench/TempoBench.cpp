@@ -1,6 +1,9 @@
 // Tempo and first-beat detection of an imported song: time per minute of music.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/TempoDetector.h"
 #include "platform/core/Files.h"
@@ -34,6 +37,23 @@ void BM_TempoAnalyze(benchmark::State& state) {
     SetMinutes(state, clip->lengthSeconds());
 }
 BENCHMARK(BM_TempoAnalyze)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sound without a beat (30 s of noise at 44.1 kHz): both passes, the level's rise and aubio's
+// spectral flux, run and find nothing.
+void BM_TempoAnalyzeNoBeat(benchmark::State& state) {
+    std::vector<std::int16_t> pcm(30 * 44100);
+    std::uint32_t seed = 7;
+    for (auto& s : pcm) {
+        seed = seed * 1664525u + 1013904223u;
+        s = static_cast<std::int16_t>(static_cast<std::int32_t>(seed >> 16) - 32768) / 4;
+    }
+    for (auto _ : state) {
+        auto r = TempoDetector::Analyze(pcm.data(), pcm.size(), 1, 44100);
+        benchmark::DoNotOptimize(r);
+    }
+    SetMinutes(state, 0.5 * 60);
+}
+BENCHMARK(BM_TempoAnalyzeNoBeat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What an import waits for: decoding the file and listening to it.
 void BM_TempoAnalyzeFile(benchmark::State& state) {

@@ -1,8 +1,9 @@
 // The tempo detector fed garbage samples. The first three bytes pick the shape of the sound: most
 // inputs are eight seconds (the detector's least) at 8000 Hz mono, the cheapest sound it listens
-// to, plus up to 239 frames; one in sixteen takes two or three channels, another rate or up to
-// twelve seconds more (each a whole analysis of 8-20 s costs 2-7 times as much). The rest are 16-bit samples, repeated to that length, so every input reaches the
-// listening itself.
+// to, plus up to 247 frames; one in thirty-two takes two or three channels, another rate (up to
+// 16 kHz, where the hop doubles) or up to two seconds more. The fuzzer keeps what is new, so half
+// its corpus soon has an odd shape: longer sounds or higher rates made every execution dearer.
+// The rest are 16-bit samples, repeated to that length, so every input reaches the listening.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (Log::SetQuiet(true), true);
     (void)quiet;
     if (size < 5) return 0;
-    static const int kRates[] = {8001, 11025, 12000, 22050};
-    const int channels = data[0] < 240 ? 1 : 2 + data[0] % 2;
-    const int rate = data[1] < 240 ? 8000 : kRates[data[1] % 4];
-    const std::size_t extra = data[2] < 240 ? data[2] : static_cast<std::size_t>(data[2] % 13) * rate;
+    static const int kRates[] = {8001, 11025, 12000, 16000};
+    const int channels = data[0] < 248 ? 1 : 2 + data[0] % 2;
+    const int rate = data[1] < 248 ? 8000 : kRates[data[1] % 4];
+    const std::size_t extra = data[2] < 248 ? data[2] : static_cast<std::size_t>(data[2] % 3) * rate;
     const std::size_t frames = static_cast<std::size_t>(8 * rate) + extra;
     const std::size_t patternSize = (size - 3) / 2;
     const std::size_t n = frames * static_cast<std::size_t>(channels);

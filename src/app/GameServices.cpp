@@ -7,8 +7,12 @@
 #include "content/RemoteFilesData.h"
 #include "menus/Util.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/store/SettingsStore.h"
 #include "progress/Configuration.h"
 #include "progress/CoreData.h"
+#include "progress/CoreUser.h"
+#include "services/SocialManager.h"
+#include "services/z7k/AdsManager.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticHelper.h"
 
@@ -30,6 +34,15 @@ struct Sound : Services::Sound {
     }
     void PlayDie() override {
         if (s()) s()->PlayDie();
+    }
+    void PlayGameCompleted() override {
+        if (s()) s()->PlayGameCompleted();
+    }
+    void PlayStar() override {
+        if (s()) s()->PlayStar();
+    }
+    void PlayButton() override {
+        if (s()) s()->PlayGameButton();
     }
 };
 
@@ -59,6 +72,18 @@ struct PlayerData : Services::PlayerData {
     int SelectedTheme(const std::string& song) const override { return d() ? d()->GetSelectedTheme(song) : 0; }
     bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
     int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }
+    int Diamonds() const override { return d() ? d()->GetDiamonds() : 0; }
+    int BestStars(const std::string& song) const override { return d() ? d()->GetBestStars(song) : 0; }
+    void SetBestStars(int stars, const std::string& song) override {
+        if (d()) d()->SetBestStars(stars, song);
+    }
+    SONGTYPE SongType(const std::string& song, const std::string& fallback) const override {
+        return d() ? d()->GetSongType(song, fallback) : SONGTYPE::HIDE;
+    }
+    void OpenSong(const std::string& song) override {
+        if (d()) d()->SetOpenSong(song, true);
+    }
+    void CountRun() override { SettingsStore::SetInt("PlayCount", SettingsStore::GetInt("PlayCount", 0) + 1); }
     std::optional<Gradient> BallTrail() const override {
         if (!d() || d()->ballGradient.empty()) return std::nullopt;
         const auto& all = d()->ballGradient;
@@ -72,18 +97,45 @@ struct Settings : Services::Settings {
     bool Tutorial() const override { return c() && c()->isTutorial; }
     bool Debug() const override { return c() && c()->isDebug; }
     bool MusicOn() const override { return !c() || c()->musicIsOn; }
-    bool AdAvailable(int stars) const override { return c() && c()->isAdAvailable(stars); }
+    bool AdAvailable(std::optional<int> stars) const override { return c() && c()->isAdAvailable(stars); }
     void SetTutorialAdOn() override {
         if (c()) c()->SetTutorialAdOn();
     }
     void AddPlayDuration(float seconds) override {
         if (c()) c()->playDuration += seconds;
     }
+    void SetLocation(LOCATION_NAME where) override {
+        if (c()) c()->SetCurrentLocation(where, false);
+    }
+    int ABTestGroup(int groups, const std::string& test) const override { return c() ? c()->GetABTestID(groups, test) : 0; }
+    float PlayDuration() const override { return c() ? c()->playDuration : 0; }
+    void EndTutorial() override {
+        if (c()) c()->isTutorial = false;
+    }
+    const AnimationCurve& DefaultCurve() const override {
+        return c() ? c()->defaultCurve : Services::Settings::DefaultCurve();
+    }
 };
 
 struct Catalogue : Services::Catalogue {
-    bool IsLocalSong(const std::string& song) const override {
-        return RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song);
+    static RemoteFilesData* r() { return RemoteFilesData::instance; }
+    bool IsLocalSong(const std::string& song) const override { return r() && r()->IsLocalSong(song); }
+    bool HasBoard(const std::string& song) const override { return r() && !r()->IsLocalSong(song); }
+    const ItemList& Songs() const override { return r() ? r()->songList : Services::Catalogue::Songs(); }
+};
+
+struct Cloud : Services::Cloud {
+    long long FriendRank(const std::string& board) const override {
+        if (!CoreUser::SignedIn() || !CoreUser::instance->loadedFriend) return 0;
+        return CoreUser::instance->user->GetMyRank(board);
+    }
+    void ReportScore(int score, const std::string& song) override { CoreUser::ReportScore(score, song); }
+};
+
+struct Social : Services::Social {
+    bool CanShare() const override { return SocialManager::Instance() != nullptr; }
+    void Share() override {
+        if (SocialManager* s = SocialManager::Instance()) s->ShareNative();
     }
 };
 
@@ -99,8 +151,17 @@ struct Messages : Services::Messages {
 };
 
 struct Ads : Services::Ads {
+    static AdsManager* a() { return AdsManager::instance; }
+    bool Available() const override { return a() != nullptr; }
+    bool Rewarding(VIDEOREWARD kind) const override { return a() && a()->rewardType == kind; }
+    void ShowRewardVideo(VIDEOREWARD kind, bool wait) override {
+        if (a()) a()->ShowRewardAds(kind, nullptr, wait);
+    }
     void RequestInterstitialVideo() override {
-        if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
+        if (a()) a()->RequestInterstitialVideo();
+    }
+    void ShowInterstitial() override {
+        if (auto* mediation = com::Z7K::MobileThird::AdsManager::instance) mediation->ShowInterstitialAds();
     }
 };
 
@@ -111,6 +172,7 @@ struct Analytics : Services::Analytics {
     void Tutorial(const std::string& name, float totalTime, int score, int stars, int revivals, int retries) override {
         AnalyticHelper::Tutorial(name, totalTime, score, stars, revivals, retries);
     }
+    void Fire(FIRE_EVENT type, const nlohmann::json& data) override { AnalyticHelper::FireEvent(type, data); }
 };
 }  // namespace
 
@@ -124,6 +186,8 @@ const Services& GameServices() {
     static Messages messages;
     static Ads ads;
     static Analytics analytics;
+    static Cloud cloud;
+    static Social social;
     static const Services game = [] {
         Services s;
         s.sound = &sound;
@@ -135,6 +199,8 @@ const Services& GameServices() {
         s.messages = &messages;
         s.ads = &ads;
         s.analytics = &analytics;
+        s.cloud = &cloud;
+        s.social = &social;
         return s;
     }();
     return game;

@@ -14,9 +14,8 @@ void Collector::LateUpdate() {
 }
 
 void Collector::OnTriggerExit(Collider* other) {
-    auto* gc = GameController::controller;
-    auto* sp = Spawner::instance;
-    if (!gc || !sp || gc->game != GameStatus::LIVE) return;
+    Spawner* sp = track;
+    if (!session || !sp || session->game != GameStatus::LIVE) return;
     SceneObject* o = other->gameObject();
     if (o->CompareTag(GAMETAG::Tree)) {
         o->transform().localPosition.z += 120;

@@ -13,10 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
-#include "progress/Configuration.h"
-#include "progress/CoreData.h"
 #include "services/AdsManager.h"
-#include "services/AnalyticHelper.h"
 #include "services/z7k/AdsManager.h"
 
 using Mediation = com::Z7K::MobileThird::AdsManager;
@@ -41,14 +38,14 @@ std::string ContinueUI::Prompt(int score, int best) {
 }
 
 void ContinueUI::Awake() {
-    if (Configuration::instance) continuePrice = PriceOfGroup(Configuration::instance->GetABTestID(3, kPriceTest));
+    continuePrice = PriceOfGroup(services->settings->ABTestGroup(3, kPriceTest));
     if (priceText) priceText->SetText(std::to_string(continuePrice));
     if (cancelButton) cancelButton->onClick.Connect([this] { Cancel(); });
     if (continueButton) continueButton->onClick.Connect([this] { ContinueByVideo(); });
     if (continueButtonDiamond) continueButtonDiamond->onClick.Connect([this] { ContinueByDiamonds(); });
     // A watched revive video continues the run; one closed early ends the offer.
     rewardId_ = AdsManager::AddRewardHandler(VIDEOREWARD::CONTINUE, 0, [this](SceneObject*) {
-        GameController* gc = GameController::controller;
+        GameController* gc = hub ? hub->session : nullptr;
         if (!gc) return false;
         gc->GameContinue(SONG_PLAY_COST::RewardVideo);
         gameObject()->SetActive(false);
@@ -56,7 +53,7 @@ void ContinueUI::Awake() {
     });
     // Closing comes after a completed video too: by then the offer is gone.
     skipId_ = Mediation::OnRewardedAdSkipped.Add([this](auto) {
-        if (AdsManager::instance && AdsManager::instance->rewardType == VIDEOREWARD::CONTINUE) Cancel();
+        if (services->ads->Rewarding(VIDEOREWARD::CONTINUE)) Cancel();
     });
 }
 
@@ -66,15 +63,14 @@ void ContinueUI::OnDestroy() {
 }
 
 void ContinueUI::OnEnable() {
-    if (Configuration::instance) Configuration::instance->current_location = LOCATION_NAME::CONTINUE_GAME;
-    if (TopBar::instance) {
-        TopBar::instance->ToggleScore(false);
-        TopBar::instance->ToggleDiamond(true);  // what a revive by diamonds pays from
+    services->settings->SetLocation(LOCATION_NAME::CONTINUE_GAME);
+    if (TopBar* top = hub ? hub->topBar : nullptr) {
+        top->ToggleScore(false);
+        top->ToggleDiamond(true);  // what a revive by diamonds pays from
     }
-    AnalyticHelper::Screen(LOCATION_NAME::CONTINUE_GAME);
-    const int diamonds = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
+    const int diamonds = services->player->Diamonds();
     if (continueButtonDiamond) continueButtonDiamond->gameObject()->SetActive(diamonds >= continuePrice);
-    if (continueButton) continueButton->gameObject()->SetActive(AdsManager::instance != nullptr);
+    if (continueButton) continueButton->gameObject()->SetActive(services->ads->Available());
     // Without the diamonds button the video one moves to the middle of the room the two share,
     // rather than leaving an empty slot under it.
     auto* video = continueButton ? continueButton->gameObject()->GetComponent<RectTransform>() : nullptr;
@@ -86,11 +82,10 @@ void ContinueUI::OnEnable() {
     }
     StopCountDown();
     ie = StartCoroutine(CountDown(kCountFrom));
-    GameController* gc = GameController::controller;
+    GameController* gc = hub ? hub->session : nullptr;
+    const Spawner* sp = hub ? hub->track : nullptr;
     const int score = gc ? gc->score : 0;
-    int best = 0;
-    if (CoreData::instance && Spawner::instance && Spawner::instance->song)
-        best = CoreData::instance->GetBestScore(Spawner::instance->song->path);
+    const int best = sp && sp->song ? services->player->BestScore(sp->song->path) : 0;
     if (continueText) continueText->SetText(Prompt(score, best));
     EventLog::Write("revive_offer", {{"score", score}, {"best", best}, {"price", continuePrice},
                                      {"diamond_button", diamonds >= continuePrice},
@@ -118,30 +113,30 @@ TimedTask ContinueUI::CountDown(float time) {
 void ContinueUI::Cancel() {
     if (!gameObject()->activeSelf()) return;  // already revived or declined
     StopCountDown();
-    if (UIController::ui) UIController::ui->ShowGameOver();
+    if (hub) hub->ShowGameOver();
     gameObject()->SetActive(false);
     EventLog::Write("revive_declined", {});
-    GameController* gc = GameController::controller;
-    if (Configuration::instance && Configuration::instance->isAdAvailable(gc ? std::optional<int>(gc->GetStars()) : std::nullopt)) {
-        Configuration::instance->SetTutorialAdOn();
-        if (AdsManager::instance) AdsManager::instance->RequestInterstitialVideo();
+    GameController* gc = hub ? hub->session : nullptr;
+    if (services->settings->AdAvailable(gc ? std::optional<int>(gc->GetStars()) : std::nullopt)) {
+        services->settings->SetTutorialAdOn();
+        services->ads->RequestInterstitialVideo();
     }
 }
 
 void ContinueUI::ContinueByVideo() {
-    if (!AdsManager::instance) return;
-    AdsManager::instance->ShowRewardAds(VIDEOREWARD::CONTINUE, nullptr, true);
-    AnalyticHelper::FireEvent(FIRE_EVENT::Continue, {{"Type", "Video"}});
+    if (!services->ads->Available()) return;
+    services->ads->ShowRewardVideo(VIDEOREWARD::CONTINUE, true);
+    services->analytics->Fire(FIRE_EVENT::Continue, {{"Type", "Video"}});
     StopCountDown();
     EventLog::Write("revive_video", {});
 }
 
 void ContinueUI::ContinueByDiamonds() {
-    GameController* gc = GameController::controller;
+    GameController* gc = hub ? hub->session : nullptr;
     if (!gc) return;
     gc->GameContinue(SONG_PLAY_COST::Diamonds);
     TopBar::UpdateDiamond(-continuePrice, Income_Type::NONE);
-    AnalyticHelper::FireEvent(FIRE_EVENT::Continue, {{"Type", "Diamond"}});
+    services->analytics->Fire(FIRE_EVENT::Continue, {{"Type", "Diamond"}});
     gameObject()->SetActive(false);
     StopCountDown();
 }

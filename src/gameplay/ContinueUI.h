@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "services/Services.h"
 
+class UIController;
 class UiButton;
 class UiText;
 class SceneObject;
@@ -14,6 +16,9 @@ class SceneObject;
 // (or the decline button) lead to the results screen.
 class ContinueUI : public Component {
 public:
+    // Set by the scene builder: the services, and the HUD it belongs to (its session, track, top bar).
+    const Services* services = &Services::Null();
+    UIController* hub = nullptr;
     UiButton* continueButton = nullptr;         // revive by video
     UiButton* continueButtonDiamond = nullptr;  // revive by diamonds
     UiButton* cancelButton = nullptr;           // decline (optional)

@@ -21,15 +21,14 @@ void Follow::Awake() {
 }
 
 void Follow::LateUpdate() {
-    GameController* gc = GameController::controller;
-    if (aim && gc && gc->game == GameStatus::LIVE) {
+    if (aim && session && session->game == GameStatus::LIVE) {
         Vector3 a = aim->transform().position();
         if (Time::timeScale == 0) a.z -= 4;
         Vector3 p = transform().position();
         p.x += (a.x - p.x) * SidewaysGain();
         p.y = y;
         deltaZ = a.z - p.z;
-        float bmp = Spawner::instance ? Spawner::instance->bmp : 0;
+        float bmp = track ? track->bmp : 0;
         p.z += ForwardGain(bmp) * deltaZ;
         transform().SetPosition(p);
     }

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/scene/Component.h"
 
+class GameController;
 class SceneObject;
+class Spawner;
 
 // The camera follows the ball after all other per-frame work, while a run is live: sideways by a
 // fraction of the gap each frame, at a fixed height, and forward by a fraction that grows with the
@@ -11,6 +13,9 @@ class SceneObject;
 class Follow : public Component {
 public:
     SceneObject* aim = nullptr;      // the ball
+    // Set by the scene builder: the session whose live run it follows, the track whose tempo it takes.
+    const GameController* session = nullptr;
+    const Spawner* track = nullptr;
     SceneObject* overlay = nullptr;  // optional
     float y = 0;                     // the camera's height when created
     float zOverlay = 0;              // overlay z - camera z when created

@@ -1,15 +1,9 @@
 #include "gameplay/GameCompletedUI.h"
 
-#include "services/SocialManager.h"
-
 #include <cmath>
 
-#include "audio/SoundManager.h"
-#include "content/LocalizationManager.h"
-#include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
 #include "content/ItemList.h"
-#include "gameplay/Ball.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
 #include "gameplay/Spawner.h"
@@ -27,22 +21,10 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/AchievementObj.h"
-#include "progress/Configuration.h"
-#include "progress/CoreData.h"
 #include "progress/CoreUser.h"
 #include "services/AdsManager.h"
-#include "services/AnalyticHelper.h"
-#include "services/z7k/AdsManager.h"
 
 namespace {
-GameController* Controller() { return GameController::controller; }
-int RunDiamonds() { return Controller() ? Controller()->diamond : 0; }
-
-std::shared_ptr<Item> CurrentSong() {
-    if (Spawner::instance && Spawner::instance->song) return Spawner::instance->song;
-    return CoreData::instance ? CoreData::instance->GetCurrentSong() : nullptr;
-}
-
 void Show(SceneObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -53,18 +35,25 @@ void SetScale(SceneObject* o, float s) {
 }
 }  // namespace
 
+GameController* GameCompletedUI::Session() const { return hub ? hub->session : nullptr; }
+
+int GameCompletedUI::RunDiamonds() const { return Session() ? Session()->diamond : 0; }
+
+std::shared_ptr<Item> GameCompletedUI::CurrentSong() const {
+    if (Spawner* sp = hub ? hub->track : nullptr; sp && sp->song) return sp->song;
+    return services->player->CurrentSong();
+}
+
 int GameCompletedUI::CounterValue(float count) { return static_cast<int>(std::nearbyint(count)); }
 
 bool GameCompletedUI::RoomForNextSong(int width, int height) {
     return width > 0 && static_cast<float>(height) / static_cast<float>(width) > 1.5f;
 }
 
-std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const ItemList& catalogue, const std::string& current,
-                                                      int diamonds) {
-    CoreData* data = CoreData::instance;
-    if (!data) return nullptr;
+std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const Services::PlayerData& data, const ItemList& catalogue,
+                                                      const std::string& current, int diamonds) {
     for (const auto& song : catalogue) {
-        SONGTYPE type = data->GetSongType(song->path, song->type);
+        SONGTYPE type = data.SongType(song->path, song->type);
         if (type == SONGTYPE::VIDEO || (type == SONGTYPE::LOCK && song->diamonds <= diamonds)) return song;
     }
     std::shared_ptr<Item> pick;
@@ -72,8 +61,8 @@ std::shared_ptr<Item> GameCompletedUI::ChooseNextSong(const ItemList& catalogue,
     for (const auto& song : catalogue) {
         if (song->path == current) continue;
         // A song not listed yet is not given away here.
-        if (data->GetSongType(song->path, song->type) == SONGTYPE::HIDE) continue;
-        int stars = data->GetBestStars(song->path);
+        if (data.SongType(song->path, song->type) == SONGTYPE::HIDE) continue;
+        int stars = data.BestStars(song->path);
         if (!pick || stars < fewest) {
             pick = song;
             fewest = stars;
@@ -102,64 +91,64 @@ void GameCompletedUI::OnDestroy() {
 
 void GameCompletedUI::OnEnable() {
     if (!effect) return;
-    GameController* gc = Controller();
-    if (Configuration::instance) Configuration::instance->SetCurrentLocation(LOCATION_NAME::RESULT_GAME, false);
-    if (TopBar::instance) {
-        TopBar::instance->ToggleScore(false);
-        TopBar::instance->ToggleDiamond(true);  // the payout counts up on the balance
+    GameController* gc = Session();
+    services->settings->SetLocation(LOCATION_NAME::RESULT_GAME);
+    if (TopBar* top = hub ? hub->topBar : nullptr) {
+        top->ToggleScore(false);
+        top->ToggleDiamond(true);  // the payout counts up on the balance
     }
-    if (UIController::ui) UIController::ui->HideRoadPercent();
-    if (SoundManager::instance) SoundManager::instance->PlayGameCompleted();
+    if (hub) hub->HideRoadPercent();
+    services->sound->PlayGameCompleted();
     // Every results screen offers an interstitial; the mediation layer's own count paces them.
-    if (auto* mediation = com::Z7K::MobileThird::AdsManager::instance) mediation->ShowInterstitialAds();
+    services->ads->ShowInterstitial();
 
     std::shared_ptr<Item> song = CurrentSong();
     songPath_ = song ? song->path : std::string();
     score = gc ? gc->score : 0;
-    CoreData* data = CoreData::instance;
-    oldStars = data ? data->GetBestStars(songPath_) : 0;
+    Services::PlayerData& data = *services->player;
+    oldStars = data.BestStars(songPath_);
     if (gc && gc->diamond > 0) TopBar::UpdateDiamond(gc->diamond, Income_Type::COLLECT_DIAMOND);
-    highestScore = data ? data->GetBestScore(songPath_) : 0;
+    highestScore = data.BestScore(songPath_);
     scoreUpdate = diamondUpdate = 0;
     stars = gc ? gc->GetStars() : 0;
     const bool newBest = highestScore < score;
-    if (newBest && data) {
-        CoreUser::ReportScore(score, songPath_);
-        data->SetBestStars(stars, songPath_);
+    if (newBest) {
+        services->cloud->ReportScore(score, songPath_);
+        data.SetBestStars(stars, songPath_);
         highestScore = score;
         AchievementObj::CheckTypes({AchievementType::SCORE_100, AchievementType::SCORE_250, AchievementType::SCORE_500,
                                     AchievementType::SCORE_1000, AchievementType::STARS_1, AchievementType::STARS_10,
                                     AchievementType::STARS_ALL});
     }
-    Physics2* ph = Ball::b ? Ball::b->ph : nullptr;
+    const Physics2* ph = gc ? gc->ballPhysics : nullptr;
     const bool endless = ph && ph->endlessMode > 0;
-    const float musicAtDeath = Spawner::instance ? Spawner::instance->savedMusicTime : 0;
+    const Spawner* sp = hub ? hub->track : nullptr;
+    const float musicAtDeath = sp ? sp->savedMusicTime : 0;
     if (song) {
-        AnalyticHelper::Song(SONG_STATUS::song_result, *song, 0, 0, SONG_PLAY_COST::None);
+        Services::Analytics& reports = *services->analytics;
+        reports.Song(SONG_STATUS::song_result, *song, 0, 0, SONG_PLAY_COST::None);
         if (endless)
-            AnalyticHelper::Song(SONG_STATUS::song_end, *song, 0, 0, SONG_PLAY_COST::None);
+            reports.Song(SONG_STATUS::song_end, *song, 0, 0, SONG_PLAY_COST::None);
         else
-            AnalyticHelper::Song(SONG_STATUS::song_fail, *song, musicAtDeath, 0, SONG_PLAY_COST::None);
+            reports.Song(SONG_STATUS::song_fail, *song, musicAtDeath, 0, SONG_PLAY_COST::None);
     }
 
     if (songName) songName->SetText(song ? song->name : std::string());
-    if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("NEW_SONG_CAN_UNLOCK"));
+    if (unlockSongDesc) unlockSongDesc->SetText(services->texts->Get("NEW_SONG_CAN_UNLOCK"));
     FillNextSongPanel();
 
     for (SceneObject* s : Stars()) Show(s, false);
     StartCoroutine(StarEffect());
-    Show(x2Diamond, AdsManager::instance != nullptr);
+    Show(x2Diamond, services->ads->Available());
     if (!RoomForNextSong(Input::ScreenWidth(), Input::ScreenHeight())) Show(unlockSong, false);
     ShowDiamondText();
     // The rank among the friends on the song's board, once they are loaded.
-    const bool imported = !RemoteFilesData::instance || RemoteFilesData::instance->IsLocalSong(songPath_);
-    long long rank = 0;
-    if (!imported && CoreUser::SignedIn() && CoreUser::instance->loadedFriend)
-        rank = CoreUser::instance->user->GetMyRank(CoreUser::SongToBoardId(songPath_));
+    const bool board = services->catalogue->HasBoard(songPath_);
+    const long long rank = board ? services->cloud->FriendRank(CoreUser::SongToBoardId(songPath_)) : 0;
     if (rankText) rankText->SetText(rank >= 1 ? std::to_string(rank) : "--");
-    Show(rankButton, !imported);
-    if (!imported) EventLog::Write("results_rank", {{"board", CoreUser::SongToBoardId(songPath_)}, {"rank", rank}});
-    Show(shareButton, SocialManager::Instance() != nullptr);
+    Show(rankButton, board);
+    if (board) EventLog::Write("results_rank", {{"board", CoreUser::SongToBoardId(songPath_)}, {"rank", rank}});
+    Show(shareButton, services->social->CanShare());
 
     const int revives = gc ? gc->replayCount : 0;
     if (revives > 0) {
@@ -204,9 +193,7 @@ void GameCompletedUI::ShowDiamondText() {
 }
 
 void GameCompletedUI::FillNextSongPanel() {
-    const int diamonds = CoreData::instance ? CoreData::instance->GetDiamonds() : 0;
-    nextSong = RemoteFilesData::instance ? ChooseNextSong(RemoteFilesData::instance->songList, songPath_, diamonds)
-                                         : nullptr;
+    nextSong = ChooseNextSong(*services->player, services->catalogue->Songs(), songPath_, services->player->Diamonds());
     if (!nextSong) {
         Show(unlockSong, false);
         return;
@@ -215,7 +202,7 @@ void GameCompletedUI::FillNextSongPanel() {
     if (unlockSongName) unlockSongName->SetText(nextSong->name);
     if (unlockSongDisk) unlockSongDisk->sprite = Util::GetThemeDisk(nextSong->path);
     SceneObject* pay = unlockSongPrice ? unlockSongPrice->gameObject()->parent() : nullptr;
-    SONGTYPE type = CoreData::instance ? CoreData::instance->GetSongType(nextSong->path, nextSong->type) : SONGTYPE::OPEN;
+    SONGTYPE type = services->player->SongType(nextSong->path, nextSong->type);
     if (type == SONGTYPE::LOCK) {
         if (unlockSongPrice) unlockSongPrice->SetText(std::to_string(nextSong->diamonds));
         Show(unlockSongPlay, false);
@@ -229,12 +216,12 @@ void GameCompletedUI::FillNextSongPanel() {
         Show(unlockSongPlay, true);
         Show(pay, false);
         Show(unlockVideo, false);
-        if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_NEED_IMPROVE"));
+        if (unlockSongDesc) unlockSongDesc->SetText(services->texts->Get("SONG_NEED_IMPROVE"));
     }
 }
 
 void GameCompletedUI::Update() {
-    GameController* gc = Controller();
+    GameController* gc = Session();
     if (scoreUpdate < static_cast<float>(score)) {
         scoreUpdate += Time::deltaTime * static_cast<float>(score);
         SetScoreText(CounterValue(scoreUpdate));
@@ -257,21 +244,21 @@ void GameCompletedUI::SetScoreText(int value) {
 
 TimedTask GameCompletedUI::StarEffect() {
     co_await WaitSeconds{kStarDelay};
-    const AnimationCurve* curve = Configuration::instance ? &Configuration::instance->defaultCurve : nullptr;
+    const AnimationCurve& curve = services->settings->DefaultCurve();
     auto stars3 = Stars();
     for (int k = 1; k <= 3 && stars >= k; ++k) {
         SceneObject* star = stars3[static_cast<std::size_t>(k - 1)];
         Show(star, true);
         float t = 1;
         while (t > 0) {
-            const float c = curve ? curve->Evaluate(t) : t;
+            const float c = curve.Evaluate(t);
             SetScale(star, c * kStarScale);
             t -= kStarSpeed * Time::deltaTime;
             co_await NextFrame{};
         }
         SetScale(star, 1);
         StartCoroutine(Shake());
-        if (SoundManager::instance) SoundManager::instance->PlayStar();
+        services->sound->PlayStar();
         EventLog::Write("star", {{"star", k}, {"bonus", oldStars < k}});
         if (oldStars < k) UpdateDiamondStarBonus();
     }
@@ -293,19 +280,19 @@ TimedTask GameCompletedUI::Shake() {
 
 void GameCompletedUI::UpdateDiamondStarBonus() {
     TopBar::UpdateDiamond(RemoteVariables::StarBonus, Income_Type::COLLECT_STARS);
-    if (GameController* gc = Controller()) gc->diamond += RemoteVariables::StarBonus;
+    if (GameController* gc = Session()) gc->diamond += RemoteVariables::StarBonus;
     if (diamondText) diamondText->SetText("+" + std::to_string(RunDiamonds()));
 }
 
 void GameCompletedUI::X2Diamond_Click() {
-    if (!AdsManager::instance) return;
-    Util::PlayButtonSound();
-    AdsManager::instance->ShowRewardAds(VIDEOREWARD::X2DIAMOND, nullptr, true);
+    if (!services->ads->Available()) return;
+    services->sound->PlayButton();
+    services->ads->ShowRewardVideo(VIDEOREWARD::X2DIAMOND, true);
 }
 
 void GameCompletedUI::X2DiamondFinish() {
     Show(x2Diamond, false);
-    GameController* gc = Controller();
+    GameController* gc = Session();
     if (!gc) return;
     TopBar::UpdateDiamond(gc->diamond, Income_Type::VIDEO_X2);
     gc->diamond *= 2;
@@ -313,71 +300,70 @@ void GameCompletedUI::X2DiamondFinish() {
 }
 
 void GameCompletedUI::UnlockNextSong() {
-    if (!nextSong || !CoreData::instance) return;
-    CoreData* data = CoreData::instance;
-    SONGTYPE type = data->GetSongType(nextSong->path, nextSong->type);
-    Util::PlayButtonSound();
+    if (!nextSong) return;
+    Services::PlayerData& data = *services->player;
+    SONGTYPE type = data.SongType(nextSong->path, nextSong->type);
+    services->sound->PlayButton();
     if (type == SONGTYPE::VIDEO) {
-        if (AdsManager::instance) AdsManager::instance->ShowRewardAds(VIDEOREWARD::UNLOCKSONG, nullptr, true);
+        services->ads->ShowRewardVideo(VIDEOREWARD::UNLOCKSONG, true);
         return;
     }
-    if (data->GetDiamonds() < nextSong->diamonds) {
-        Util::ShowNeedMore(nextSong->diamonds - data->GetDiamonds());
+    if (data.Diamonds() < nextSong->diamonds) {
+        Util::ShowNeedMore(nextSong->diamonds - data.Diamonds());
         return;
     }
     TopBar::UpdateDiamond(-nextSong->diamonds, Income_Type::NONE);
-    data->SetOpenSong(nextSong->path, true);
+    data.OpenSong(nextSong->path);
     Show(unlockSongPlay, true);
     if (unlockSongPrice) Show(unlockSongPrice->gameObject()->parent(), false);
-    if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_UNLOCKED"));
+    if (unlockSongDesc) unlockSongDesc->SetText(services->texts->Get("SONG_UNLOCKED"));
     EventLog::Write("song_unlocked", {{"song", nextSong->path}, {"by", "diamonds"}});
 }
 
 void GameCompletedUI::UnlockedVideo() {
-    if (!nextSong || !CoreData::instance) return;
-    CoreData::instance->SetOpenSong(nextSong->path, true);
+    if (!nextSong) return;
+    services->player->OpenSong(nextSong->path);
     Show(unlockVideo, false);
     Show(unlockSongPlay, true);
-    if (unlockSongDesc) unlockSongDesc->SetText(LocalizationManager::Get("SONG_UNLOCKED"));
+    if (unlockSongDesc) unlockSongDesc->SetText(services->texts->Get("SONG_UNLOCKED"));
     EventLog::Write("song_unlocked", {{"song", nextSong->path}, {"by", "video"}});
 }
 
 void GameCompletedUI::PlayNextSong() {
     if (!nextSong) return;
-    Util::PlayButtonSound();
+    services->sound->PlayButton();
     Util::GoToGamePlay(nextSong->path);
 }
 
 void GameCompletedUI::Replay() {
     retry += 1;
-    Util::PlayButtonSound();
-    if (GameController* gc = Controller()) gc->GamePrepare();
+    services->sound->PlayButton();
+    if (GameController* gc = Session()) gc->GamePrepare();
     if (std::shared_ptr<Item> song = CurrentSong())
-        AnalyticHelper::Song(SONG_STATUS::song_start, *song, 0, retry, SONG_PLAY_COST::Free);
+        services->analytics->Song(SONG_STATUS::song_start, *song, 0, retry, SONG_PLAY_COST::Free);
     EventLog::Write("replay", {{"retry", retry}});
     gameObject()->SetActive(false);
 }
 
 void GameCompletedUI::Back() {
-    Configuration* cfg = Configuration::instance;
-    if (cfg && cfg->isTutorial) {
-        CoreData* data = CoreData::instance;
-        AnalyticHelper::Tutorial(TRACK_NAME::tutorial_finish, cfg->playDuration,
-                                 data ? data->GetBestScore(songPath_) : 0, data ? data->GetBestStars(songPath_) : 0,
-                                 SettingsStore::GetInt("revive", 0), retry);
+    Services::Settings& settings = *services->settings;
+    if (settings.Tutorial()) {
+        const Services::PlayerData& data = *services->player;
+        services->analytics->Tutorial(TRACK_NAME::tutorial_finish, settings.PlayDuration(), data.BestScore(songPath_),
+                                      data.BestStars(songPath_), SettingsStore::GetInt("revive", 0), retry);
     }
-    if (cfg) cfg->isTutorial = false;
-    Util::PlayButtonSound();
+    settings.EndTutorial();
+    services->sound->PlayButton();
     Util::FadeTo("Home");
 }
 
 void GameCompletedUI::Rank_Click() {
-    if (RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(songPath_)) return;
-    Util::PlayButtonSound();
+    if (!services->catalogue->HasBoard(songPath_)) return;
+    services->sound->PlayButton();
     LeaderBoardUI::ShowBoard(CoreUser::SongToBoardId(songPath_), highestScore);
 }
 
 void GameCompletedUI::Share() {
-    Util::PlayButtonSound();
-    if (SocialManager* social = SocialManager::Instance()) social->ShareNative();
+    services->sound->PlayButton();
+    services->social->Share();
 }

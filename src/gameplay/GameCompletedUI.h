@@ -6,10 +6,12 @@
 
 #include "content/Item.h"
 #include "platform/scene/Component.h"
+#include "services/Services.h"
 
+class GameController;
 class RectTransform;
 class SceneObject;
-class ItemList;
+class UIController;
 class UiImage;
 class UiText;
 
@@ -18,6 +20,9 @@ class UiText;
 // proposes the next song to unlock or play. Replay, next song or home leave it.
 class GameCompletedUI : public Component {
 public:
+    // Set by the scene builder: the services, and the HUD it belongs to (its session, track, top bar).
+    const Services* services = &Services::Null();
+    UIController* hub = nullptr;
     UiText* scoreText = nullptr;
     UiText* scoreShadow = nullptr;  // repeats the score under it (optional)
     UiText* bestScoreText = nullptr;
@@ -75,13 +80,17 @@ public:
 
     // The song the panel proposes: the first video song, or locked song the player can pay for;
     // else the other song with the fewest best stars; none when there is no other song.
-    static std::shared_ptr<Item> ChooseNextSong(const ItemList& catalogue, const std::string& current, int diamonds);
+    static std::shared_ptr<Item> ChooseNextSong(const Services::PlayerData& player, const ItemList& catalogue,
+                                                const std::string& current, int diamonds);
     // The panel has room only on screens more than 1.5 times as tall as wide.
     static bool RoomForNextSong(int width, int height);
     // A counter's text: the count rounded to the nearest whole number, halves to even.
     static int CounterValue(float count);
 
 private:
+    GameController* Session() const;
+    int RunDiamonds() const;
+    std::shared_ptr<Item> CurrentSong() const;
     void FillNextSongPanel();
     void SetScoreText(int value);
     void ShowDiamondText();

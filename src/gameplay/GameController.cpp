@@ -19,7 +19,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiInput.h"
 #include "platform/core/Time.h"
 
@@ -178,7 +177,7 @@ void GameController::GameStart() {
         sp->Hit(sp->blockList[0], 0);
     }
     if (streakPs) streakPs->SetActive(true);
-    if (replayCount == 0) SettingsStore::SetInt("PlayCount", SettingsStore::GetInt("PlayCount", 0) + 1);
+    if (replayCount == 0) services->player->CountRun();
 }
 
 void GameController::GameContinue(SONG_PLAY_COST cost) {

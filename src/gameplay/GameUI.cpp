@@ -8,16 +8,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
-#include "progress/Configuration.h"
-
-namespace {
-void SetLocation(LOCATION_NAME where) {
-    if (Configuration::instance) Configuration::instance->SetCurrentLocation(where, false);
-}
-}  // namespace
 
 void GameUI::OnEnable() {
-    SetLocation(LOCATION_NAME::PREPARE_GAME);
+    services->settings->SetLocation(LOCATION_NAME::PREPARE_GAME);
     if (hand) hand->anchoredPosition.x = 0;
     StartCoroutine(Hint());
 }
@@ -27,7 +20,7 @@ void GameUI::OnDisable() {
         if (handEffect->left) handEffect->left->Stop();
         if (handEffect->right) handEffect->right->Stop();
     }
-    SetLocation(LOCATION_NAME::PLAY_GAME);
+    services->settings->SetLocation(LOCATION_NAME::PLAY_GAME);
 }
 
 TimedTask GameUI::Hint() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/scene/Component.h"
+#include "services/Services.h"
 
 class HandEffect;
 class RectTransform;
@@ -9,6 +10,7 @@ class RectTransform;
 // hides it.
 class GameUI : public Component {
 public:
+    const Services* services = &Services::Null();  // set by the scene builder
     HandEffect* handEffect = nullptr;
     RectTransform* hand = nullptr;  // the hand picture that sweeps (optional)
 

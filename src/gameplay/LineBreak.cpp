@@ -1,6 +1,5 @@
 #include "gameplay/LineBreak.h"
 
-#include "audio/SoundManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
@@ -16,7 +15,7 @@ void LineBreak::OnTriggerEnter(Collider* other) {
 void LineBreak::StartHide() {
     if (isHiding) return;
     StartCoroutine(Hide(0.5f));
-    if (SoundManager::instance) SoundManager::instance->PlayCheckPoint();
+    services->sound->PlayCheckPoint();
     isHiding = true;
 }
 

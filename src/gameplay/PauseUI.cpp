@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "audio/SuperpoweredSDK.h"
 #include "gameplay/GameController.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "progress/Configuration.h"
 
 void PauseUI::OnEnable() {
     if (countDownText) countDownText->gameObject()->SetActive(false);
@@ -20,18 +18,17 @@ void PauseUI::OnEnable() {
     }
 }
 
-float PauseUI::RunMusicVolume() {
+float PauseUI::RunMusicVolume() const {
     // A player who switched the music off keeps it off after a pause.
-    return !Configuration::instance || Configuration::instance->musicIsOn ? 1.0f : 0.0f;
+    return services->settings->MusicOn() ? 1.0f : 0.0f;
 }
 
 void PauseUI::ResumeMusic(float fadeSeconds) {
     Time::timeScale = 1;
-    auto* music = SuperpoweredSDK::instance;
-    if (!music) return;
-    if (GameController::controller) music->SetPosition(GameController::controller->pauseTime);
-    music->SetVolume(RunMusicVolume());
-    music->SmoothPlay(fadeSeconds);
+    Services::Music& music = *services->music;
+    if (session) music.SetPosition(session->pauseTime, false);
+    music.SetVolume(RunMusicVolume());
+    music.SmoothPlay(fadeSeconds);
 }
 
 void PauseUI::Resume() {

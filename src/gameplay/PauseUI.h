@@ -1,5 +1,8 @@
 #pragma once
 #include "platform/scene/Component.h"
+#include "services/Services.h"
+
+class GameController;
 
 class UiImage;
 class UiText;
@@ -9,6 +12,9 @@ class SceneObject;
 // the resume button counts 2, 1 on real time and then resumes.
 class PauseUI : public Component {
 public:
+    // Set by the scene builder: the services, and the session whose music position it resumes.
+    const Services* services = &Services::Null();
+    const GameController* session = nullptr;
     UiText* countDownText = nullptr;
     SceneObject* pauseText = nullptr;  // the prompt, with its button
     UiImage* overlay = nullptr;
@@ -22,9 +28,9 @@ public:
     void CountDown();
 
     // The run's music volume: the music switch decides, as at the run's start.
-    static float RunMusicVolume();
+    float RunMusicVolume() const;
 
 private:
     TimedTask CountDownTask();
-    static void ResumeMusic(float fadeSeconds);
+    void ResumeMusic(float fadeSeconds);
 };

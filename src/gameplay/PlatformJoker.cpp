@@ -4,31 +4,18 @@
 #include <cmath>
 
 #include "content/RemoteVariables.h"
-#include "gameplay/Ball.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Physics2.h"
-#include "gameplay/Spawner.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
-#include "progress/Configuration.h"
-
-namespace {
-float BallTimeScale() { return Ball::b && Ball::b->ph ? Ball::b->ph->timeScale : 1.0f; }
-
-const AnimationCurve& FlyCurve() {
-    if (Configuration::instance) return Configuration::instance->defaultCurve;
-    static const AnimationCurve fallback = AnimationCurve::EaseInOut(0, 0, 1, 1);
-    return fallback;
-}
-}  // namespace
 
 void PlatformJoker::Moving(bool moving, bool fwd, bool /*isPingPong*/) {
     isMoving = moving;
     forward = fwd;
     t = Random::Range(0.0f, 100.0f) / 100.0f;
     center = 0;
-    movingTime = RemoteVariables::Block_MovingTime / BallTimeScale();
+    movingTime = RemoteVariables::Block_MovingTime / (ballPhysics ? ballPhysics->timeScale : 1.0f);
     distance = RemoteVariables::Block_MaxDistance;
     if (isMoving) {
         Vector3 p = transform().localPosition;
@@ -41,7 +28,7 @@ void PlatformJoker::SinkEffect() { sinkTime = 1; }
 
 void PlatformJoker::FlyEffect() {
     // A track rebuilt between runs stands in place at once.
-    if (!GameController::controller || GameController::controller->game == GameStatus::DIE) return;
+    if (!session || session->game == GameStatus::DIE) return;
     flyTime = 1;
     flyEndPosition = transform().localPosition;
     Vector3 p = flyEndPosition;
@@ -78,7 +65,7 @@ void PlatformJoker::Update() {
     if (flyTime > 0) {
         const bool below = ThemeTraits::Of(themeId).tilesRiseFromBelow;
         flyTime -= dt * (below ? 3.0f : 5.0f);
-        float c = FlyCurve().Evaluate(flyTime);
+        float c = services->settings->DefaultCurve().Evaluate(flyTime);
         tr.localPosition = below ? flyEndPosition + Vector3{0, -10, 0} * c : flyEndPosition + Vector3{0, 0, 40} * c;
         return;
     }

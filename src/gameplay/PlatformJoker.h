@@ -1,6 +1,10 @@
 #pragma once
 #include "platform/scene/AnimationCurve.h"
 #include "platform/scene/Component.h"
+#include "services/Services.h"
+
+class GameController;
+class Physics2;
 #include "platform/core/Vector3.h"
 
 // Animates one tile: the fly-in when it is placed, the sideways sweep of a moving tile and the
@@ -19,6 +23,10 @@ public:
     float t = 0;
     float movingTime = 0.6f;
     int themeId = 0;
+    // Set by the track as it takes the tile: the services, the session and the ball's hop clock.
+    const Services* services = &Services::Null();
+    const GameController* session = nullptr;
+    const Physics2* ballPhysics = nullptr;
 
     void Moving(bool isMoving, bool forward, bool isPingPong);
     void SinkEffect();

@@ -100,7 +100,12 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
     b.isClone = isClone;
     b.sq = tile->Find("Square");
     b.pj = tile->GetComponent<PlatformJoker>();
-    if (b.pj) b.pj->themeId = themeId;
+    if (b.pj) {
+        b.pj->themeId = themeId;
+        b.pj->services = services;
+        b.pj->session = session;
+        b.pj->ballPhysics = ballPhysics;
+    }
     if (b.sq) {
         b.sqCollider = b.sq->GetComponent<Collider>();
         b.anim = b.sq->Find("Perfect");
@@ -111,6 +116,7 @@ void Spawner::InsertBlock(SceneObject* tile, bool isClone) {
         b.hitShadow = b.sq->Find("HitShadow");
     }
     if (SceneObject* t = tile->Find("Text")) b.text = t->GetComponent<LineBreak>();
+    if (b.text) b.text->services = services;
     if (SceneObject* paint = (ThemeTraits::Of(themeId).outlinedTile && b.sq) ? b.sq->Find("Obj/Color") : b.sq) {
         std::vector<MeshRenderer*> rs;
         paint->GetComponentsInChildren(rs, true);

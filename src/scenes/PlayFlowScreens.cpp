@@ -77,6 +77,7 @@ UiSpritePtr TouchSprite() {
 void BuildPrepare(SceneObject* root, UIController* ui) {
     SceneObject* s = Screen(root, "GameUI");
     auto* game = s->AddComponent<GameUI>();
+    game->services = ui->services;
     S::Title(s, "TapToPlay", "TAP_TO_PLAY", "", 70, {0.5f, 0}, {0, 205}, {640, 100});
     UiText* hint = S::Label(s, "Hint", "DRAG_TO_MOVE", "", 34, {1, 1, 1, 0.85f}, false, {0.5f, 0}, {0, 135}, {600, 60});
     hint->bestFit = true;
@@ -124,6 +125,8 @@ void BuildContinue(SceneObject* root, UIController* ui) {
     UiImage* disc = F::Image(ring->gameObject(), "Disc", UiArt::kPink, UiArt::Circle());
     F::Rt(disc)->SetPoint({0.5f, 0.5f}, {0, 0}, {172, 172});
     auto* offer = s->AddComponent<ContinueUI>();
+    offer->services = ui->services;
+    offer->hub = ui;
     offer->countDownText = S::Label(ring->gameObject(), "CountDown", "", "3", 110, {1, 1, 1, 1}, true,
                                     {0.5f, 0.5f}, {0, 4}, {170, 150});
 
@@ -154,6 +157,8 @@ void BuildContinue(SceneObject* root, UIController* ui) {
 void BuildPause(SceneObject* root, UIController* ui) {
     SceneObject* s = Screen(root, "PauseUI");
     auto* pause = s->AddComponent<PauseUI>();
+    pause->services = ui->services;
+    pause->session = ui->session;
     UiImage* overlay = Backdrop(s, {0.05f, 0.03f, 0.16f, 0.62f});
     overlay->raycastTarget = false;  // a touch anywhere resumes
     pause->overlay = overlay;
@@ -182,6 +187,8 @@ void BuildPause(SceneObject* root, UIController* ui) {
 void BuildResults(SceneObject* root, UIController* ui) {
     SceneObject* s = Screen(root, "GameOver");
     auto* res = s->AddComponent<GameCompletedUI>();
+    res->services = ui->services;
+    res->hub = ui;
     // The home shell's sky over the track, a little see-through.
     UiImage* sky = F::Image(s, "bg", {1, 1, 1, 0.95f},
                             S::Backdrop(Color::FromRGBA8(0x6A, 0x3F, 0xE0), Color::FromRGBA8(0x2D, 0x9C, 0xFF), 7));

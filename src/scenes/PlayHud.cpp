@@ -55,11 +55,12 @@ void BuildProgressBar(SceneObject* root, UIController* ui) {
 }
 }  // namespace
 
-UIController* BuildPlayHud(const Services& services) {
+UIController* BuildPlayHud(const Services& services, GameController* session) {
     UiCanvas* canvas = F::Canvas("UICanvas", 10);
     SceneObject* root = canvas->gameObject();
     auto* ui = root->AddComponent<UIController>();
     ui->services = &services;
+    ui->session = session;
 
     RectTransform* barRt = F::Element(root, "TopBar");
     barRt->anchorMin = {0, 1};

@@ -70,8 +70,7 @@ SceneObject* MakeThemeTile(int theme) {
 void BuildThemeScene(int theme, const Services& services) {
     SceneObject* ctrlObj = SceneObject::Create("GameController");
     auto* gc = ctrlObj->AddComponent<GameController>();
-    UIController* hud = BuildPlayHud(services);
-    hud->session = gc;
+    UIController* hud = BuildPlayHud(services, gc);
     gc->services = &services;
     gc->hud = hud;
 
@@ -101,7 +100,9 @@ void BuildThemeScene(int theme, const Services& services) {
     ballPart->brokenEffect = broken;
     gc->ball = ballObj;
     gc->ballPhysics = hop;
-    cam->AddComponent<Follow>()->aim = ballObj;
+    auto* follow = cam->AddComponent<Follow>();
+    follow->aim = ballObj;
+    follow->session = gc;
 
     SceneObject* shadow = SceneObject::Create("ShadowBall");
     shadow->transform().localPosition = {0, 0, 0};
@@ -127,6 +128,7 @@ void BuildThemeScene(int theme, const Services& services) {
     gc->track = sp;
     sp->ballPhysics = hop;
     hop->track = sp;
+    follow->track = sp;
     sp->block = tile;
     sp->diamond = diamond;
     sp->followCamera = cam;
@@ -150,8 +152,7 @@ void BuildThemeScene(int theme, const Services& services) {
     auto* deathVolume = death->AddComponent<DeathTrigger>();
     deathVolume->services = &services;
     deathVolume->session = gc;
-    auto* follow = death->AddComponent<TrackFollower>();
-    follow->target = ballObj;
+    death->AddComponent<TrackFollower>()->target = ballObj;
 
     // From 6 units behind the ball to far beyond the fly-in of the newest tile.
     SceneObject* col = SceneObject::Create("Collector");
@@ -160,6 +161,8 @@ void BuildThemeScene(int theme, const Services& services) {
     col->AddComponent<Rigidbody>()->isKinematic = true;
     auto* c = col->AddComponent<Collector>();
     c->target = ballObj;
+    c->session = gc;
+    c->track = sp;
     c->offsetZ = -6 + kLength / 2;
     col->transform().localPosition = {0, 0, c->offsetZ};
 

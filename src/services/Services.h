@@ -1,12 +1,19 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/Gradient.h"
+#include "content/ItemList.h"
+#include "content/SONGTYPE.h"
+#include "platform/scene/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
 class Item;
+enum class VIDEOREWARD : std::int32_t;
 
 // The services a scene's objects reach, handed to the scene builders in one context (a service
 // locator). Each is an interface whose base answers "off": no sound card, no ads, no player data
@@ -22,6 +29,9 @@ struct Services {
         virtual void PlayCheckPoint() {}
         virtual void PlayCoins() {}
         virtual void PlayDie() {}
+        virtual void PlayGameCompleted() {}
+        virtual void PlayStar() {}
+        virtual void PlayButton() {}
     };
     // The song player. Off: not ready, nothing loaded, silent.
     struct Music {
@@ -43,6 +53,13 @@ struct Services {
         virtual bool NewChallenge() const { return false; }
         virtual int BestScore(const std::string& /*song*/) const { return 0; }
         virtual std::optional<Gradient> BallTrail() const { return std::nullopt; }  // the chosen ball's
+        virtual int Diamonds() const { return 0; }
+        virtual int BestStars(const std::string& /*song*/) const { return 0; }
+        virtual void SetBestStars(int /*stars*/, const std::string& /*song*/) {}
+        // Off: no song is listed for the player.
+        virtual SONGTYPE SongType(const std::string& /*song*/, const std::string& /*fallback*/) const { return SONGTYPE::HIDE; }
+        virtual void OpenSong(const std::string& /*song*/) {}
+        virtual void CountRun() {}  // one more run started (not a revive): the rating prompt waits on it
     };
     // The player's settings and the session's state. Off: the defaults of a fresh start.
     struct Settings {
@@ -50,14 +67,40 @@ struct Services {
         virtual bool Tutorial() const { return false; }
         virtual bool Debug() const { return false; }
         virtual bool MusicOn() const { return true; }
-        virtual bool AdAvailable(int /*stars*/) const { return false; }
+        virtual bool AdAvailable(std::optional<int> /*runStars*/) const { return false; }
         virtual void SetTutorialAdOn() {}
         virtual void AddPlayDuration(float /*seconds*/) {}
+        virtual void SetLocation(LOCATION_NAME) {}  // where the player is, for the reports
+        virtual int ABTestGroup(int /*groups*/, const std::string& /*test*/) const { return 0; }
+        virtual float PlayDuration() const { return 0; }  // play seconds of this session
+        virtual void EndTutorial() {}
+        // The ease of the tiles' fly-in.
+        virtual const AnimationCurve& DefaultCurve() const {
+            static const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
+            return ease;
+        }
     };
     // The song catalogue. Off: an empty one.
     struct Catalogue {
         virtual ~Catalogue() = default;
         virtual bool IsLocalSong(const std::string& /*song*/) const { return false; }
+        // The catalogue's song has a leaderboard (it is not the player's own file).
+        virtual bool HasBoard(const std::string& /*song*/) const { return false; }
+        virtual const ItemList& Songs() const {
+            static const ItemList none;
+            return none;
+        }
+    };
+    // The player's account and friends. Off: signed out.
+    struct Cloud {
+        virtual ~Cloud() = default;
+        virtual long long FriendRank(const std::string& /*board*/) const { return 0; }  // 0: none known
+        virtual void ReportScore(int /*score*/, const std::string& /*song*/) {}
+    };
+    struct Social {
+        virtual ~Social() = default;
+        virtual bool CanShare() const { return false; }
+        virtual void Share() {}
     };
     // Texts in the player's language. Off: the key itself.
     struct Texts {
@@ -70,15 +113,21 @@ struct Services {
         virtual void Show(const std::string& /*text*/, int /*followUp*/) {}
         virtual void ShowPending() {}  // those raised before the scene could show them
     };
+    // Off: no ads, so nothing offered for a video.
     struct Ads {
         virtual ~Ads() = default;
+        virtual bool Available() const { return false; }
+        virtual bool Rewarding(VIDEOREWARD) const { return false; }  // the video shown pays for that
+        virtual void ShowRewardVideo(VIDEOREWARD, bool /*wait*/) {}
         virtual void RequestInterstitialVideo() {}
+        virtual void ShowInterstitial() {}  // the mediation's own count paces them
     };
     struct Analytics {
         virtual ~Analytics() = default;
         virtual void Song(SONG_STATUS, const Item&, float /*songTime*/, int /*count*/, SONG_PLAY_COST) {}
         virtual void Tutorial(const std::string& /*name*/, float /*totalTime*/, int /*score*/, int /*stars*/,
                               int /*revivals*/, int /*retries*/) {}
+        virtual void Fire(FIRE_EVENT, const nlohmann::json& /*data*/) {}
     };
 
     Sound* sound = &null<Sound>();
@@ -89,6 +138,8 @@ struct Services {
     Texts* texts = &null<Texts>();
     Messages* messages = &null<Messages>();
     Ads* ads = &null<Ads>();
+    Cloud* cloud = &null<Cloud>();
+    Social* social = &null<Social>();
     Analytics* analytics = &null<Analytics>();
 
     // Every service off.

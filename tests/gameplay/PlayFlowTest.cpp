@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/GameServices.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteFilesData.h"
@@ -180,7 +181,7 @@ TEST_F(PlayFlowTest, NextSongIsTheFirstVideoOrAffordableLockedSongElseTheLeastSt
             list.Set(std::make_shared<Item>(path, path, 120, 0.5f, price, type, 1));
             CoreData::instance->SetBestStars(stars, path);
         }
-        auto got = GameCompletedUI::ChooseNextSong(list, "cur", c.diamonds);
+        auto got = GameCompletedUI::ChooseNextSong(*GameServices().player, list, "cur", c.diamonds);
         EXPECT_EQ(got ? got->path : std::string(), c.want) << c.name;
     }
 }

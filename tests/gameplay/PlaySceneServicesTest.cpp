@@ -8,6 +8,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "gameplay/Autopilot.h"
+#include "gameplay/GameCompletedUI.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIController.h"
@@ -19,7 +20,8 @@
 #include "services/Services.h"
 #include "support/PlaySceneFixture.h"
 
-// The play scene's ball (its contact, hop and death volume), track, session and HUD reach their services only through the context
+// The play scene's ball (its contact, hop and death volume), track, session and HUD (with its
+// screens) reach their services only through the context
 // their builder was given; an absent service is one that does nothing.
 namespace {
 struct HeardSounds : Services::Sound {
@@ -31,12 +33,14 @@ struct HeardSounds : Services::Sound {
 };
 struct OneSong : Services::PlayerData {
     std::shared_ptr<Item> song;
+    int bestStarsSet = -1;
     std::shared_ptr<Item> CurrentSong() const override { return song; }
+    void SetBestStars(int stars, const std::string&) override { bestStarsSet = stars; }
 };
 struct SongReports : Services::Analytics {
     std::vector<std::string> seen;
     void Song(SONG_STATUS st, const Item& s, float, int, SONG_PLAY_COST) override {
-        seen.push_back(std::string(st == SONG_STATUS::song_start ? "start " : "other ") + s.path);
+        seen.push_back(std::string(ToName(st)) + " " + s.path);
     }
     void Tutorial(const std::string& name, float, int, int, int, int) override { seen.push_back("tutorial " + name); }
 };
@@ -102,7 +106,20 @@ TEST_F(PlaySceneServicesTest, ARunFollowsItsContextWhereTheSingletonsSayOtherwis
     // Five Perfects and on: the track's widening sound, on the context's sound, every landing.
     EXPECT_EQ(sounds.impactExtend, 11);
     EXPECT_EQ(sounds.die, 1);  // the fall into the death volume
-    EXPECT_EQ(reports.seen, std::vector<std::string>{"start /songs/test.mp3"});
+    EXPECT_EQ(reports.seen, std::vector<std::string>{"song_start /songs/test.mp3"});
     EXPECT_TRUE(UIController::ui->ContinueShown());  // not a debug build: the revive is offered
     EXPECT_FALSE(UIController::ui->GameOverShown());
+
+    // Declined: the results keep the best on the context's player data and report there; no
+    // ads, catalogue board or sharing in the context, so none is offered.
+    UIController::ui->CancelContinueIfShown();
+    Engine::RunFrames(5);
+    ASSERT_TRUE(UIController::ui->GameOverShown());
+    EXPECT_EQ(player.bestStarsSet, gc->GetStars());
+    EXPECT_EQ(reports.seen, (std::vector<std::string>{"song_start /songs/test.mp3", "song_result /songs/test.mp3",
+                                                      "song_fail /songs/test.mp3"}));
+    auto* results = UIController::ui->gameover->GetComponent<GameCompletedUI>();
+    EXPECT_FALSE(results->x2Diamond->activeSelf());
+    EXPECT_FALSE(results->rankButton->activeSelf());
+    EXPECT_FALSE(results->shareButton->activeSelf());
 }

@@ -102,17 +102,19 @@ struct AubioOnset {
 };
 
 // Moves a detected onset onto the attack in the samples: the onset function blurs it by a few
-// milliseconds, and the first beat must be better than that.
-double RefineAttack(const std::vector<float>& x, int rate, double t) {
+// milliseconds, and the first beat must be better than that. env: room for the envelope, kept
+// from one onset to the next (a song has thousands).
+double RefineAttack(const std::vector<float>& x, int rate, double t, std::vector<float>& env) {
     const long n = static_cast<long>(x.size());
     const long from = std::max(0L, static_cast<long>((t - 0.035) * rate));
     const long to = std::min(n, static_cast<long>((t + 0.025) * rate));
     const long block = std::max(1, rate / 1000);
     if (to - from < 4 * block) return t;
-    std::vector<float> env;
+    env.clear();
     for (long i = from; i + block <= to; i += block) {
+        const float* p = x.data() + i;
         float s = 0;
-        for (long j = i; j < i + block; ++j) s = std::max(s, std::abs(x[static_cast<std::size_t>(j)]));
+        for (long j = 0; j < block; ++j) s = std::max(s, std::abs(p[j]));
         env.push_back(s);
     }
     // The steepest rise of the envelope over 3 ms, then back to where it left the floor before it.
@@ -360,13 +362,15 @@ std::vector<Onset> OnsetsAt(const std::vector<std::pair<double, std::size_t>>& r
                             int rate, const std::vector<float>& e) {
     std::vector<Onset> onsets;
     onsets.reserve(raw.size());
+    std::vector<float> env;
+    env.reserve(80);  // 60 ms in blocks of 1 ms
     for (const auto& [t, frame] : raw) {
         Onset o;
         // The peak of the onset function lies a few frames before or after the detection.
         for (std::size_t f = frame >= 5 ? frame - 5 : 0; f <= frame + 3 && f < e.size(); ++f)
             o.strength = std::max(o.strength, e[f]);
         if (o.strength <= 0) continue;
-        o.t = RefineAttack(x, rate, t);
+        o.t = RefineAttack(x, rate, t, env);
         // A small bump just before a big attack is the same sound: keep the stronger.
         if (!onsets.empty() && o.t < onsets.back().t + 0.04) {
             if (o.strength > onsets.back().strength) onsets.back() = o;
