@@ -258,7 +258,7 @@ TEST_F(LandingJudgeTest, StarsOfARunComeFromItsLandingsOverTheSongsBeats) {
     OpenSong(120, 1.0f, 60.5f);
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::DIE && gc()->score == 35; }, 30));
     EXPECT_EQ(gc()->GetStars(), 0);  // 35 / 120 is under 0.3
-    gc()->GameContinue(SONG_PLAY_COST::Diamonds);
+    TakeTheReviveWithDiamonds();
     SceneManager::Find("Autopilot")->GetComponent<Autopilot>()->mode.missAfter = 1;
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::DIE && gc()->score == 36; }, 10));
     EXPECT_EQ(gc()->GetStars(), 1);  // 36 / 120 = 0.3

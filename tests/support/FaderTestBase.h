@@ -2,6 +2,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/SceneFader.h"
+#include "menus/Util.h"
 #include "menus/MessagePopup.h"
 #include "scenes/ShellPopups.h"
 #include "platform/audio/AudioOutput.h"
@@ -31,6 +32,7 @@ protected:
         DecodeWorker::Shutdown();
         AudioOutput::Shutdown();
         PopupTemplates::Clear();
+        Util::ForgetPendingMessages();  // they would greet the next test's screens
         ContentTestBase::TearDown();
     }
 
