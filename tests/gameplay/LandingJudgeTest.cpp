@@ -198,7 +198,7 @@ TEST_F(LandingJudgeTest, ADecoyLandedOnBreaksScoresNothingAndTheBallFalls) {
     ASSERT_TRUE(RunUntil(
         [&] {
             if (aimed && !aimed->activeSelf() && gc()->game == GameStatus::LIVE) brokenInRun = true;
-            if (!aimed && Autopilot::NextDecoyX()) {
+            if (!aimed && SceneManager::Find("Autopilot")->GetComponent<Autopilot>()->NextDecoyX()) {
                 Block* next = NextTile();
                 for (Block& d : sp()->cloneList)
                     if (next && d.obj->activeInHierarchy() &&
