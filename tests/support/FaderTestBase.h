@@ -1,4 +1,5 @@
 #pragma once
+#include "app/GameServices.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/SceneFader.h"
@@ -41,7 +42,7 @@ protected:
         CreateServices();
         SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
         SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
-        fader_ = SceneFader::Create();
+        fader_ = SceneFader::Create(GameServices());
         files_->LoadConfigData();
         Engine::RunFrames(30);  // the language table has loaded
     }
