@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/GameServices.h"
 #include "audio/SuperpoweredSDK.h"
 #include "common/KeepAliveRegistry.h"
 #include "content/CSVReader.h"
@@ -190,8 +191,8 @@ void BM_LoadingToHome(benchmark::State& state) {
             std::string error;
             DeploySettings::Set("loadingTime", "0", error);
             SettingsStore::SetInt("intro", 0);
-            SceneManager::Register("Home", BuildHomeScene);  // the real screen, built as the game builds it
-            SceneManager::Register("Loading", BuildLoadingScene);
+            SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });  // the real screen, built as the game builds it
+            SceneManager::Register("Loading", [] { BuildLoadingScene(GameServices()); });
             state.ResumeTiming();
             RemoteSettings::Init(server.Url("/remote.json"));
             SceneManager::LoadSceneNow("Loading");

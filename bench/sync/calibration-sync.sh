@@ -40,31 +40,14 @@ wait $game_pid || true
 touch "$out/done"
 wait $watcher
 python3 - "$out" <<'PY'
-import bisect, os, re, statistics, sys
+import os, re, statistics, sys
 sys.path.insert(0, "bench/sync")
 import clicks as C
 out = sys.argv[1]
 rate, buf = 44100, 1024
 left = C.read_left(f"{out}/stream.raw", 0)
 onsets = C.onsets(left, rate)
-anchors = []
-for line in open(f"{out}/trace.txt"):
-    t0, t1, size = line.split()
-    b = (int(size) - 1) // (buf * 4)
-    if int(size) > 0 and (not anchors or b > anchors[-1][0]):
-        anchors.append((b, (float(t0) + float(t1)) / 2))
-index = [b for b, _ in anchors]
-def heard(s):
-    b = s // buf
-    k = bisect.bisect_left(index, b)
-    if k >= len(anchors):
-        return None
-    if anchors[k][0] == b or k == 0:
-        h = anchors[k][1] - (anchors[k][0] - b) * buf / rate
-    else:
-        (b0, t0), (b1, t1) = anchors[k - 1], anchors[k]
-        h = t0 + (t1 - t0) * (b - b0) / (b1 - b0)
-    return h + (s - b * buf) / rate
+heard = C.Handovers(f"{out}/trace.txt", 0, buf, rate).heard
 hc = [h for h in map(heard, onsets) if h is not None]
 true = []
 for line in open(f"{out}/taps.txt"):

@@ -354,7 +354,7 @@ Stop EnterFirstScene(const CommandLine& cl) {
         }
         Autopilot::Configure(mode);
     }
-    if (!cl.song.empty()) DirectPlay::Begin({cl.song, cl.bpm, cl.startTime});
+    if (!cl.song.empty()) DirectPlay::Begin(GameServices(), {cl.song, cl.bpm, cl.startTime});
     if (cl.song.empty()) SceneManager::LoadSceneNow(cl.scene.empty() ? "Loading" : cl.scene);
     return std::nullopt;
 }

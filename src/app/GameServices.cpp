@@ -64,6 +64,18 @@ struct Music : Services::Music {
     void SmoothStop(float s) override {
         if (m()) m()->SmoothStop(s);
     }
+    void Prefetch(const std::string& path) override {
+        if (m()) m()->PrefetchMusic(path);
+    }
+    void Load(const std::string& path, bool loop) override {
+        if (m()) m()->LoadMusic(path, false, loop);
+    }
+    void Take(const std::string& path, AudioClipPtr clip) override {
+        if (m()) m()->_dicAudioClipMusic[path] = std::move(clip);
+    }
+    void UpdateLength() override {
+        if (m()) m()->UpdateMusicLength();
+    }
 };
 
 struct PlayerData : Services::PlayerData {
@@ -122,6 +134,17 @@ struct Catalogue : Services::Catalogue {
     bool IsLocalSong(const std::string& song) const override { return r() && r()->IsLocalSong(song); }
     bool HasBoard(const std::string& song) const override { return r() && !r()->IsLocalSong(song); }
     const ItemList& Songs() const override { return r() ? r()->songList : Services::Catalogue::Songs(); }
+    bool FileIsOld(const std::string& song) override { return r() && r()->IsNewData(song); }
+    FILE_DATA_STATUS FileStatus() const override { return r() ? r()->currentFileStatus : FILE_DATA_STATUS::NONE; }
+    std::optional<std::string> FileError() const override { return r() ? r()->GetError() : std::nullopt; }
+    void KeepOlderFile() override {
+        if (r()) r()->currentFileStatus = FILE_DATA_STATUS::READY;
+    }
+    void Fetch(const std::string& song) override {
+        if (r()) r()->PrepareRemoteData(song);
+    }
+    float FetchProgress() const override { return r() ? r()->GetProgress() : 0; }
+    void DropFile(const std::string& song) override { RemoteFilesData::DeleteLocalFile(song); }
 };
 
 struct Cloud : Services::Cloud {

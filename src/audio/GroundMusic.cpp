@@ -72,11 +72,11 @@ void GroundMusic::PlayMusic() {
 
 TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
     if (!SuperpoweredSDK::instance || !RemoteFilesData::instance) co_return;
-    const bool local = RemoteFilesData::instance->IsLocalSong(song->path);
+    const bool local = services->catalogue->IsLocalSong(song->path);
     SongLoad::How how;
     how.loop = true;
     // The home waits as long as it takes: no limit, so the load never fails for time.
-    SongLoad load(song->path, local, SongLoad::kNoLimit, how);
+    SongLoad load(*services, song->path, local, SongLoad::kNoLimit, how);
     if (!local && (load.Unknown() || load.Fetches())) co_return;  // no up-to-date copy: no music
     isLoading = true;
     // A load that fails (the player gone) leaves the music off, as a wait that never ends did.

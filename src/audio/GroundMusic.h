@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TimedTask.h"
+#include "services/Services.h"
 
 class AudioSource;
 class Item;
@@ -26,6 +27,7 @@ class GroundMusic : public Component {
 
     bool isLoading = false;
     AudioSource* audioSource = nullptr;  // the preview voice
+    const Services* services = &Services::Null();  // the song's catalogue and player (the builder's)
     bool waitingStop = false;
 
     void Awake() override;

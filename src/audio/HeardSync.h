@@ -8,7 +8,7 @@
 // The start is moved on by the output latency, so S is heard then rather than a latency late.
 // Each frame the position the mixer reports as heard (the device's consumed frames minus its
 // queue) is compared with the anchor's; the difference steers the rate of game time until it is
-// gone (a few per cent; up to 25 % for a moment after the device lost time at once, as under a
+// gone (a few per cent; up to 50 % for a moment after the device lost time at once, as under a
 // loaded machine: too little to see, where a jump of the music would be heard). Only after a real
 // stall of the main thread (a frame longer than Time::kMaxDelta), or a difference too large to
 // steer away within a second, is the music moved back in step, latency included.
@@ -52,7 +52,7 @@ public:
     // (about 5 % with the music stretched, more on a loaded machine).
     static constexpr double kMaxSlew = 0.03;
     static constexpr double kMaxPace = 0.15;
-    static constexpr double kMaxCatchUp = 0.25;
+    static constexpr double kMaxCatchUp = 0.5;
     // Seconds of difference moved back at once without a stall: more than the catch-up rate
     // takes up in about a second.
     static constexpr double kRealign = 0.25;

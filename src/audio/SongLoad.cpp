@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
 #include "platform/audio/AudioClipRequest.h"
 #include "platform/audio/DecodeWorker.h"
@@ -12,23 +11,19 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/net/WebRequests.h"
+#include "services/Services.h"
 
-namespace {
-bool FileInPlace() {
-    return RemoteFilesData::instance && RemoteFilesData::instance->currentFileStatus == FILE_DATA_STATUS::READY;
-}
-}  // namespace
+SongLoad::SongLoad(const Services& services, std::string song, bool imported, float timeout)
+    : SongLoad(services, std::move(song), imported, timeout, How{}) {}
 
-SongLoad::SongLoad(std::string song, bool imported, float timeout)
-    : SongLoad(std::move(song), imported, timeout, How{}) {}
-
-SongLoad::SongLoad(std::string song, bool imported, float timeout, How how)
-    : song_(std::move(song)), imported_(imported), timeout_(timeout), how_(how) {
+SongLoad::SongLoad(const Services& services, std::string song, bool imported, float timeout, How how)
+    : services_(&services), song_(std::move(song)), imported_(imported), timeout_(timeout), how_(how) {
     if (imported_) return;
-    auto* files = RemoteFilesData::instance;
-    unknown_ = !(files && files->songList.Contains(song_));
-    fetches_ = !unknown_ && files->IsNewData(song_);
+    unknown_ = !services_->catalogue->Songs().Contains(song_);
+    fetches_ = !unknown_ && services_->catalogue->FileIsOld(song_);
 }
+
+bool SongLoad::FileInPlace() const { return services_->catalogue->FileStatus() == FILE_DATA_STATUS::READY; }
 
 SongLoad::~SongLoad() = default;
 
@@ -38,7 +33,7 @@ struct SongLoad::Check {
     std::string reason;
 };
 
-SongLoad::SongLoad(Kind kind, std::string song) : song_(std::move(song)), imported_(kind == Kind::Import),
+SongLoad::SongLoad(Kind kind, std::string song) : services_(&Services::Null()), song_(std::move(song)), imported_(kind == Kind::Import),
                                                     timeout_(kNoLimit), kind_(kind) {}
 
 SongLoad SongLoad::Preview(const std::string& song) {
@@ -78,15 +73,16 @@ bool SongLoad::Missing(const std::string& importedPath) {
 std::string SongLoad::PlayerPath() const { return imported_ ? song_ : RemoteFilesData::PlayPath(song_); }
 
 bool SongLoad::Prefetch() {
-    if (prefetched_ || fetches_ || unknown_ || stage_ != Stage::Fetch || !SuperpoweredSDK::instance) return prefetched_;
+    if (prefetched_ || fetches_ || unknown_ || stage_ != Stage::Fetch) return prefetched_;
     if (!imported_ && !FileInPlace()) return false;
-    SuperpoweredSDK::instance->PrefetchMusic(PlayerPath());
+    services_->music->Prefetch(PlayerPath());
     prefetched_ = true;
     return true;
 }
 
 void SongLoad::StartFetch() {
-    if (kind_ == Kind::Play && fetches_ && RemoteFilesData::instance) RemoteFilesData::instance->PrepareRemoteData(song_);
+    // A preview's services are the null ones: it never fetches the song's own file.
+    if (fetches_) services_->catalogue->Fetch(song_);
 }
 
 float SongLoad::Progress() const {
@@ -94,7 +90,7 @@ float SongLoad::Progress() const {
     // The listening may end before its own count reaches the end.
     if (kind_ == Kind::Import) return Done() ? 1.0f : listen_ ? listen_->progress.load() : 0.0f;
     if (!fetches_) return 1;
-    return RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0;
+    return services_->catalogue->FetchProgress();
 }
 
 SongLoad::Stage SongLoad::Finish(bool ok, std::string error) {
@@ -109,16 +105,11 @@ SongLoad::Stage SongLoad::Finish(bool ok, std::string error) {
 
 void SongLoad::StartDecode() {
     stage_ = Stage::Decode;
-    auto* music = SuperpoweredSDK::instance;
-    if (!music) {
-        Finish(false, "no music player");
-        return;
-    }
     if (how_.checkedDecode) {
         request_ = AudioClipRequest::Get("file://" + PlayerPath(), AudioClipRequest::AudioType::MPEG);
         return;
     }
-    music->LoadMusic(PlayerPath(), false, how_.loop);
+    services_->music->Load(PlayerPath(), how_.loop);
     // A decode takes a frame at least; one done during the fade keeps that frame, so a run
     // takes the same course either way.
     waitFrame_ = prefetched_;
@@ -156,18 +147,19 @@ SongLoad::Stage SongLoad::Step() {
     if (kind_ == Kind::Preview) return StepPreview();
     if (kind_ == Kind::Import) return StepImport();
     if (stage_ == Stage::Fetch) {
-        auto* files = RemoteFilesData::instance;
+        Services::Catalogue& files = *services_->catalogue;
         if (fetches_) {
-            if (!files) return Finish(false, "no catalogue");
-            if (files->currentFileStatus == FILE_DATA_STATUS::ERROR) {
+            const FILE_DATA_STATUS status = files.FileStatus();
+            const std::optional<std::string> error = files.FileError();
+            if (status == FILE_DATA_STATUS::ERROR) {
                 // The file could not be written; its error waits for the next fade-in.
-                return Finish(false, files->GetError().value_or("the file could not be saved"));
+                return Finish(false, error.value_or("the file could not be saved"));
             }
-            if (files->currentFileStatus != FILE_DATA_STATUS::READY) {
-                if (!files->GetError()) return stage_;
-                if (files->currentFileStatus != FILE_DATA_STATUS::NEED_UPDATE) return Finish(false, *files->GetError());
-                Log::Line("SceneFader.FadeOut ex:" + *files->GetError() + " - playing the older copy");
-                files->currentFileStatus = FILE_DATA_STATUS::READY;
+            if (status != FILE_DATA_STATUS::READY) {
+                if (!error) return stage_;
+                if (status != FILE_DATA_STATUS::NEED_UPDATE) return Finish(false, *error);
+                Log::Line("SceneFader.FadeOut ex:" + *error + " - playing the older copy");
+                files.KeepOlderFile();
             }
         } else {
             if (!waiting_) {
@@ -191,15 +183,14 @@ SongLoad::Stage SongLoad::Step() {
     }
     if (stage_ != Stage::Decode) return stage_;
     if (request_) return StepCheckedDecode();
-    auto* music = SuperpoweredSDK::instance;
-    if (!music) return Finish(false, "no music player");
-    if (music->isReady) {
-        music->UpdateMusicLength();
+    Services::Music& music = *services_->music;
+    if (music.Ready()) {
+        music.UpdateLength();
         return Finish(true);
     }
     if (Time::unscaledTime - startTime_ > timeout_) {
         // A catalogue file that does not decode is taken as broken and fetched again next time.
-        if (!imported_) RemoteFilesData::DeleteLocalFile(song_);
+        if (!imported_) services_->catalogue->DropFile(song_);
         return Finish(false, "the song did not decode in time");
     }
     return stage_;
@@ -208,10 +199,9 @@ SongLoad::Stage SongLoad::Step() {
 SongLoad::Stage SongLoad::StepCheckedDecode() {
     if (!request_->isDone()) return stage_;
     if (!request_->ok()) return Finish(false, request_->error());
-    auto* music = SuperpoweredSDK::instance;
-    if (!music) return Finish(false, "no music player");
     // The player takes the clip from its cache and is ready at once.
-    music->_dicAudioClipMusic[PlayerPath()] = request_->clip();
-    music->LoadMusic(PlayerPath(), false, how_.loop);
-    return music->isReady ? Finish(true) : Finish(false, "the player did not take the decoded song");
+    Services::Music& music = *services_->music;
+    music.Take(PlayerPath(), request_->clip());
+    music.Load(PlayerPath(), how_.loop);
+    return music.Ready() ? Finish(true) : Finish(false, "the player did not take the decoded song");
 }

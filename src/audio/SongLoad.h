@@ -9,6 +9,7 @@
 #include "platform/scene/TimedTask.h"
 
 class AudioClipRequest;
+struct Services;
 
 // One song on its way to the music player: its file fetched when the catalogue has a newer one
 // (or none on the device), or waited for while another fetch puts it in place; then decoded;
@@ -30,9 +31,11 @@ public:
     };
 
     // song: a catalogue path, or an imported file's own path. timeout: seconds the file may take
-    // to appear, and the decode to finish, before the load fails.
-    SongLoad(std::string song, bool imported, float timeout);
-    SongLoad(std::string song, bool imported, float timeout, How how);
+    // to appear, and the decode to finish, before the load fails. The catalogue and the music
+    // player come from services (kept by reference): with none, a catalogue song is unknown and
+    // an imported one never gets ready.
+    SongLoad(const Services& services, std::string song, bool imported, float timeout);
+    SongLoad(const Services& services, std::string song, bool imported, float timeout, How how);
     ~SongLoad();
 
     // A song's short preview file from the content server, decoded into clip(); the music
@@ -86,7 +89,9 @@ private:
     Stage Finish(bool ok, std::string error = {});
     Stage StepCheckedDecode();
     std::string PlayerPath() const;
+    bool FileInPlace() const;
 
+    const Services* services_;
     std::string song_;
     bool imported_;
     float timeout_;

@@ -55,22 +55,22 @@ void Autopilot::Awake() {
     if (config_) mode = *config_;
 }
 
-std::optional<float> Autopilot::NextTargetX() {
-    auto* sp = Spawner::instance;
-    auto* gc = GameController::controller;
+std::optional<float> Autopilot::NextTargetX() const {
+    const Spawner* sp = track;
+    const GameController* gc = session;
     if (!sp || !gc || !gc->ball) return std::nullopt;
     float bz = gc->ball->transform().position().z;
     // The tile after the one the ball last left: the ball may run a little past a tile's centre
     // before it comes down on it.
     const Block* next = nullptr;
-    int want = Ball::b ? Ball::b->landedNumber + 1 : -1;
+    int want = ball ? ball->landedNumber + 1 : -1;
     for (const Block& b : sp->blockList)
         if (b.obj->activeInHierarchy() && b.number == want) next = &b;
     float best = next ? (next->pj && next->pj->flyTime > 0 ? next->pj->flyEndPosition.z : next->obj->transform().position().z) : 0;
     if (!next) return std::nullopt;
     float x = next->obj->transform().position().x;
     const PlatformJoker* pj = next->pj;
-    Physics2* ph = Ball::b ? Ball::b->ph : nullptr;
+    const Physics2* ph = gc->ballPhysics;
     if (pj && pj->isMoving && ph && Time::deltaTime > 0) {
         // Where the sweep will have taken the tile by the landing: replay its frames.
         float landing = ph->beginTime + ph->trustTime + ph->GetJumpTime() * std::floor((best - bz) / RemoteVariables::Block_Span);
@@ -91,10 +91,10 @@ std::optional<float> Autopilot::NextTargetX() {
     return x;
 }
 
-std::optional<float> Autopilot::NextDecoyX() {
-    auto* sp = Spawner::instance;
-    if (!sp || !Ball::b) return std::nullopt;
-    int want = Ball::b->landedNumber + 1;
+std::optional<float> Autopilot::NextDecoyX() const {
+    const Spawner* sp = track;
+    if (!sp || !ball) return std::nullopt;
+    int want = ball->landedNumber + 1;
     for (const Block& b : sp->blockList)
         if (b.obj->activeInHierarchy() && b.number == want)
             for (const Block& d : sp->cloneList)
@@ -105,12 +105,12 @@ std::optional<float> Autopilot::NextDecoyX() {
 }
 
 void Autopilot::LateUpdate() {
-    auto* gc = GameController::controller;
+    GameController* gc = session;
     if (!gc) return;
     float w = static_cast<float>(Input::ScreenWidth());
     float h = static_cast<float>(Input::ScreenHeight());
     if (gc->game == GameStatus::DIE) {
-        if (UIController::ui && UIController::ui->PrepareShown()) {
+        if (hud && hud->PrepareShown()) {
             overSince_ = -1;
             // A fresh touch starts the run: lift a finger still down from the last one first.
             if (Input::PointerHeld() && !pressed_) {
@@ -144,7 +144,7 @@ void Autopilot::LateUpdate() {
         }
         releasePending_ = false;
         // The revive offer decides by itself (or by a click) whether the run goes on.
-        if (UIController::ui && UIController::ui->ContinueShown()) {
+        if (hud && hud->ContinueShown()) {
             overSince_ = -1;
             return;
         }
@@ -161,7 +161,7 @@ void Autopilot::LateUpdate() {
         lifeReplay_ = gc->replayCount;
         lifeStart_ = gc->replayCount > 0 ? gc->score : 0;
     }
-    if (UIController::ui && UIController::ui->PauseShown()) {
+    if (hud && hud->PauseShown()) {
         // Paused by the lifted finger: touch again a second later, and hold on.
         if (pausedSince_ < 0) pausedSince_ = Time::unscaledTime;
         if (Time::unscaledTime - pausedSince_ >= 1.0 && !Input::PointerHeld()) Input::InjectPress(w / 2, h * 0.75f);
@@ -169,8 +169,7 @@ void Autopilot::LateUpdate() {
     }
     pausedSince_ = -1;
     if (mode.liftAfter >= 0 && !lifted_ && gc->score >= mode.liftAfter && Input::PointerHeld() && gc->ball &&
-        Spawner::instance && Spawner::instance->block &&
-        gc->ball->transform().position().y > Spawner::instance->block->transform().position().y + 0.5f) {
+        track && track->block && gc->ball->transform().position().y > track->block->transform().position().y + 0.5f) {
         lifted_ = true;
         Input::InjectRelease();
         return;

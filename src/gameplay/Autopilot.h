@@ -6,6 +6,11 @@
 
 #include "platform/scene/Component.h"
 
+class Ball;
+class GameController;
+class Spawner;
+class UIController;
+
 // Plays the game through the pointer, as a skilled player would (--autoplay[=MODE]): touches to
 // start, then drags so the ball comes down over the centre of the next real tile (decoys are
 // ignored). It never moves the ball itself.
@@ -43,14 +48,19 @@ public:
     static inline std::function<bool()> scriptPending;
 
     Mode mode;
+    // Set by the scene builder: the run it plays, its track, its HUD and the ball's contact.
+    GameController* session = nullptr;
+    const Spawner* track = nullptr;
+    const UIController* hud = nullptr;
+    const Ball* ball = nullptr;
 
     void Awake() override;
     void LateUpdate() override;
 
     // The x the ball should be at when it lands next (the tile's x at that time), or nothing.
-    static std::optional<float> NextTargetX();
+    std::optional<float> NextTargetX() const;
     // The x of a decoy in the next real tile's row, or nothing.
-    static std::optional<float> NextDecoyX();
+    std::optional<float> NextDecoyX() const;
 
 private:
     static inline std::optional<Mode> config_;

@@ -37,12 +37,12 @@ void Fail(const std::string& why) {
 }
 }  // namespace
 
-void DirectPlay::Begin(const Request& r) {
+void DirectPlay::Begin(const Services& services, const Request& r) {
     request = r;
     failed = false;
     SceneObject* obj = SceneObject::Create("DirectPlay");
     SceneManager::KeepAlive(obj);
-    obj->AddComponent<DirectPlay>();
+    obj->AddComponent<DirectPlay>()->services_ = &services;
 }
 
 void DirectPlay::Start() { StartCoroutine(Run()); }
@@ -58,7 +58,7 @@ TimedTask DirectPlay::Run() {
         Ensure<SuperpoweredSDK>("SuperpoweredSDK");
         Ensure<AudioManager>("AudioManager");
         Ensure<SoundManager>("SoundManager");
-        if (!SceneFader::instance) SceneFader::Create();  // the overlay a video request waits behind, the way home
+        if (!SceneFader::instance) SceneFader::Create(*services_);  // the overlay a video request waits behind, the way home
         if (startAdServices) startAdServices();
     }
     // Tuning from the store or the built-in values at once; a remote fetch may refine it later.
@@ -81,7 +81,7 @@ TimedTask DirectPlay::Run() {
     how.checkedDecode = true;
     if (song) {
         // The fetched copy when it is current, else the packaged one, else fetched now.
-        load.emplace(song->path, false, SongLoad::kNoLimit, how);
+        load.emplace(*services_, song->path, false, SongLoad::kNoLimit, how);
         if (load->Fetches()) {
             std::fprintf(stderr, "beatbounce: fetching %s from %s\n", song->path.c_str(),
                          RemoteFilesData::RemotePath(song->path).c_str());
@@ -97,7 +97,7 @@ TimedTask DirectPlay::Run() {
             Fail("--song with a file needs --bpm (beats per minute)");
             co_return;
         }
-        load.emplace(path, true, SongLoad::kNoLimit, how);
+        load.emplace(*services_, path, true, SongLoad::kNoLimit, how);
     }
     WaitUntil loaded = load->Loaded();
     co_await loaded;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "services/Services.h"
 
 // The direct way into play (--song FILE.mp3 --bpm B --start S, or --song with a catalogue song id):
 // makes sure the long-lived services exist, makes the song the current one, decodes it and opens
@@ -22,11 +23,13 @@ public:
     // folder; without it the revive offer had no video button on this way in.
     static inline std::function<void()> startAdServices;
 
-    // Creates the scene object that runs the request; call after the scenes are registered.
-    static void Begin(const Request& r);
+    // Creates the scene object that runs the request; call after the scenes are registered. Its
+    // song's load and the fader reach the catalogue and player through services.
+    static void Begin(const Services& services, const Request& r);
 
     void Start() override;
 
 private:
     TimedTask Run();
+    const Services* services_ = &Services::Null();
 };

@@ -4,10 +4,8 @@
 #include <cmath>
 
 #include "audio/SongLoad.h"
-#include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "content/LocalizedText.h"
-#include "content/RemoteFilesData.h"
 #include "menus/HomeManager.h"
 #include "menus/Util.h"
 #include "platform/core/Log.h"
@@ -19,19 +17,14 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "progress/Configuration.h"
 #include "progress/CoreData.h"
 
 namespace {
 // Above every other layer: the fade covers popups too.
 constexpr int kFaderOrder = 1000;
-
-bool IsImported(const std::string& song) {
-    return RemoteFilesData::instance && RemoteFilesData::instance->IsLocalSong(song);
-}
 }  // namespace
 
-SceneFader* SceneFader::Create() {
+SceneFader* SceneFader::Create(const Services& services) {
     SceneObject* root = SceneObject::Create("SceneFader");
     // The layer lives on a child so hiding it never stops the fader's own tasks.
     UiCanvas* layer = UiFactory::Canvas("FaderCanvas", kFaderOrder);
@@ -59,6 +52,7 @@ SceneFader* SceneFader::Create() {
     UiFactory::Rt(block)->Stretch();
 
     auto* f = root->AddComponent<SceneFader>();
+    f->services_ = &services;
     f->canvas = c;
     f->img = fade;
     f->text = label;
@@ -111,7 +105,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
     loadingBar->SetActive(false);
     float t = 0;
     std::optional<SongLoad> load;
-    if (song) load.emplace(*song, IsImported(*song), loadSongTime);
+    if (song) load.emplace(*services_, *song, services_->catalogue->IsLocalSong(*song), loadSongTime);
     if (load && load->Unknown()) {
         DownloadFailed(scene);
         co_return;
@@ -132,8 +126,7 @@ TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song
     }
 
     if (newData) {
-        if (Configuration::instance)
-            Configuration::instance->SetCurrentLocation(LOCATION_NAME::DOWNLOAD_SONG, false);
+        services_->settings->SetLocation(LOCATION_NAME::DOWNLOAD_SONG);
         // On the home screen the tips (style 2, no close button) keep the player company while
         // the bar fills; during play the screen is covered while the song arrives.
         if (SceneManager::ActiveSceneName() == "Home") {
@@ -205,7 +198,7 @@ TimedTask SceneFader::FadeIn() {
     fadeInFinished.Emit();  // the banner comes back
 }
 
-void SceneFader::UpdateProgress() { ShowProgress(RemoteFilesData::instance ? RemoteFilesData::instance->GetProgress() : 0); }
+void SceneFader::UpdateProgress() { ShowProgress(services_->catalogue->FetchProgress()); }
 
 void SceneFader::ShowProgress(float p) {
     if (p <= loadingProgress->fillAmount) return;  // the bar never moves backwards
@@ -223,10 +216,8 @@ void SceneFader::DownloadFailed(const std::string& scene) {
     canvas->SetActive(false);
     text->gameObject()->SetActive(false);
     std::string msg = LocalizationManager::Get("DOWNLOAD_FAILED");
-    if (CoreData::instance) {
-        if (auto song = CoreData::instance->GetCurrentSong(); song && IsImported(song->path))
-            msg = LocalizationManager::Get("CANT_LOAD_SONG") + ": " + song->path;
-    }
+    if (auto song = services_->player->CurrentSong(); song && services_->catalogue->IsLocalSong(song->path))
+        msg = LocalizationManager::Get("CANT_LOAD_SONG") + ": " + song->path;
     Util::ShowMessage(msg, 1);
     isAnimated = false;
 }

@@ -7,6 +7,7 @@
 #include "platform/scene/AnimationCurve.h"
 #include "platform/core/Color.h"
 #include "platform/core/Signal.h"
+#include "services/Services.h"
 
 class SceneObject;
 struct SceneLoad;
@@ -42,8 +43,9 @@ class SceneFader : public SingleInstance<SceneFader> {
     static inline Signal<> fadeOutStarted;
     static inline Signal<> fadeInFinished;
 
-    // Builds the fader with its layer under a new kept-alive root object.
-    static SceneFader* Create();
+    // Builds the fader with its layer under a new kept-alive root object; its song loads reach
+    // the catalogue and the player through services (kept by reference).
+    static SceneFader* Create(const Services& services);
 
     void Awake() override;
     void Start() override;
@@ -67,6 +69,7 @@ class SceneFader : public SingleInstance<SceneFader> {
     void SetAlpha(float a);
     void OnSceneLoaded();
 
+    const Services* services_ = &Services::Null();
     Signal<const std::string&>::Id sceneLoadedId_ = 0;
     static inline std::optional<std::string> pendingError_;
 };

@@ -85,6 +85,8 @@ void Util::ShowPendingMessages() {
     ShowMessage(text, func);
 }
 
+void Util::ForgetPendingMessages() { g_pendingMessages.clear(); }
+
 void Util::ShowMessage(const std::string& msg, int setFunc) {
     Log::Line("Util.ShowMessage msg:" + msg);
     // Before a screen exists one message is shown at a time; the others wait instead of being lost.

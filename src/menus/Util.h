@@ -28,6 +28,8 @@ class Util {
     // screen and the play scene show them, together, when they start.
     static void KeepMessage(const std::string& msg, int setFunc);
     static void ShowPendingMessages();
+    // Drops the messages waiting for a screen (a fresh start of the screens).
+    static void ForgetPendingMessages();
     static void ShowNeedMore(int x);
     // What the player is told of a damaged store: come back from the copy of that unix time
     // (its local date and time in the text), or, with 0, started afresh.

@@ -348,7 +348,7 @@ void BuildBottomBar(SceneObject* root, HomeManager* home) {
 }
 }  // namespace
 
-void BuildHomeScene() {
+void BuildHomeScene(const Services& services) {
     UiCanvas* canvas = F::Canvas("Canvas");
     SceneObject* root = canvas->gameObject();
     auto* home = root->AddComponent<HomeManager>();
@@ -385,6 +385,7 @@ void BuildHomeScene() {
     SceneObject* music = SceneObject::Create("GroundMusic");
     music->AddComponent<AudioSource>(AudioOutput::Line::Preview);
     home->groundMusic = music->AddComponent<GroundMusic>();
+    home->groundMusic->services = &services;
 }
 
 bool PrepareHomeArt(std::size_t& next) {

@@ -56,7 +56,7 @@ void BuildLoadingLook(SceneObject* screen) {
 }
 }  // namespace
 
-void BuildLoadingScene() {
+void BuildLoadingScene(const Services& services) {
     // Creation order is the order their handlers run in: settings first (the data store reads
     // its debug switch), the song lists before the data store that reads them.
     SceneObject::Create("Configuration")->AddComponent<Configuration>();
@@ -72,7 +72,7 @@ void BuildLoadingScene() {
     SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
     SceneObject::Create("SoundManager")->AddComponent<SoundManager>();
-    SceneFader::Create();
+    SceneFader::Create(services);
     CreateAdServices();  // the framework core, the ad mediation, the video rewards
     UiCanvas* canvas = UiFactory::Canvas("Loading");
     SceneObject* screen = canvas->gameObject();

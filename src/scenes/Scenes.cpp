@@ -14,8 +14,8 @@
 #include "scenes/UiGallery.h"
 
 void RegisterScenes(const Services& services) {
-    SceneManager::Register("Loading", BuildLoadingScene);
-    SceneManager::Register("Home", BuildHomeScene);
+    SceneManager::Register("Loading", [&services] { BuildLoadingScene(services); });
+    SceneManager::Register("Home", [&services] { BuildHomeScene(services); });
     RegisterShellPopups();
     RegisterCloudPopups();
     RegisterGiftPopups();

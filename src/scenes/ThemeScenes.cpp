@@ -168,7 +168,13 @@ void BuildThemeScene(int theme, const Services& services) {
 
     ThemeLook::DressScene(theme, sp, ballObj, cam);
 
-    if (Autopilot::Enabled()) SceneObject::Create("Autopilot")->AddComponent<Autopilot>();
+    if (Autopilot::Enabled()) {
+        auto* pilot = SceneObject::Create("Autopilot")->AddComponent<Autopilot>();
+        pilot->session = gc;
+        pilot->track = sp;
+        pilot->hud = hud;
+        pilot->ball = ballPart;
+    }
 }
 
 void RegisterThemeScenes(const Services& services) {

@@ -12,8 +12,10 @@
 #include "platform/scene/AnimationCurve.h"
 #include "services/AnalyticsEnums.h"
 
+class AudioClip;
 class Item;
 enum class VIDEOREWARD : std::int32_t;
+enum class FILE_DATA_STATUS : int;
 
 // The services a scene's objects reach, handed to the scene builders in one context (a service
 // locator). Each is an interface whose base answers "off": no sound card, no ads, no player data
@@ -44,6 +46,11 @@ struct Services {
         virtual void SetVolume(float) {}
         virtual void SmoothPlay(float) {}
         virtual void SmoothStop(float) {}
+        // A song's load (SongLoad). Off: nothing decodes, so nothing gets ready.
+        virtual void Prefetch(const std::string& /*path*/) {}  // decoding starts early, unplayed
+        virtual void Load(const std::string& /*path*/, bool /*loop*/) {}
+        virtual void Take(const std::string& /*path*/, std::shared_ptr<const AudioClip>) {}  // decoded elsewhere
+        virtual void UpdateLength() {}
     };
     // The player's data. Off: no song chosen, no records.
     struct PlayerData {
@@ -90,6 +97,14 @@ struct Services {
             static const ItemList none;
             return none;
         }
+        // The file of the song about to play (SongLoad). Off: no file is ever in place.
+        virtual bool FileIsOld(const std::string& /*song*/) { return false; }  // must be fetched first
+        virtual FILE_DATA_STATUS FileStatus() const { return FILE_DATA_STATUS{}; }
+        virtual std::optional<std::string> FileError() const { return std::nullopt; }
+        virtual void KeepOlderFile() {}  // the fetch failed: the older copy plays
+        virtual void Fetch(const std::string& /*song*/) {}
+        virtual float FetchProgress() const { return 0; }
+        virtual void DropFile(const std::string& /*song*/) {}  // it did not decode: fetched again next time
     };
     // The player's account and friends. Off: signed out.
     struct Cloud {

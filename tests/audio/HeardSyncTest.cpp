@@ -188,11 +188,11 @@ TEST_F(HeardSyncTest, TimeALoadedCardLostIsMadeUpByTheRateWithoutAJump) {
         Run(1);
         const int seeks = card.seeks;
         card.Skip(lost);
-        Span catching = Run(0.6);
+        Span catching = Run(0.35);
         EXPECT_EQ(card.seeks, seeks) << "the music jumped: heard as a skip";
         EXPECT_LE(catching.rate, HeardSync::kMaxCatchUp + 1e-9);
         Span after = Run(2);
-        EXPECT_LT(after.worst, 0.001) << "not made up within 0.6 s";
+        EXPECT_LT(after.worst, 0.001) << "not made up within 0.35 s";
         EXPECT_LT(after.rate, 0.01) << "the catch-up left a pace behind";
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "audio/SongLoad.h"
 #include "audio/SuperpoweredSDK.h"
 #include "support/FaderTestBase.h"
@@ -52,7 +53,7 @@ protected:
 TEST_F(SongLoadTest, FetchesANewFileDecodesItAndReportsOnce) {
     using S = SongLoad::Stage;
     server_.Drip("/songs/remote.mp3", remoteMp3_, 8, 0.03);
-    SongLoad load("remote.mp3", false, 5);
+    SongLoad load(GameServices(), "remote.mp3", false, 5);
     EXPECT_FALSE(load.Unknown());
     ASSERT_TRUE(load.Fetches());
     Course c = Run(load);
@@ -81,7 +82,7 @@ TEST_F(SongLoadTest, CurrentCopyDecodesWithoutFetchingABrokenOneFailsAndIsDelete
         SCOPED_TRACE(k.what);
         ASSERT_TRUE(Files::WriteWhole(data_.File("songs/remote.mp3"), k.broken ? std::string("not a song") : remoteMp3_));
         CoreData::instance->SetSongVersion("remote.mp3", 2);
-        SongLoad load("remote.mp3", false, 5);
+        SongLoad load(GameServices(), "remote.mp3", false, 5);
         ASSERT_FALSE(load.Fetches());
         Course c = Run(load);
         EXPECT_EQ(c.stages, k.stages);
@@ -89,7 +90,7 @@ TEST_F(SongLoadTest, CurrentCopyDecodesWithoutFetchingABrokenOneFailsAndIsDelete
         EXPECT_EQ(Files::Exists(data_.File("songs/remote.mp3")), !k.broken);
         EXPECT_EQ(server_.Hits("/songs/remote.mp3"), 0);
     }
-    EXPECT_TRUE(SongLoad("elsewhere.mp3", false, 5).Unknown());
+    EXPECT_TRUE(SongLoad(GameServices(), "elsewhere.mp3", false, 5).Unknown());
 }
 
 // A preview comes to its own clip through the same task: fetched, decoded, one report; the
@@ -143,4 +144,36 @@ TEST_F(SongLoadTest, AnImportIsCheckedOnceListenedToWhenAskedAndAFileThatDoesNot
         EXPECT_FLOAT_EQ(c.lastProgress, 1);
     }
     EXPECT_TRUE(SuperpoweredSDK::instance->_path.empty());
+}
+
+// With the null services a load touches no global: the catalogue that lists the song and the
+// player that would decode it are both there, yet the song is unknown and an imported file never
+// gets ready. A load that still reaches a singleton finds the song, or moves the player, here.
+TEST_F(SongLoadTest, WithTheNullServicesASongIsUnknownAndAnImportNeverGetsReady) {
+    using S = SongLoad::Stage;
+    ASSERT_TRUE(Files::WriteWhole(data_.File("songs/remote.mp3"), remoteMp3_));
+    CoreData::instance->SetSongVersion("remote.mp3", 2);
+    files_->currentFileStatus = FILE_DATA_STATUS::NONE;
+    SongLoad listed(Services::Null(), "remote.mp3", false, 5);
+    EXPECT_TRUE(listed.Unknown());
+    EXPECT_FALSE(listed.Fetches());
+    listed.StartFetch();
+    EXPECT_EQ(files_->currentFileStatus, FILE_DATA_STATUS::NONE);  // the catalogue was not asked
+
+    TempDir own;
+    ASSERT_TRUE(MakeSong(own, "mine.mp3", 3));
+    for (bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked decode" : "player's decode");
+        SongLoad::How how;
+        how.checkedDecode = checked;
+        SongLoad load(Services::Null(), own.File("mine.mp3"), true, 0.5f, how);
+        Course c = Run(load, 3000);
+        EXPECT_EQ(c.stages, (std::vector<S>{S::Decode, S::Failed}));
+        EXPECT_EQ(c.reports, std::vector<bool>{false});
+        EXPECT_EQ(load.failedIn(), S::Decode);
+        EXPECT_TRUE(Files::Exists(own.File("mine.mp3")));
+    }
+    EXPECT_TRUE(SuperpoweredSDK::instance->_path.empty());
+    EXPECT_FALSE(SuperpoweredSDK::instance->isReady);
+    EXPECT_EQ(server_.Hits("/songs/remote.mp3"), 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameServices.h"
 #include "content/LocalizationManager.h"
 #include "gameplay/DirectPlay.h"
 #include "platform/loop/Engine.h"
@@ -12,7 +13,7 @@ class DirectPlayServicesTest : public GameplayTestBase {};
 // Straight into play (--song) the play screens read their texts from the language table as on
 // the normal way in; without it they showed the keys ("RETRY", "SCORE").
 TEST_F(DirectPlayServicesTest, TheLanguageTableIsThere) {
-    DirectPlay::Begin({"no-such-song.mp3", 120, 0});
+    DirectPlay::Begin(GameServices(), {"no-such-song.mp3", 120, 0});
     Engine::RunFrames(3);
     ASSERT_NE(LocalizationManager::instance, nullptr);
     EXPECT_NE(LocalizationManager::Get("RETRY"), "RETRY");

@@ -198,7 +198,7 @@ TEST_F(LandingJudgeTest, ADecoyLandedOnBreaksScoresNothingAndTheBallFalls) {
     ASSERT_TRUE(RunUntil(
         [&] {
             if (aimed && !aimed->activeSelf() && gc()->game == GameStatus::LIVE) brokenInRun = true;
-            if (!aimed && Autopilot::NextDecoyX()) {
+            if (!aimed && SceneManager::Find("Autopilot")->GetComponent<Autopilot>()->NextDecoyX()) {
                 Block* next = NextTile();
                 for (Block& d : sp()->cloneList)
                     if (next && d.obj->activeInHierarchy() &&
@@ -258,7 +258,7 @@ TEST_F(LandingJudgeTest, StarsOfARunComeFromItsLandingsOverTheSongsBeats) {
     OpenSong(120, 1.0f, 60.5f);
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::DIE && gc()->score == 35; }, 30));
     EXPECT_EQ(gc()->GetStars(), 0);  // 35 / 120 is under 0.3
-    gc()->GameContinue(SONG_PLAY_COST::Diamonds);
+    TakeTheReviveWithDiamonds();
     SceneManager::Find("Autopilot")->GetComponent<Autopilot>()->mode.missAfter = 1;
     ASSERT_TRUE(RunUntil([&] { return gc()->game == GameStatus::DIE && gc()->score == 36; }, 10));
     EXPECT_EQ(gc()->GetStars(), 1);  // 36 / 120 = 0.3

@@ -78,7 +78,7 @@ TEST_F(PlaySceneTest, MissEndsTheRunAndContinueRebuildsAStraightTrackBehindIt) {
     float saved = sp()->savedMusicTime;
     EXPECT_NEAR(saved, 1.0f + 14 * 0.5f, 1.0f / 240 + 1e-4f);
 
-    gc()->GameContinue(SONG_PLAY_COST::Diamonds);
+    TakeTheReviveWithDiamonds();
     EXPECT_EQ(gc()->replayCount, 1);
     EXPECT_EQ(sp()->run.spawnCount, deathCount);  // renumbered from Block_Total back
     int lowest = sp()->blockList[0].number;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameServices.h"
 #include "menus/SceneFader.h"
 #include "gameplay/GameController.h"
 #include "gameplay/BackKey.h"
@@ -73,7 +74,7 @@ TEST_F(UIControllerTest, AThirdOfTheSongsJumpsMakesEightyAndTheFirstStar) {
 }
 
 TEST_F(UIControllerTest, BackKeyInPlayGoesHomeUnlessTheReviveOfferIsUp) {
-    SceneFader* fader = SceneFader::Create();
+    SceneFader* fader = SceneFader::Create(GameServices());
     auto* gc = SceneObject::Create("GameController")->AddComponent<GameController>();
     Engine::RunFrame();
     GameController::controller = gc;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/GameServices.h"
 #include "gameplay/BackKey.h"
 #include "menus/AchievementItem.h"
 #include "menus/AchievementPopUp.h"
@@ -55,7 +56,7 @@ protected:
                       {"e.mp3", "OPEN"}, {"f.mp3", "OPEN"}, {"g.mp3", "LOCK"}});
         RegisterShellPopups();
         RegisterCloudPopups();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         SceneManager::LoadSceneNow("Home");
         Engine::RunFrames(3);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/GameServices.h"
 #include "menus/BallList.h"
 #include "menus/HomeManager.h"
 #include "menus/MenuTestBase.h"
@@ -37,7 +38,7 @@ class CollectionsTest : public MenuTestBase {
         SetCatalogue({{"a.mp3", "OPEN"}, {"b.mp3", "OPEN"}});
         RegisterShellPopups();
         RegisterAdsScreens();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         SceneManager::LoadSceneNow("Home");
         home = HomeManager::instance;
         ASSERT_NE(home, nullptr);

@@ -1,3 +1,4 @@
+#include "app/GameServices.h"
 #include "menus/FileSelector.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ protected:
         MenuTestBase::SetUp();
         RegisterShellPopups();
         RegisterSongListPopups();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
         SetCatalogue({{"a.mp3", "OPEN"}});
         Engine::RunFrames(30);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/GameServices.h"
 #include "common/DateTimeText.h"
 #include "content/LocalizationManager.h"
 #include "gameplay/ItweenShakeEffect.h"
@@ -35,7 +36,7 @@ class GiftsTest : public MenuTestBase {
         SetCatalogue({{"a.mp3", "OPEN"}, {"v1.mp3", "VIDEO"}, {"b.mp3", "LOCK"}, {"v2.mp3", "VIDEO"}});
         RegisterShellPopups();
         RegisterGiftPopups();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         SceneManager::LoadSceneNow("Home");  // a first start: no daily gift offered by itself
         ASSERT_NE(HomeManager::instance, nullptr);
         Engine::RunFrames(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameServices.h"
 #include "audio/GroundMusic.h"
 #include "menus/MenuTestBase.h"
 #include "platform/audio/AudioSource.h"
@@ -37,6 +38,7 @@ class GroundMusicTest : public MenuTestBase {
         loading->SetActive(false);
         GroundMusic::loadingImg = loading;
         music = SceneObject::Create("GroundMusic")->AddComponent<GroundMusic>();
+        music->services = &GameServices();
         Engine::RunFrame();
     }
     void TearDown() override {

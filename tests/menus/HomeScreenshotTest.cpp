@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/GameServices.h"
 #include "menus/HomeManager.h"
 #include "menus/SettingList.h"
 #include "menus/MenuTestBase.h"
@@ -36,7 +37,7 @@ class HomeScreenshotTest : public MenuTestBase {
         ASSERT_TRUE(OpenSoftwareScreen(screenWidth(), screenHeight()));
         SetCatalogue({{"a.mp3", "OPEN"}});
         RegisterShellPopups();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         SceneManager::LoadSceneNow("Home");
         Engine::RunFrames(3);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameServices.h"
 #include "audio/GroundMusic.h"
 #include "gameplay/BackKey.h"
 #include "menus/Credit.h"
@@ -34,7 +35,7 @@ class HomeShellTest : public MenuTestBase {
         RemoteVariables::ScoreToRate = 200;
         SetCatalogue({{"a.mp3", "OPEN"}, {"b.mp3", "LOCK"}, {"c.mp3", "OPEN"}});
         RegisterShellPopups();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
     }
     void TearDown() override {
         PopupTemplates::Clear();

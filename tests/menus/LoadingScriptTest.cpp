@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameServices.h"
 #include "menus/LoadingScript.h"
 #include "platform/net/RemoteSettings.h"
 #include "platform/store/SettingsStore.h"
@@ -17,7 +18,7 @@ class LoadingScriptTest : public FaderTestBase {
   protected:
     void SetUp() override {
         FaderTestBase::SetUp();
-        SceneManager::Register("Loading", BuildLoadingScene);
+        SceneManager::Register("Loading", [] { BuildLoadingScene(GameServices()); });
         DeploySettings::Set("loadingTime", "1.5", error_);
         DeploySettings::Set("DefaultConfigPath", "http://127.0.0.1:1/songconfig.json",
                             error_);  // nobody there

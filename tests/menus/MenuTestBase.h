@@ -7,6 +7,7 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/RemoteFilesData.h"
 #include "content/RemoteVariables.h"
+#include "menus/Util.h"
 #include "platform/core/DeploySettings.h"
 #include "platform/core/Files.h"
 #include "platform/scene/Lifecycle.h"
@@ -32,6 +33,7 @@ class MenuTestBase : public AudioTestBase {
     void SetUp() override {
         AudioTestBase::SetUp();
         Clean();
+        Util::ForgetPendingMessages();  // an earlier test's, waiting for a screen
         Files::SetDataDir(dataDir.path());
         WebRequests::Init();
         AwakeBatch batch;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/GameServices.h"
 #include "menus/SceneFader.h"
 #include "menus/Tips.h"
 #include "scenes/HomeScene.h"
@@ -133,7 +134,7 @@ TEST_F(SceneFaderTest, TheProgressBarNeverMovesBack) {
 }
 
 TEST_F(SceneFaderTest, DownloadFromHomeShowsTheDownloadTipsWithoutFadingOut) {
-    SceneManager::Register("Home", BuildHomeScene);
+    SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
     SceneManager::LoadSceneNow("Home");
     Engine::RunFrames(2);
     server_.Drip("/songs/remote.mp3", remoteMp3_, 8, 0.03);

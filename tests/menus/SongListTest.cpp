@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/GameServices.h"
 #include "common/DateTimeText.h"
 #include "content/LocalizationManager.h"
 #include "gameplay/BackKey.h"
@@ -39,7 +40,7 @@ class SongListTest : public MenuTestBase {
         UnlockPushSong::songid.clear();
         RegisterShellPopups();
         RegisterSongListPopups();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         RemoteVariables::PushNewSongDate = 2;
         RemoteVariables::Video_LocalSong = 2;
         SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/GameServices.h"
 #include "menus/HomeManager.h"
 #include "menus/MenuTestBase.h"
 #include "menus/PopupTemplates.h"
@@ -40,7 +41,7 @@ protected:
         SetCatalogue({{"a.mp3", "OPEN"}});
         RegisterShellPopups();
         RegisterAdsScreens();
-        SceneManager::Register("Home", BuildHomeScene);
+        SceneManager::Register("Home", [] { BuildHomeScene(GameServices()); });
         SceneManager::LoadSceneNow("Home");
         Engine::RunFrames(3);
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <map>
 #include <random>
@@ -30,6 +31,11 @@ using json = nlohmann::json;
 
 class CloudCrashTest : public ::testing::Test {
 protected:
+    static int ThreadsOfThisProcess() {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) n += e.is_directory();
+        return n;
+    }
     // Every network call runs in a forked child, so the parent never holds a transfer that a
     // child would inherit.
     void Secrets() const { SecretStore::Configure(dir.File("state/secrets.bin"), dir.File("config/cloud.key"), false); }
@@ -106,6 +112,9 @@ protected:
 };
 
 TEST_F(CloudCrashTest, KillsDuringSignInBackupAndRestoreLoseNothing) {
+    // A forked worker has only the thread that forked: the transfer thread an earlier test of this
+    // process started would be missing in it. ctest gives every test a process of its own.
+    if (ThreadsOfThisProcess() > 1) GTEST_SKIP() << "forks its workers: run it in a process of its own";
     ASSERT_TRUE(server.ready()) << server.log();
     const char* env = std::getenv("BEATBOUNCE_CLOUD_KILLS");
     const int kills = env && *env ? std::atoi(env) : 12;

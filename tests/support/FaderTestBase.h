@@ -1,7 +1,9 @@
 #pragma once
+#include "app/GameServices.h"
 #include "audio/SuperpoweredSDK.h"
 #include "content/LocalizationManager.h"
 #include "menus/SceneFader.h"
+#include "menus/Util.h"
 #include "menus/MessagePopup.h"
 #include "scenes/ShellPopups.h"
 #include "platform/audio/AudioOutput.h"
@@ -31,6 +33,7 @@ protected:
         DecodeWorker::Shutdown();
         AudioOutput::Shutdown();
         PopupTemplates::Clear();
+        Util::ForgetPendingMessages();  // they would greet the next test's screens
         ContentTestBase::TearDown();
     }
 
@@ -39,7 +42,7 @@ protected:
         CreateServices();
         SceneObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
         SceneObject::Create("SuperpoweredSDK")->AddComponent<SuperpoweredSDK>();
-        fader_ = SceneFader::Create();
+        fader_ = SceneFader::Create(GameServices());
         files_->LoadConfigData();
         Engine::RunFrames(30);  // the language table has loaded
     }

@@ -7,8 +7,12 @@
 #include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "content/RemoteFilesData.h"
+#include "gameplay/ContinueUI.h"
+#include "gameplay/UIController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -25,6 +29,8 @@ protected:
 
     void SetUp() override {
         GameplayTestBase::SetUp();
+        Input::Install();
+        UiSystem::Install();
         AudioOutput::Options o;
         o.headless = true;
         AudioOutput::Init(o);
@@ -33,6 +39,13 @@ protected:
         SceneManager::Reset();
         AudioOutput::Shutdown();
         GameplayTestBase::TearDown();
+    }
+
+    // The revive offer's diamonds button, as the player presses it: the run goes on and the
+    // offer closes (a continue called behind the offer's back leaves it over the next tap).
+    static void TakeTheReviveWithDiamonds() {
+        ASSERT_TRUE(UIController::ui && UIController::ui->ContinueShown());
+        UIController::ui->continueui->GetComponent<ContinueUI>()->ContinueByDiamonds();
     }
 
     void OpenSong(float bpm, float startTime, float seconds, int theme = 0, bool decoded = true) {
