@@ -73,6 +73,9 @@ struct Music : Services::Music {
     void Take(const std::string& path, AudioClipPtr clip) override {
         if (m()) m()->_dicAudioClipMusic[path] = std::move(clip);
     }
+    void SetSpeed(float speed) override {
+        if (m()) m()->SetSpeed(speed);
+    }
     void UpdateLength() override {
         if (m()) m()->UpdateMusicLength();
     }

@@ -46,6 +46,7 @@ struct Services {
         virtual void SetVolume(float) {}
         virtual void SmoothPlay(float) {}
         virtual void SmoothStop(float) {}
+        virtual void SetSpeed(float) {}
         // A song's load (SongLoad). Off: nothing decodes, so nothing gets ready.
         virtual void Prefetch(const std::string& /*path*/) {}  // decoding starts early, unplayed
         virtual void Load(const std::string& /*path*/, bool /*loop*/) {}
