@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/SongLoad.h"
-#include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -89,9 +88,9 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
 
 void GroundMusic::StopMusic(bool replayGround) {
     StopPreviewTask();
-    if (SuperpoweredSDK* sdk = SuperpoweredSDK::instance; sdk && sdk->IsPlaying()) {
-        time = sdk->GetPosition();
-        sdk->SmoothStop(0.3f);
+    if (Services::Music& music = *services->music; music.Playing()) {
+        time = music.Position();
+        music.SmoothStop(0.3f);
         Log::Line("GroundMusic.StopMusic at:" + std::to_string(time));
     }
     if (audioSource && audioSource->isPlaying()) StartCoroutine(PreviewFadeOut(kPreviewFade));
@@ -99,13 +98,12 @@ void GroundMusic::StopMusic(bool replayGround) {
 }
 
 void GroundMusic::ResumeMusic() {
-    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
-    if (!sdk) return;
+    Services::Music& music = *services->music;
     Log::Line("GroundMusic.ResumeMusic at:" + std::to_string(time));
-    sdk->SetVolume(kVolume);
-    sdk->SetPosition(time);
-    sdk->SetSpeed(1);
-    sdk->SmoothPlay(0.5f);
+    music.SetVolume(kVolume);
+    music.SetPosition(time, false);
+    music.SetSpeed(1);
+    music.SmoothPlay(0.5f);
 }
 
 // --- previews ---

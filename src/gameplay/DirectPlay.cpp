@@ -127,7 +127,7 @@ TimedTask DirectPlay::Run() {
             files->localSongList.PushFront(song);
         }
     }
-    if (CoreData::instance) CoreData::instance->SetCurrentSong(song->path);
+    services_->player->SetCurrentSong(song->path);
     int theme = services_->player->SelectedTheme(song->path);
     EventLog::Write("direct_play", {{"song", song->path}, {"bpm", song->bmp}, {"start", song->startTime},
                                     {"theme", theme}, {"length", services_->music->Length()}});
