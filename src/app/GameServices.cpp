@@ -51,6 +51,7 @@ struct Music : Services::Music {
     bool Ready() const override { return m() && m()->isReady; }
     float Length() const override { return m() ? m()->musicLength : 0; }
     bool Loaded() const override { return m() && m()->_musicSource; }
+    bool Playing() const override { return m() && m()->IsPlaying(); }
     float Position() const override { return m() ? m()->GetPosition() : 0; }
     void SetPosition(float at, bool andStop) override {
         if (m()) m()->SetPosition(at, andStop);
@@ -73,6 +74,9 @@ struct Music : Services::Music {
     void Take(const std::string& path, AudioClipPtr clip) override {
         if (m()) m()->_dicAudioClipMusic[path] = std::move(clip);
     }
+    void SetSpeed(float speed) override {
+        if (m()) m()->SetSpeed(speed);
+    }
     void UpdateLength() override {
         if (m()) m()->UpdateMusicLength();
     }
@@ -81,6 +85,9 @@ struct Music : Services::Music {
 struct PlayerData : Services::PlayerData {
     static CoreData* d() { return CoreData::instance; }
     std::shared_ptr<Item> CurrentSong() const override { return d() ? d()->GetCurrentSong() : nullptr; }
+    void SetCurrentSong(const std::string& song) override {
+        if (d()) d()->SetCurrentSong(song);
+    }
     int SelectedTheme(const std::string& song) const override { return d() ? d()->GetSelectedTheme(song) : 0; }
     bool NewChallenge() const override { return d() && d()->CheckNewChallenge(); }
     int BestScore(const std::string& song) const override { return d() ? d()->GetBestScore(song) : 0; }

@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "audio/SongLoad.h"
-#include "audio/SuperpoweredSDK.h"
 #include "content/Item.h"
-#include "content/RemoteFilesData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/core/Time.h"
-#include "progress/Configuration.h"
-#include "progress/CoreData.h"
 #include "services/AnalyticHelper.h"
 
 namespace {
@@ -58,10 +54,9 @@ void GroundMusic::ShowLoading(bool show) {
 // --- background music ---
 
 void GroundMusic::PlayMusic() {
-    if (Configuration::instance && !Configuration::instance->MusicIsOn()) return;
+    if (!services->settings->MusicOn()) return;
     if (isLoading) return;
-    if (!CoreData::instance) return;
-    auto song = CoreData::instance->GetCurrentSong();
+    auto song = services->player->CurrentSong();
     if (!song) return;
     if (song->path != songID) {
         time = 0;
@@ -71,7 +66,6 @@ void GroundMusic::PlayMusic() {
 }
 
 TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
-    if (!SuperpoweredSDK::instance || !RemoteFilesData::instance) co_return;
     const bool local = services->catalogue->IsLocalSong(song->path);
     SongLoad::How how;
     how.loop = true;
@@ -79,24 +73,24 @@ TimedTask GroundMusic::LoadTask(std::shared_ptr<Item> song) {
     SongLoad load(*services, song->path, local, SongLoad::kNoLimit, how);
     if (!local && (load.Unknown() || load.Fetches())) co_return;  // no up-to-date copy: no music
     isLoading = true;
-    // A load that fails (the player gone) leaves the music off, as a wait that never ends did.
+    // A load that fails, or never gets ready (no player), leaves the music off.
     WaitUntil ready = load.Loaded();
     co_await ready;
     if (load.stage() != SongLoad::Stage::Ready) co_return;
-    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
-    sdk->SetVolume(kVolume);
-    sdk->SetPosition(time);
-    sdk->SetSpeed(1);
-    sdk->SmoothPlay(0.5f);
+    Services::Music& music = *services->music;
+    music.SetVolume(kVolume);
+    music.SetPosition(time, false);
+    music.SetSpeed(1);
+    music.SmoothPlay(0.5f);
     isLoading = false;
     Log::Line("GroundMusic.PlayMusic song:" + song->path + " at:" + std::to_string(time) + " volume:0.4");
 }
 
 void GroundMusic::StopMusic(bool replayGround) {
     StopPreviewTask();
-    if (SuperpoweredSDK* sdk = SuperpoweredSDK::instance; sdk && sdk->IsPlaying()) {
-        time = sdk->GetPosition();
-        sdk->SmoothStop(0.3f);
+    if (Services::Music& music = *services->music; music.Playing()) {
+        time = music.Position();
+        music.SmoothStop(0.3f);
         Log::Line("GroundMusic.StopMusic at:" + std::to_string(time));
     }
     if (audioSource && audioSource->isPlaying()) StartCoroutine(PreviewFadeOut(kPreviewFade));
@@ -104,13 +98,12 @@ void GroundMusic::StopMusic(bool replayGround) {
 }
 
 void GroundMusic::ResumeMusic() {
-    SuperpoweredSDK* sdk = SuperpoweredSDK::instance;
-    if (!sdk) return;
+    Services::Music& music = *services->music;
     Log::Line("GroundMusic.ResumeMusic at:" + std::to_string(time));
-    sdk->SetVolume(kVolume);
-    sdk->SetPosition(time);
-    sdk->SetSpeed(1);
-    sdk->SmoothPlay(0.5f);
+    music.SetVolume(kVolume);
+    music.SetPosition(time, false);
+    music.SetSpeed(1);
+    music.SmoothPlay(0.5f);
 }
 
 // --- previews ---

@@ -127,10 +127,9 @@ TimedTask DirectPlay::Run() {
             files->localSongList.PushFront(song);
         }
     }
-    if (CoreData::instance) CoreData::instance->SetCurrentSong(song->path);
-    auto* music = SuperpoweredSDK::instance;
-    int theme = CoreData::instance ? CoreData::instance->GetSelectedTheme(song->path) : 0;
+    services_->player->SetCurrentSong(song->path);
+    int theme = services_->player->SelectedTheme(song->path);
     EventLog::Write("direct_play", {{"song", song->path}, {"bpm", song->bmp}, {"start", song->startTime},
-                                    {"theme", theme}, {"length", music->musicLength}});
+                                    {"theme", theme}, {"length", services_->music->Length()}});
     SceneManager::LoadScene("Theme" + std::to_string(theme));
 }

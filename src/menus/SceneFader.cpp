@@ -17,7 +17,6 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "progress/CoreData.h"
 
 namespace {
 // Above every other layer: the fade covers popups too.
@@ -100,7 +99,7 @@ void SceneFader::FadeTo(const std::string& scene, const std::optional<std::strin
 }
 
 TimedTask SceneFader::FadeOut(std::string scene, std::optional<std::string> song) {
-    if (song && CoreData::instance) CoreData::instance->SetCurrentSong(*song);
+    if (song) services_->player->SetCurrentSong(*song);
     canvas->SetActive(true);
     loadingBar->SetActive(false);
     float t = 0;

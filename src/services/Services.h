@@ -41,11 +41,13 @@ struct Services {
         virtual bool Ready() const { return false; }
         virtual float Length() const { return 0; }
         virtual bool Loaded() const { return false; }  // has a source to play
+        virtual bool Playing() const { return false; }
         virtual float Position() const { return 0; }
         virtual void SetPosition(float, bool /*andStop*/) {}
         virtual void SetVolume(float) {}
         virtual void SmoothPlay(float) {}
         virtual void SmoothStop(float) {}
+        virtual void SetSpeed(float) {}
         // A song's load (SongLoad). Off: nothing decodes, so nothing gets ready.
         virtual void Prefetch(const std::string& /*path*/) {}  // decoding starts early, unplayed
         virtual void Load(const std::string& /*path*/, bool /*loop*/) {}
@@ -56,6 +58,7 @@ struct Services {
     struct PlayerData {
         virtual ~PlayerData() = default;
         virtual std::shared_ptr<Item> CurrentSong() const { return nullptr; }
+        virtual void SetCurrentSong(const std::string& /*song*/) {}
         virtual int SelectedTheme(const std::string& /*song*/) const { return 0; }
         virtual bool NewChallenge() const { return false; }
         virtual int BestScore(const std::string& /*song*/) const { return 0; }
