@@ -1,5 +1,7 @@
 """Click onsets in a recorded stream, found from the samples alone: a sample above a low level
-after quiet, refined to the first one above 30 % of the click's peak. Shared by the sync scripts."""
+after quiet, refined to the first one above 30 % of the click's peak. The peak is looked for over
+25 ms: a time-stretched click can be preceded by a faint pre-echo (-20 to -32 dB, 8-10 ms ahead),
+and a shorter look took that for the click. Shared by the sync scripts."""
 import array
 
 
@@ -10,12 +12,12 @@ def read_left(path, header):
     return pcm[0::2]
 
 
-def onsets(left, rate, level=400, quiet_s=0.2):
+def onsets(left, rate, level=400, quiet_s=0.2, look_s=0.025):
     clicks = []
     i, quiet, n = 0, int(quiet_s * rate), len(left)
     while i < n:
         if abs(left[i]) > level:
-            peak = max(abs(x) for x in left[i : i + int(0.01 * rate)])
+            peak = max(abs(x) for x in left[i : i + int(look_s * rate)])
             j = i
             while abs(left[j]) < 0.3 * peak:
                 j += 1
