@@ -12,16 +12,11 @@
 // One song's load on its own, stepped a frame at a time as the fade steps it: the stages it goes
 // through, the fetch's progress, and one `finished` with the outcome. A load that reports twice,
 // skips the fetch of a newer file, or leaves a broken file behind fails here.
-class SongLoadTest : public FaderTestBase {
+class SongLoadTest : public RemoteSongTestBase {
 protected:
     void SetUp() override {
-        FaderTestBase::SetUp();
-        ASSERT_TRUE(MakeSong(songs_, "remote.mp3", 3));
-        remoteMp3_ = Files::ReadAll(songs_.File("remote.mp3")).value();
-        RemoteVariables::ConfigPath = server_.Url("/songconfig.json");
-        RemoteVariables::DataPath = server_.Url("/songs/");
-        CreateFaderServices(
-            R"([{"path":"remote.mp3","name":"Remote","bmp":120,"type":"LOCK","version":2}])");
+        RemoteSongTestBase::SetUp();
+        ServeRemoteSong(R"([{"path":"remote.mp3","name":"Remote","bmp":120,"type":"LOCK","version":2}])");
     }
     struct Course {
         std::vector<SongLoad::Stage> stages;  // each stage once, in order
@@ -45,9 +40,6 @@ protected:
         load.Step();  // a step after the end changes nothing and reports nothing more
         return c;
     }
-    FixtureServer server_;
-    TempDir songs_;
-    std::string remoteMp3_;
 };
 
 TEST_F(SongLoadTest, FetchesANewFileDecodesItAndReportsOnce) {

@@ -16,15 +16,11 @@ const char* kCatalogue =
                              {"path":"remote.mp3","name":"Remote","bmp":120,"type":"LOCK","version":2}])";
 }
 
-class SceneFaderTest : public FaderTestBase {
+class SceneFaderTest : public RemoteSongTestBase {
   protected:
     void SetUp() override {
-        FaderTestBase::SetUp();
-        ASSERT_TRUE(MakeSong(songs_, "remote.mp3", 3));
-        remoteMp3_ = Files::ReadAll(songs_.File("remote.mp3")).value();
-        RemoteVariables::ConfigPath = server_.Url("/songconfig.json");
-        RemoteVariables::DataPath = server_.Url("/songs/");
-        CreateFaderServices(kCatalogue);
+        RemoteSongTestBase::SetUp();
+        ServeRemoteSong(kCatalogue);
     }
     // A current copy of remote.mp3 on the device.
     void HoldCurrentCopy(const std::string& bytes, int version) {
@@ -36,9 +32,6 @@ class SceneFaderTest : public FaderTestBase {
             [&] { return SceneManager::ActiveSceneName() == scene && !fader_->isAnimated && !FaderShown(); });
     }
 
-    FixtureServer server_;
-    TempDir songs_;
-    std::string remoteMp3_;
 };
 
 TEST_F(SceneFaderTest, CurrentSongFadesOutLoadsAndFadesInWithoutBar) {

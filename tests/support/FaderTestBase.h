@@ -11,7 +11,9 @@
 #include "menus/PopupTemplates.h"
 #include "platform/ui/UiText.h"
 #include "support/ContentTestBase.h"
+#include "support/FixtureServer.h"
 #include "support/MusicFiles.h"
+#include "support/TempDir.h"
 
 // The long-lived services, the music player on the virtual audio device and the scene fader,
 // with light "Home" and "Theme0".."Theme7" scenes and a small language table.
@@ -56,4 +58,21 @@ protected:
     static bool FaderShown() { return SceneFader::instance->canvas->activeSelf(); }
 
     SceneFader* fader_ = nullptr;
+};
+
+// The same with a content server holding a three-second remote.mp3.
+class RemoteSongTestBase : public FaderTestBase {
+protected:
+    // Serves remote.mp3 (its bytes in remoteMp3_) and makes the services over `catalogue`.
+    void ServeRemoteSong(const std::string& catalogue) {
+        ASSERT_TRUE(MakeSong(songs_, "remote.mp3", 3));
+        remoteMp3_ = Files::ReadAll(songs_.File("remote.mp3")).value();
+        RemoteVariables::ConfigPath = server_.Url("/songconfig.json");
+        RemoteVariables::DataPath = server_.Url("/songs/");
+        CreateFaderServices(catalogue);
+    }
+
+    FixtureServer server_;
+    TempDir songs_;
+    std::string remoteMp3_;
 };

@@ -15,18 +15,14 @@
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiText.h"
 #include "support/TempDir.h"
-#include "support/UiTestBase.h"
+#include "support/WindowUiTestBase.h"
 
 namespace {
-class UnchangedFrameTest : public UiTestBase {
+class UnchangedFrameTest : public WindowUiTestBase {
 protected:
     void SetUp() override {
-        UiTestBase::SetUp();
-        Window::Options o;
-        o.backend = Window::Backend::Software;
-        o.width = 540;
-        o.height = 960;
-        ASSERT_TRUE(Window::Open(o));
+        WindowUiTestBase::SetUp();
+        if (HasFatalFailure()) return;
         RenderSystem::Install();
         UiSystem::InstallOverlay();
         RenderSystem::SetSkipUnchanged(true);
@@ -44,13 +40,6 @@ protected:
         picture->Fill({1, 0, 0, 1});
         image = UiFactory::Image(root, "Badge", {1, 1, 1, 1}, UiSprite::Make(picture));
         UiFactory::Rt(image)->SetPoint({0.5f, 0.5f}, {0, -200}, {100, 100});
-    }
-    void TearDown() override {
-        SceneManager::Reset();
-        UiSystem::Shutdown();
-        RenderSystem::Reset();
-        Window::Close();
-        UiTestBase::TearDown();
     }
     // Frames drawn over n frames run.
     std::int64_t DrawnOver(int n) {

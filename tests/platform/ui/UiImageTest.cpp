@@ -11,7 +11,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSprite.h"
-#include "support/UiTestBase.h"
+#include "support/WindowUiTestBase.h"
 
 namespace {
 struct Box {
@@ -33,21 +33,12 @@ Box RedBox(const Picture& p) {
 }
 }  // namespace
 
-class UiImageFillTest : public UiTestBase {
+class UiImageFillTest : public WindowUiTestBase {
 protected:
     void SetUp() override {
-        UiTestBase::SetUp();
-        Window::Options o;
-        o.backend = Window::Backend::Software;
-        ASSERT_TRUE(Window::Open(o));
+        WindowUiTestBase::SetUp();
+        if (HasFatalFailure()) return;
         UiSystem::InstallOverlay();  // a capture draws the UI over the frame
-    }
-    void TearDown() override {
-        SceneManager::Reset();
-        UiSystem::Shutdown();
-        RenderSystem::Reset();
-        Window::Close();
-        UiTestBase::TearDown();
     }
 };
 

@@ -13,7 +13,7 @@
 #include "platform/ui/UiFontLibrary.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiTextLayout.h"
-#include "support/UiTestBase.h"
+#include "support/WindowUiTestBase.h"
 
 namespace {
 
@@ -138,23 +138,14 @@ TEST_F(UiTextLayoutTest, BestFitKeepsALongWordWholeAtNearlyTheLargestSizeThatFit
     }
 }
 
-class UiTextCacheTest : public UiTestBase {
+class UiTextCacheTest : public WindowUiTestBase {
 protected:
     void SetUp() override {
-        UiTestBase::SetUp();
-        Window::Options o;
-        o.backend = Window::Backend::Software;
-        ASSERT_TRUE(Window::Open(o));
+        WindowUiTestBase::SetUp();
+        if (HasFatalFailure()) return;
         text = UiFactory::Text(root, "Score", "120", 60);
         UiFactory::Rt(text)->SetPoint({0.5f, 0.5f}, {0, 0}, {400, 100});
         Draw();
-    }
-    void TearDown() override {
-        SceneManager::Reset();
-        UiSystem::Shutdown();
-        RenderSystem::Reset();
-        Window::Close();
-        UiTestBase::TearDown();
     }
     void Draw() { UiSystem::Draw(Window::renderer(), Window::width(), Window::height()); }
     std::uint64_t Made() { return UiSystem::context()->textRasterisations(); }
